@@ -1,0 +1,87 @@
+# Shared steps of scripts/run and scripts/test: install what is missing,
+# build, prepare the Wine prefix, find or start an X display.
+# Sourced, not run.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build"
+export WINEPREFIX="$BUILD/wineprefix"
+export WINEDEBUG=-all
+{ export LC_ALL=zh_CN.UTF-8; } 2>/dev/null  # no glibc locale needed: Wine reads the raw value
+export WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml="
+
+PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+          xvfb x11-utils xauth fonts-wqy-microhei imagemagick googletest cppcheck)
+
+log() { printf '== %s\n' "$*" >&2; }
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    log "installing ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+build_all() {
+  log "building"
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)"
+}
+
+STARTED_XVFB=""
+STARTED_WINESERVER=""
+
+ensure_display() {
+  if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+    log "using display $DISPLAY"
+    return
+  fi
+  local n=90
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  STARTED_XVFB=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || { log "Xvfb did not start"; return 1; }
+  log "started Xvfb on $DISPLAY"
+}
+
+ensure_prefix() {
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    log "creating Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+  # One server for the whole run: each Wine process then starts quickly.
+  wineserver -p
+  STARTED_WINESERVER=1
+  # The first process of a fresh server finishes setting the prefix up; let
+  # that happen here rather than inside the first test.
+  local t0=$SECONDS
+  wine cmd /c exit >/dev/null 2>&1 || true
+  log "first Wine process took $((SECONDS - t0)) s"
+}
+
+stop_started() {
+  if [[ -n "$STARTED_WINESERVER" ]]; then
+    wineserver -k >/dev/null 2>&1 || true
+    STARTED_WINESERVER=""
+  fi
+  if [[ -n "$STARTED_XVFB" ]]; then
+    kill "$STARTED_XVFB" >/dev/null 2>&1 || true
+    wait "$STARTED_XVFB" 2>/dev/null || true
+    STARTED_XVFB=""
+  fi
+}

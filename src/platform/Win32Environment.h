@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/Environment.h"
+
+namespace varnicle {
+
+// Settings live under HKCU\Software\<application>\<section>, one string
+// value per key.
+class Win32Environment final : public Environment {
+public:
+    std::wstring ProgramFolder() const override;
+    std::wstring CommandLine() const override;
+    LocalTime Now() const override;
+    int ScreenWidthTwips() const override;
+    std::wstring GetSetting(const std::wstring& application, const std::wstring& section,
+                            const std::wstring& key, const std::wstring& fallback) const override;
+};
+
+// The arguments part of a full command line: what follows the program path
+// (quoted or not) and the blanks after it.
+std::wstring ArgumentsOf(const std::wstring& fullCommandLine);
+
+}  // namespace varnicle

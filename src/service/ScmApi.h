@@ -1,0 +1,36 @@
+#pragma once
+// The service control manager as a port. Win32ScmApi forwards to advapi32;
+// tests put a scripted fake in its place to show what a real machine rarely
+// shows on demand (races, refusals). Calls keep the platform's shapes and
+// return conventions: a failing call returns FALSE or a null handle, and
+// LastError() then gives the reason.
+#include <windows.h>
+
+namespace varnicle {
+
+class ScmApi {
+public:
+    virtual ~ScmApi() = default;
+
+    virtual SC_HANDLE OpenSCManager(DWORD access) = 0;
+    virtual SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) = 0;
+    // SC_ENUM_PROCESS_INFO level, every load-order group.
+    virtual BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer,
+                                      DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned,
+                                      DWORD* resumeHandle) = 0;
+    virtual BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
+                                    DWORD* bytesNeeded) = 0;
+    virtual BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) = 0;
+    virtual BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) = 0;
+    // No arguments are passed to the service.
+    virtual BOOL StartService(SC_HANDLE service) = 0;
+    // Only the three codes and the tag change; every text item is left as it is.
+    virtual BOOL ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType,
+                                     DWORD errorControl, DWORD* tagId) = 0;
+    virtual BOOL DeleteService(SC_HANDLE service) = 0;
+    virtual BOOL CloseServiceHandle(SC_HANDLE handle) = 0;
+    // The calling thread's last error code after the previous call.
+    virtual DWORD LastError() = 0;
+};
+
+}  // namespace varnicle
