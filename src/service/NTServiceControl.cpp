@@ -1,0 +1,165 @@
+#include "service/NTServiceControl.h"
+
+#include "platform/AppInfo.h"
+#include "service/ScHandle.h"
+#include "service/SvcCodes.h"
+
+#include <cmath>
+#include <vector>
+
+namespace varnicle {
+
+bool IsWinNT() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#ifdef _MSC_VER
+#pragma warning(suppress : 4996)  // deprecated, but it is the question asked
+#endif
+    GetVersionExW(&info);
+    return info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+std::wstring PtrToStr(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+std::wstring SvcErrorText(std::int32_t code) {
+    if (code == 0) return L"NO_ERROR";
+    if (code == ERROR_SERVICE_DATABASE_LOCKED) return L"ERROR_DATABASE_LOCKED";
+    wchar_t buffer[256];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        static_cast<DWORD>(code), 0, buffer, 256, nullptr);
+    if (length > 0) return std::wstring(buffer, length);
+    return L"UNKNOWN_ERROR " + std::to_wstring(code);
+}
+
+namespace {
+
+// The platform's codes travel as 32-bit signed values.
+std::int32_t Code(DWORD error) { return static_cast<std::int32_t>(error); }
+
+}  // namespace
+
+SvcConfig NTServiceControl::GetSvcConfig(const std::wstring& name) {
+    SvcConfig config;
+    ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
+    if (!manager) {
+        config.ResultCode = Code(api_.LastError());
+        return config;
+    }
+    ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_CONFIG));
+    if (!service) {
+        config.ResultCode = Code(api_.LastError());
+        return config;
+    }
+    DWORD needed = 0;
+    if (api_.QueryServiceConfig(service.get(), nullptr, 0, &needed)) {
+        // A sizing query cannot succeed; report it as the odd answer it is.
+        config.ResultCode = ERROR_INVALID_DATA;
+        return config;
+    }
+    if (const DWORD error = api_.LastError(); error != ERROR_INSUFFICIENT_BUFFER) {
+        config.ResultCode = Code(error);
+        return config;
+    }
+    // Whole units of the record's fixed part, one more than needed, rounded
+    // half to even: always room beyond the bytes needed.
+    const double units = std::nearbyint(static_cast<double>(needed) / sizeof(QUERY_SERVICE_CONFIGW) + 1.0);
+    std::vector<QUERY_SERVICE_CONFIGW> buffer(static_cast<size_t>(units));
+    const auto size = static_cast<DWORD>(buffer.size() * sizeof(QUERY_SERVICE_CONFIGW));
+    if (!api_.QueryServiceConfig(service.get(), buffer.data(), size, &needed)) {
+        // The configuration may have grown since the sizing query: report
+        // the failure rather than read a buffer that was never filled.
+        config.ResultCode = Code(api_.LastError());
+        return config;
+    }
+    const QUERY_SERVICE_CONFIGW& fixed = buffer.front();
+    config.StartName = PtrToStr(fixed.lpServiceStartName);
+    config.DisplayName = PtrToStr(fixed.lpDisplayName);
+    config.Dependencies = PtrToStr(fixed.lpDependencies);
+    config.ErrorControl = std::to_wstring(Code(fixed.dwErrorControl));
+    config.TagId = std::to_wstring(Code(fixed.dwTagId));
+    config.LoadOrderGroup = PtrToStr(fixed.lpLoadOrderGroup);
+    config.BinaryPath = PtrToStr(fixed.lpBinaryPathName);
+    config.StartType = std::to_wstring(Code(fixed.dwStartType));
+    config.ServiceType = std::to_wstring(Code(fixed.dwServiceType));
+    return config;
+}
+
+std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
+    ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
+    if (!manager) return 0;
+    ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+    if (!service) return 0;
+    SERVICE_STATUS status{};
+    if (!api_.QueryServiceStatus(service.get(), &status)) return 0;
+    return Code(status.dwCurrentState);
+}
+
+void NTServiceControl::ReportFailure(const wchar_t* reason) {
+    prompter_.Show({std::wstring(L"API 读取失败 ") + reason, kAppTitle, PromptIcon::None, PromptButtons::Ok, 1});
+}
+
+void NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
+                                    std::int32_t StateMask) {
+    ScHandle manager(api_, api_.OpenSCManager(GENERIC_READ));
+    if (!manager) {
+        ReportFailure(L"打开管理失败");
+        return;
+    }
+    DWORD resume = 0;
+    for (;;) {
+        DWORD needed = 0;
+        DWORD returned = 0;
+        const BOOL sized = api_.EnumServicesStatusEx(manager.get(), static_cast<DWORD>(TypeMask),
+                                                     static_cast<DWORD>(StateMask), nullptr, 0, &needed,
+                                                     &returned, &resume);
+        if (sized) return;  // nothing (more) matches
+        if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
+            return;
+        // Exactly the bytes asked for, in entries so that they are aligned.
+        constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUS_PROCESSW);
+        std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);
+        bool moreToCome = false;
+        returned = 0;
+        if (!api_.EnumServicesStatusEx(manager.get(), static_cast<DWORD>(TypeMask), static_cast<DWORD>(StateMask),
+                                       reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &returned,
+                                       &resume)) {
+            if (api_.LastError() != ERROR_MORE_DATA) {
+                ReportFailure(L"枚举服务失败");
+                return;
+            }
+            moreToCome = true;  // services were added since the sizing request
+        }
+        if (returned == 0) return;
+        for (DWORD i = 0; i < returned && i < buffer.size(); ++i) AddEntry(lists, buffer[i], RequiredType);
+        if (!moreToCome) return;
+    }
+}
+
+void NTServiceControl::AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry,
+                                std::int32_t RequiredType) {
+    const std::wstring name = PtrToStr(entry.lpServiceName);
+    const SvcConfig config = GetSvcConfig(name);
+    if (name == L"UNKNOWN") return;
+
+    SvcRow row;
+    if (config.ResultCode == 0) {
+        if (RequiredType != 0 && config.ServiceType != std::to_wstring(RequiredType)) return;
+        row[kTypeColumn] = SvcTypeText(config.ServiceType);
+        row[kDescriptionColumn] = config.DisplayName.empty() ? L"无" : config.DisplayName;
+        row[kPathColumn] = config.BinaryPath;
+        row[kStartColumn] = StartTypeText(config.StartType);
+    } else {
+        // The configuration could not be read (rights, or the service went
+        // away): list it with what the enumeration itself knows.
+        const auto type = Code(entry.ServiceStatusProcess.dwServiceType);
+        if (RequiredType != 0 && type != RequiredType) return;
+        row[kTypeColumn] = SvcTypeText(type);
+        row[kDescriptionColumn] = L"无";
+        row[kStartColumn] = StartTypeText(L"");
+    }
+    row[kNameColumn] = name;
+    row[kStateColumn] = SvcStateText(GetSvcState(name));
+    lists.AddRow(row);
+}
+
+}  // namespace varnicle

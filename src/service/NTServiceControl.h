@@ -1,0 +1,54 @@
+#pragma once
+// The service control layer: every question put to the service control
+// manager goes through here, over the ScmApi port. Each operation opens the
+// manager and the service it needs and closes them (service first) before
+// it returns; nothing is kept between calls.
+#include "platform/Prompter.h"
+#include "service/ScmApi.h"
+#include "service/SvcConfig.h"
+#include "service/SvcRowSink.h"
+
+#include <cstdint>
+#include <string>
+
+namespace varnicle {
+
+// Service type masks of the enumeration and its state selections.
+inline constexpr std::int32_t kAllServiceTypes = 59;  // drivers and Win32 services
+inline constexpr std::int32_t kAllDrivers = 11;
+inline constexpr std::int32_t kAllWin32 = 48;
+inline constexpr std::int32_t kActiveStates = 1;
+inline constexpr std::int32_t kInactiveStates = 2;
+inline constexpr std::int32_t kAllStates = 3;
+
+bool IsWinNT();
+// The zero-terminated text at an address the platform handed over, whole.
+std::wstring PtrToStr(const wchar_t* text);
+// The system's message for an error code, or a fixed name for 0 and 1055,
+// or "UNKNOWN_ERROR " and the code.
+std::wstring SvcErrorText(std::int32_t code);
+
+class NTServiceControl {
+public:
+    // `prompter` shows the enumeration's own failure messages.
+    NTServiceControl(ScmApi& api, Prompter& prompter) : api_(api), prompter_(prompter) {}
+
+    SvcConfig GetSvcConfig(const std::wstring& name);
+    // The current state code, 0 when it cannot be read.
+    std::int32_t GetSvcState(const std::wstring& name);
+
+    // Appends one row per enumerated service that passes the filters.
+    // RequiredType 0 lists every type; otherwise only services whose type
+    // equals it exactly.
+    void FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
+                      std::int32_t StateMask);
+
+private:
+    void AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType);
+    void ReportFailure(const wchar_t* reason);
+
+    ScmApi& api_;
+    Prompter& prompter_;
+};
+
+}  // namespace varnicle

@@ -1,0 +1,258 @@
+#include "support/FakeScmApi.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace varnicle::test {
+namespace {
+
+DWORD TextBytes(const std::wstring& text) { return static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)); }
+
+// Copies a text to the tail of the string area and returns where it went.
+wchar_t* Place(BYTE*& cursor, const std::wstring& text) {
+    auto* out = reinterpret_cast<wchar_t*>(cursor);
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = L'\0';
+    cursor += TextBytes(text);
+    return out;
+}
+
+bool MatchesState(DWORD state, DWORD stateMask) {
+    const bool active = state != SERVICE_STOPPED;
+    return (active && (stateMask & SERVICE_ACTIVE)) || (!active && (stateMask & SERVICE_INACTIVE));
+}
+
+}  // namespace
+
+int FakeScmApi::CallCount(const std::string& name) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+FakeService* FakeScmApi::Find(const std::wstring& name) {
+    for (auto& s : services)
+        if (s.name == name) return &s;
+    for (auto& s : services)
+        if (_wcsicmp(s.name.c_str(), name.c_str()) == 0) return &s;
+    return nullptr;
+}
+
+void FakeScmApi::Remove(const std::wstring& name) {
+    std::erase_if(services, [&](const FakeService& s) { return s.name == name; });
+}
+
+SC_HANDLE FakeScmApi::NewHandle(Handle handle) {
+    auto* h = reinterpret_cast<SC_HANDLE>(nextHandle_);
+    nextHandle_ += 0x10;
+    handles_.emplace(h, std::move(handle));
+    lastError_ = 0;
+    return h;
+}
+
+FakeScmApi::Handle* FakeScmApi::Get(SC_HANDLE handle) {
+    auto it = handles_.find(handle);
+    return it == handles_.end() ? nullptr : &it->second;
+}
+
+FakeService* FakeScmApi::ServiceOf(SC_HANDLE handle, DWORD access) {
+    Handle* h = Get(handle);
+    if (!h || h->isManager) {
+        lastError_ = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if ((h->access & access) != access) {
+        lastError_ = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    FakeService* service = Find(h->service);
+    if (!service) lastError_ = ERROR_SERVICE_MARKED_FOR_DELETE;
+    return service;
+}
+
+SC_HANDLE FakeScmApi::OpenSCManager(DWORD access) {
+    calls.emplace_back("OpenSCManager");
+    if (openManagerError) {
+        lastError_ = openManagerError;
+        return nullptr;
+    }
+    return NewHandle({true, {}, access, nullptr});
+}
+
+SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) {
+    calls.emplace_back("OpenService");
+    const std::wstring wanted = name ? name : L"";
+    if (beforeOpenService) beforeOpenService(wanted, access);
+    Handle* m = Get(manager);
+    if (!m || !m->isManager) {
+        lastError_ = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    FakeService* service = Find(wanted);
+    if (!service) {
+        lastError_ = ERROR_SERVICE_DOES_NOT_EXIST;
+        return nullptr;
+    }
+    if (service->openError || ((access & SERVICE_QUERY_CONFIG) && service->configError)) {
+        lastError_ = service->openError ? service->openError : service->configError;
+        return nullptr;
+    }
+    return NewHandle({false, service->name, access, manager});
+}
+
+BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer,
+                                      DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned,
+                                      DWORD* resumeHandle) {
+    calls.emplace_back("EnumServicesStatusEx");
+    if (beforeEnum) beforeEnum(enumCalls_);
+    ++enumCalls_;
+    *bytesNeeded = 0;
+    *servicesReturned = 0;
+    Handle* m = Get(manager);
+    if (!m || !m->isManager) return Fail(ERROR_INVALID_HANDLE);
+    if (buffer && bufferSize > 0) {
+        if (enumDataError && enumDataRequests_++ >= enumDataErrorOnPass) return Fail(enumDataError);
+    } else if (enumSizingError) {
+        return Fail(enumSizingError);
+    }
+
+    std::vector<const FakeService*> matching;
+    for (const auto& s : services)
+        if ((s.serviceType & typeMask) && MatchesState(s.state, stateMask)) matching.push_back(&s);
+    const size_t start = resumeHandle ? *resumeHandle : 0;
+    auto cost = [](const FakeService* s) {
+        return static_cast<DWORD>(sizeof(ENUM_SERVICE_STATUS_PROCESSW)) + TextBytes(s->name) +
+               TextBytes(s->displayName);
+    };
+    auto bytesFrom = [&](size_t first) {
+        DWORD total = 0;
+        for (size_t i = first; i < matching.size(); ++i) total += cost(matching[i]);
+        return total;
+    };
+    if (start >= matching.size()) {
+        if (resumeHandle) *resumeHandle = 0;
+        return Succeed();
+    }
+
+    // As many whole entries as fit; their texts go after all the entries.
+    size_t count = 0;
+    DWORD used = 0;
+    while (start + count < matching.size() && used + cost(matching[start + count]) <= bufferSize)
+        used += cost(matching[start + count++]);
+    if (buffer) {
+        auto* entries = reinterpret_cast<ENUM_SERVICE_STATUS_PROCESSW*>(buffer);
+        BYTE* cursor = buffer + count * sizeof(ENUM_SERVICE_STATUS_PROCESSW);
+        for (size_t i = 0; i < count; ++i) {
+            const FakeService* s = matching[start + i];
+            ENUM_SERVICE_STATUS_PROCESSW& e = entries[i];
+            e = {};
+            e.lpServiceName = Place(cursor, s->name);
+            e.lpDisplayName = Place(cursor, s->displayName);
+            e.ServiceStatusProcess.dwServiceType = s->serviceType;
+            e.ServiceStatusProcess.dwCurrentState = s->state;
+        }
+    }
+    *servicesReturned = static_cast<DWORD>(count);
+    if (start + count < matching.size()) {
+        if (resumeHandle) *resumeHandle = static_cast<DWORD>(start + count);
+        *bytesNeeded = bytesFrom(start + count) + extraBytesReported;
+        return Fail(ERROR_MORE_DATA);
+    }
+    if (resumeHandle) *resumeHandle = 0;
+    return Succeed();
+}
+
+BOOL FakeScmApi::QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
+                                    DWORD* bytesNeeded) {
+    calls.emplace_back("QueryServiceConfig");
+    FakeService* s = ServiceOf(service, SERVICE_QUERY_CONFIG);
+    if (!s) return FALSE;
+    std::wstring dependencies;
+    for (const auto& d : s->dependencies) dependencies += d + L'\0';
+    const DWORD needed = static_cast<DWORD>(sizeof(QUERY_SERVICE_CONFIGW)) + TextBytes(s->binaryPath) +
+                         TextBytes(s->loadOrderGroup) + TextBytes(dependencies) + TextBytes(s->startName) +
+                         TextBytes(s->displayName);
+    *bytesNeeded = needed;
+    if (!buffer || bufferSize < needed) {
+        if (!buffer && betweenConfigQueries) betweenConfigQueries(*s);
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    BYTE* cursor = reinterpret_cast<BYTE*>(buffer) + sizeof(QUERY_SERVICE_CONFIGW);
+    buffer->dwServiceType = s->serviceType;
+    buffer->dwStartType = s->startType;
+    buffer->dwErrorControl = s->errorControl;
+    buffer->dwTagId = s->tagId;
+    buffer->lpBinaryPathName = Place(cursor, s->binaryPath);
+    buffer->lpLoadOrderGroup = Place(cursor, s->loadOrderGroup);
+    buffer->lpDependencies = Place(cursor, dependencies);  // ends in a double zero
+    buffer->lpServiceStartName = Place(cursor, s->startName);
+    buffer->lpDisplayName = Place(cursor, s->displayName);
+    return Succeed();
+}
+
+BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
+    calls.emplace_back("QueryServiceStatus");
+    FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
+    if (!s) return FALSE;
+    *status = {};
+    status->dwServiceType = s->serviceType;
+    status->dwCurrentState = s->state;
+    return Succeed();
+}
+
+BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) {
+    calls.emplace_back("ControlService");
+    const DWORD access = control == SERVICE_CONTROL_STOP ? SERVICE_STOP : SERVICE_PAUSE_CONTINUE;
+    FakeService* s = ServiceOf(service, access);
+    if (!s) return FALSE;
+    if (s->state == SERVICE_STOPPED) return Fail(ERROR_SERVICE_NOT_ACTIVE);
+    switch (control) {
+        case SERVICE_CONTROL_STOP: s->state = SERVICE_STOPPED; break;
+        case SERVICE_CONTROL_PAUSE: s->state = SERVICE_PAUSED; break;
+        case SERVICE_CONTROL_CONTINUE: s->state = SERVICE_RUNNING; break;
+        default: return Fail(ERROR_INVALID_SERVICE_CONTROL);
+    }
+    if (status) *status = {s->serviceType, s->state, 0, 0, 0, 0, 0};
+    return Succeed();
+}
+
+BOOL FakeScmApi::StartService(SC_HANDLE service) {
+    calls.emplace_back("StartService");
+    FakeService* s = ServiceOf(service, SERVICE_START);
+    if (!s) return FALSE;
+    if (s->startType == SERVICE_DISABLED) return Fail(ERROR_SERVICE_DISABLED);
+    if (s->state != SERVICE_STOPPED) return Fail(ERROR_SERVICE_ALREADY_RUNNING);
+    s->state = SERVICE_RUNNING;
+    return Succeed();
+}
+
+BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
+                                     DWORD* tagId) {
+    calls.emplace_back("ChangeServiceConfig");
+    FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
+    if (!s) return FALSE;
+    if (serviceType != SERVICE_NO_CHANGE) s->serviceType = serviceType;
+    if (startType != SERVICE_NO_CHANGE) s->startType = startType;
+    if (errorControl != SERVICE_NO_CHANGE) s->errorControl = errorControl;
+    if (tagId) *tagId = s->tagId;
+    return Succeed();
+}
+
+BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
+    calls.emplace_back("DeleteService");
+    FakeService* s = ServiceOf(service, DELETE);
+    if (!s) return FALSE;
+    Remove(s->name);
+    return Succeed();
+}
+
+BOOL FakeScmApi::CloseServiceHandle(SC_HANDLE handle) {
+    calls.emplace_back("CloseServiceHandle");
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE);
+    if (it->second.isManager)
+        for (const auto& [h, other] : handles_)
+            if (!other.isManager && other.manager == handle) closedManagerBeforeService = true;
+    handles_.erase(it);
+    return Succeed();
+}
+
+}  // namespace varnicle::test

@@ -1,0 +1,106 @@
+#pragma once
+// A service control manager in memory that behaves like the real one where
+// the service layer relies on it (buffer sizing, partial enumeration with a
+// resume position, texts laid out inside the caller's buffer) and lets a
+// test step in between calls: add or delete a service between two requests,
+// refuse a call with a given error, count calls and check handle hygiene.
+#include "service/ScmApi.h"
+
+#include <functional>
+#include <map>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnicle::test {
+
+struct FakeService {
+    std::wstring name;
+    std::wstring displayName;
+    std::wstring binaryPath = L"C:\\fake\\svc.exe";
+    std::wstring startName = L"LocalSystem";
+    std::wstring loadOrderGroup;
+    std::vector<std::wstring> dependencies;
+    DWORD serviceType = SERVICE_WIN32_OWN_PROCESS;
+    DWORD startType = SERVICE_DEMAND_START;
+    DWORD errorControl = SERVICE_ERROR_NORMAL;
+    DWORD tagId = 0;
+    DWORD state = SERVICE_STOPPED;
+    // OpenService of this service fails with this code (0: it opens).
+    DWORD openError = 0;
+    // OpenService with SERVICE_QUERY_CONFIG fails with this code.
+    DWORD configError = 0;
+};
+
+class FakeScmApi final : public ScmApi {
+public:
+    // Services in the order the enumeration returns them.
+    std::vector<FakeService> services;
+
+    DWORD openManagerError = 0;       // OpenSCManager fails with it
+    DWORD enumSizingError = 0;        // a sizing request (no buffer) fails with it
+    DWORD enumDataError = 0;          // a data request (buffer given) fails with it
+    int enumDataErrorOnPass = 0;      // ... from this data request on (0 = first)
+    DWORD extraBytesReported = 0;     // sizing reports this much more than used (as Wine does)
+
+    // Runs before each EnumServicesStatusEx; `call` counts from 0.
+    std::function<void(int call)> beforeEnum;
+    // Runs before each OpenService with the name and access asked for.
+    std::function<void(const std::wstring& name, DWORD access)> beforeOpenService;
+    // Runs between the sizing and the data query of QueryServiceConfig.
+    std::function<void(FakeService& service)> betweenConfigQueries;
+
+    // Every call by name, in order ("OpenSCManager", "OpenService", ...).
+    std::vector<std::string> calls;
+    int CallCount(const std::string& name) const;
+    // Handles opened and not closed yet.
+    int OpenHandles() const { return static_cast<int>(handles_.size()); }
+    // True when some manager handle was closed while a service handle
+    // opened through it was still open.
+    bool closedManagerBeforeService = false;
+
+    FakeService* Find(const std::wstring& name);
+    void Remove(const std::wstring& name);
+
+    SC_HANDLE OpenSCManager(DWORD access) override;
+    SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override;
+    BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD bufferSize,
+                              DWORD* bytesNeeded, DWORD* servicesReturned, DWORD* resumeHandle) override;
+    BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
+                            DWORD* bytesNeeded) override;
+    BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override;
+    BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override;
+    BOOL StartService(SC_HANDLE service) override;
+    BOOL ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
+                             DWORD* tagId) override;
+    BOOL DeleteService(SC_HANDLE service) override;
+    BOOL CloseServiceHandle(SC_HANDLE handle) override;
+    DWORD LastError() override { return lastError_; }
+
+private:
+    struct Handle {
+        bool isManager;
+        std::wstring service;  // for a service handle
+        DWORD access;
+        SC_HANDLE manager;     // for a service handle: the manager it came from
+    };
+    BOOL Fail(DWORD error) {
+        lastError_ = error;
+        return FALSE;
+    }
+    BOOL Succeed() {
+        lastError_ = 0;
+        return TRUE;
+    }
+    SC_HANDLE NewHandle(Handle handle);
+    Handle* Get(SC_HANDLE handle);
+    FakeService* ServiceOf(SC_HANDLE handle, DWORD access);
+
+    std::map<SC_HANDLE, Handle> handles_;
+    std::uintptr_t nextHandle_ = 0x1000;
+    DWORD lastError_ = 0;
+    int enumCalls_ = 0;
+    int enumDataRequests_ = 0;
+};
+
+}  // namespace varnicle::test

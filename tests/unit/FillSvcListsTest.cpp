@@ -1,0 +1,183 @@
+// The enumeration over the fake manager: the multi-pass logic (Wine ignores
+// the resume position), the filters, and the failure messages.
+#include "platform/AppInfo.h"
+#include "service/NTServiceControl.h"
+#include "support/CollectingRowSink.h"
+#include "support/FakeScmApi.h"
+#include "support/RecordingPrompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+FakeService Service(const std::wstring& name, DWORD type = SERVICE_WIN32_OWN_PROCESS,
+                    DWORD state = SERVICE_STOPPED) {
+    FakeService s;
+    s.name = name;
+    s.displayName = L"显示 " + name;
+    s.binaryPath = L"C:\\svc\\" + name + L".exe";
+    s.serviceType = type;
+    s.state = state;
+    return s;
+}
+
+struct FillTest : ::testing::Test {
+    FakeScmApi api;
+    RecordingPrompter prompter;
+    NTServiceControl control{api, prompter};
+    CollectingRowSink sink;
+
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        for (const auto& row : sink.rows) names.push_back(row[kNameColumn]);
+        return names;
+    }
+    void TearDown() override {
+        EXPECT_EQ(api.OpenHandles(), 0);
+        EXPECT_FALSE(api.closedManagerBeforeService);
+    }
+};
+
+}  // namespace
+
+TEST_F(FillTest, RowCellsFromConfigurationAndFreshState) {
+    FakeService s = Service(L"Alpha", 272, SERVICE_RUNNING);
+    s.startType = SERVICE_AUTO_START;
+    FakeService noDisplay = Service(L"Beta");
+    noDisplay.displayName = L"";
+    api.services = {s, noDisplay};
+    // The state cell comes from its own query, not from the entry.
+    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
+        if (name == L"Alpha" && access == SERVICE_QUERY_STATUS) api.Find(L"Alpha")->state = SERVICE_PAUSED;
+    };
+
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"暂停  ", L"自动  "}));
+    EXPECT_EQ(sink.rows[1][kDescriptionColumn], L"无");
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A service created between the sizing and the data request: the data
+// request returns what fits with ERROR_MORE_DATA and the next pass lists the
+// rest, each service once.
+TEST_F(FillTest, ServiceAddedAfterSizingIsListedOnceAndNoneIsMissing) {
+    for (int i = 0; i < 5; ++i) api.services.push_back(Service(L"S" + std::to_wstring(i)));
+    api.beforeEnum = [&](int call) {
+        if (call == 1) api.services.push_back(Service(L"Latecomer-with-a-long-name"));
+    };
+
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"S0", L"S1", L"S2", L"S3", L"S4", L"Latecomer-with-a-long-name"}));
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 4);  // two passes of sizing + data
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(FillTest, SizingReportingMoreThanUsedStillListsAllInOnePass) {
+    for (int i = 0; i < 3; ++i) api.services.push_back(Service(L"S" + std::to_wstring(i)));
+    api.extraBytesReported = 300;
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"S0", L"S1", L"S2"}));
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 2);
+}
+
+TEST_F(FillTest, NameFiltersAndExactType) {
+    api.services = {Service(L"UNKNOWN"), Service(L"unknown"), Service(L"Own", 16), Service(L"Interactive", 272),
+                    Service(L"Shared", 32)};
+    control.FillSvcLists(sink, 16, kAllWin32, kAllStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"unknown", L"Own"}));
+
+    sink.rows.clear();
+    control.FillSvcLists(sink, 272, kAllWin32, kAllStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Interactive"}));
+    // Even a skipped service costs a configuration read.
+    EXPECT_EQ(api.CallCount("QueryServiceConfig"), 2 * 5 * 2);
+}
+
+TEST_F(FillTest, TypeAndStateMasksReachTheManager) {
+    api.services = {Service(L"Driver", SERVICE_KERNEL_DRIVER, SERVICE_RUNNING), Service(L"Stopped"),
+                    Service(L"Running", 16, SERVICE_RUNNING)};
+    control.FillSvcLists(sink, 0, kAllDrivers, kAllStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Driver"}));
+    sink.rows.clear();
+    control.FillSvcLists(sink, 0, kAllWin32, kActiveStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Running"}));
+    sink.rows.clear();
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kInactiveStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Stopped"}));
+}
+
+TEST_F(FillTest, NothingMatchingGivesNoRowAndNoMessage) {
+    api.services = {Service(L"Own", 16)};
+    control.FillSvcLists(sink, 0, kAllDrivers, kAllStates);
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 1);
+}
+
+TEST_F(FillTest, ServiceDeletedBeforeItsStatusQueryShowsUnknownZero) {
+    api.services = {Service(L"Gone", 16, SERVICE_RUNNING), Service(L"Stays")};
+    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
+        if (name == L"Gone" && access == SERVICE_QUERY_STATUS) api.Remove(L"Gone");
+    };
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0][kStateColumn], L"未知  0");
+    EXPECT_EQ(sink.rows[1][kStateColumn], L"停止  ");
+}
+
+TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
+    FakeService denied = Service(L"Denied", 272, SERVICE_RUNNING);
+    denied.configError = ERROR_ACCESS_DENIED;
+    api.services = {denied, Service(L"Own", 16)};
+
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Denied", L"无", L"", L"运行  ", L"未知  "}));
+
+    sink.rows.clear();
+    control.FillSvcLists(sink, 272, kAllWin32, kAllStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Denied"}));
+    sink.rows.clear();
+    control.FillSvcLists(sink, 16, kAllWin32, kAllStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Own"}));
+}
+
+TEST_F(FillTest, FailureMessagesKeepEarlierRows) {
+    const Prompt openFailed{L"API 读取失败 打开管理失败", kAppTitle, PromptIcon::None, PromptButtons::Ok, 1};
+    const Prompt enumFailed{L"API 读取失败 枚举服务失败", kAppTitle, PromptIcon::None, PromptButtons::Ok, 1};
+
+    api.services = {Service(L"A")};
+    api.openManagerError = ERROR_ACCESS_DENIED;
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    EXPECT_TRUE(sink.rows.empty());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0], openFailed);
+
+    // The second pass's data request fails: the first pass's rows stay.
+    api.openManagerError = 0;
+    for (int i = 0; i < 4; ++i) api.services.push_back(Service(L"B" + std::to_wstring(i)));
+    api.beforeEnum = [&](int call) {
+        if (call == 1) api.services.push_back(Service(L"Late"));
+    };
+    api.enumDataError = ERROR_ACCESS_DENIED;
+    api.enumDataErrorOnPass = 1;
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"B0", L"B1", L"B2", L"B3"}));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1], enumFailed);
+}
+
+// A sizing request that fails with anything but "more data" ends quietly.
+TEST_F(FillTest, OddSizingFailureEndsSilently) {
+    api.services = {Service(L"A")};
+    api.enumSizingError = ERROR_INVALID_PARAMETER;
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(prompter.shown.empty());
+}
