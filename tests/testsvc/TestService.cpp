@@ -23,11 +23,13 @@ public:
         if (!handle) return;
         const DWORD pause = options_ && options_->acceptPause ? SERVICE_ACCEPT_PAUSE_CONTINUE : 0;
         reporter_.emplace(handle, SERVICE_ACCEPT_STOP | pause);
+        // A first report other than START_PENDING or RUNNING makes the
+        // manager fail StartService itself (1053), hiding the reason.
+        reporter_->Report(SERVICE_START_PENDING, options_ ? options_->startDelayMs : 0);
         if (!options_) {
             reporter_->Report(SERVICE_STOPPED, 0, ERROR_INVALID_PARAMETER);
             return;
         }
-        reporter_->Report(SERVICE_START_PENDING, options_->startDelayMs);
         Sleep(options_->startDelayMs);
         reporter_->Report(SERVICE_RUNNING);
         Serve();
