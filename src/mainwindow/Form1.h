@@ -1,0 +1,105 @@
+#pragma once
+// The main window: the table of services in six column lists, the filter
+// and action boxes, the progress and search panels, and the context menu.
+// Controls keep their form names; arrays of controls are std::arrays.
+#include "platform/Prompter.h"
+#include "service/NTServiceControl.h"
+#include "ui/Button.h"
+#include "ui/ComboBox.h"
+#include "ui/Form.h"
+#include "ui/Frame.h"
+#include "ui/Label.h"
+#include "ui/ListBox.h"
+#include "ui/PopupMenu.h"
+#include "ui/ScrollBar.h"
+#include "ui/Shape.h"
+#include "ui/TextBox.h"
+#include "ui/Timer.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace varnicle {
+
+// The caption: product name, four blanks, the maker's web log and address.
+std::wstring MainWindowCaption();
+
+class Form1 : public ui::Form {
+public:
+    Form1(NTServiceControl& services, Prompter& prompter);
+
+    // Creates the window and every control at its design place (hidden
+    // until Show).
+    void Create();
+
+    // Refills the table under the two filters and marks row `LastIndex`
+    // when the new table has it.
+    void GetServiceList(std::int32_t LastIndex);
+    // The selected row, or -1 when no row counts as selected.
+    std::int32_t LastIndex() const;
+
+    // Table frame: headers, the six columns and the drag line.
+    ui::Frame Frame1;
+    std::array<ui::Label, 6> Label1;   // column headers
+    std::array<ui::ListBox, 6> List1;  // type, name, description, path, state, start type
+    ui::Button Command6;               // drag line of column resizing
+
+    // Control frame.
+    ui::Frame Frame2;
+    ui::ComboBox Combo1;               // kind filter
+    ui::Button Command1;               // reload; shows the row count
+    ui::TextBox Text1;                 // detail box
+    ui::ComboBox Combo2;               // state filter
+    ui::ComboBox Combo3;               // state action
+    ui::Button Command2;               // action button
+    std::array<ui::Button, 2> Command3;  // save profile, open profile
+    ui::ComboBox Combo4;               // profile name
+
+    // Progress panel.
+    ui::Frame Frame4;
+    ui::Button Command5;               // cancel
+    std::array<ui::Label, 2> Label5;
+    std::array<ui::Shape, 2> Shape1;   // the bar's frame, the bar
+
+    // Search panel.
+    ui::Frame Frame5;
+    ui::TextBox Text2;                 // search text
+    std::array<ui::Button, 2> Command7;  // done, next
+    ui::Label Label9;                  // result line
+    ui::TextBox Text3;                 // instructions
+
+    ui::ScrollBar HScroll1;
+    ui::ScrollBar VScroll1;            // stands in for the last column's scroll bar
+    ui::Timer Timer1;                  // column synchronisation, 30 ms
+    ui::Timer Timer2;                  // state polling, 1 s
+
+    ui::PopupMenu MainMenu;
+    ui::MenuItem* moreinfo0 = nullptr;  // "属性及设置"
+    ui::MenuItem* ChgSets0 = nullptr;   // "设置"
+    ui::MenuItem* CState = nullptr;     // submenu of the state actions
+    std::array<ui::MenuItem*, 5> Cserv{};
+    ui::MenuItem* SearchColumn = nullptr;
+
+    // Column synchronisation state.
+    std::int32_t ActiveColumn = 0;
+    std::int32_t MarkedRow = 0;
+
+private:
+    void CreateTableFrame();
+    void CreateControlFrame();
+    void CreateProgressPanel();
+    void CreateSearchPanel();
+    void CreateWindowControls();
+    void BindEvents();
+
+    void Form_Load();
+    void Combo1_Click();
+    void Combo2_Click();
+    void Command1_Click();
+
+    NTServiceControl& services_;
+    Prompter& prompter_;
+};
+
+}  // namespace varnicle
