@@ -4,12 +4,11 @@
 #include <windows.h>
 
 #include <gmock/gmock.h>
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,47 +178,56 @@ TEST_F(TestServiceTest, IsCreatedAsAsked) {
     // Wine reports no dependencies (a known gap), so they are not checked.
 }
 
-// However a test leaves the scope of its service, the service is stopped
-// and deleted, and its name is free at once for a new one.
-TEST_F(TestServiceTest, IsGoneWhenItsScopeEndsHoweverTheTestEnds) {
+void Running(const ScopedTestService& service) {
+    ASSERT_TRUE(WaitForState(service.Name(), SERVICE_RUNNING, kTimeoutMs));
+}
+
+// However and in whatever state a test leaves its service, the service is
+// stopped and deleted when its scope ends, and the name is free at once.
+TEST_F(TestServiceTest, IsGoneWhenItsScopeEndsWhateverItsState) {
     struct Case {
         const char* how;
-        void (*leave)();
-        size_t failures;
+        std::vector<std::wstring> arguments;
+        void (*leave)(const ScopedTestService&);
         bool throws;
     };
+    const std::wstring slowly = std::to_wstring(2 * kDelayMs);
     const Case cases[] = {
-        {"returns", [] {}, 0, false},
-        {"throws", [] { throw std::runtime_error("half-way"); }, 0, true},
-        {"fails an assertion", [] { FAIL() << "half-way"; }, 1, false},
+        {"running", {}, Running, false},
+        {"paused", {},
+         [](const ScopedTestService& s) {
+             Running(s);
+             ASSERT_EQ(Send(s, SERVICE_CONTROL_PAUSE).error, 0u);
+             ASSERT_TRUE(WaitForState(s.Name(), SERVICE_PAUSED, kTimeoutMs));
+         },
+         false},
+        {"still starting", {L"--start-delay=" + slowly}, [](const ScopedTestService&) {}, false},
+        {"stopping slowly", {L"--stop-delay=" + slowly},
+         [](const ScopedTestService& s) {
+             Running(s);
+             ASSERT_EQ(Send(s, SERVICE_CONTROL_STOP).error, 0u);
+         },
+         false},
+        {"running, left by an exception half-way", {},
+         [](const ScopedTestService& s) {
+             Running(s);
+             throw std::runtime_error("half-way");
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         std::wstring name;
         bool threw = false;
-        testing::TestPartResultArray failures;
-        {
-            const testing::ScopedFakeTestPartResultReporter intercept(
-                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            const auto body = [&] {
-                const ScopedTestService service;
-                name = service.Name();
-                Start(service);
-                ASSERT_TRUE(WaitForState(name, SERVICE_RUNNING, kTimeoutMs));
-                c.leave();
-                ASSERT_FALSE(testing::Test::HasFatalFailure()) << "left after the failure";
-            };
-            try {
-                body();
-            } catch (const std::runtime_error&) {
-                threw = true;
-            }
+        try {
+            const ScopedTestService service(WithArguments(c.arguments));
+            name = service.Name();
+            Start(service);
+            c.leave(service);
+        } catch (const std::runtime_error&) {
+            threw = true;
         }
         EXPECT_EQ(threw, c.throws);
-        ASSERT_EQ(static_cast<size_t>(failures.size()), c.failures);
-        if (c.failures) {
-            EXPECT_THAT(failures.GetTestPartResult(0).message(), testing::HasSubstr("half-way"));
-        }
         EXPECT_EQ(OpenServiceError(name), DWORD{ERROR_SERVICE_DOES_NOT_EXIST});
         TestServiceOptions again;
         again.exactName = name;

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <cwchar>
 #include <string_view>
 #include <system_error>
 

@@ -51,7 +51,7 @@ bool StartedByServiceManager() {
     DWORD parent = 0;
     ExeNameOf(GetCurrentProcessId(), snapshot.get(), &parent);
     const std::wstring name = ExeNameOf(parent, snapshot.get(), nullptr);
-    return _wcsicmp(name.c_str(), L"services.exe") == 0;
+    return lstrcmpiW(name.c_str(), L"services.exe") == 0;
 }
 
 }  // namespace
