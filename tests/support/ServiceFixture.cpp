@@ -226,7 +226,7 @@ ScopedTestService::ScopedTestService(TestServiceOptions options) : binaryPath_(M
         // same process id: take the next one. An exact name may still be
         // held by a deleted service whose process is ending: wait for it.
         const bool nameTaken = error == ERROR_SERVICE_EXISTS || error == ERROR_SERVICE_MARKED_FOR_DELETE;
-        if (!nameTaken || (options.exactName && (error == ERROR_SERVICE_EXISTS || Expired(start, kGoneTimeoutMs)))) {
+        if (!nameTaken || Expired(start, kGoneTimeoutMs) || (options.exactName && error == ERROR_SERVICE_EXISTS)) {
             ThrowLastError("CreateServiceW " + Utf8(name_));
         }
         if (options.exactName) Sleep(kPollMs);
