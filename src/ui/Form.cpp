@@ -1,0 +1,134 @@
+#include "ui/Form.h"
+
+#include <algorithm>
+
+#include "ui/PopupMenu.h"
+
+namespace varnicle::ui {
+const wchar_t* Form::ClassName() {
+    static const wchar_t* const name =
+        RegisterOwnClass(L"VarnicleForm", CS_HREDRAW | CS_VREDRAW, GetSysColorBrush(COLOR_BTNFACE));
+    return name;
+}
+
+Form::~Form() {
+    for (PopupMenu* menu : menus_) menu->owner_ = nullptr;
+    toolTip_.Destroy();
+}
+
+void Form::Create(const std::wstring& caption, int widthTwips, int heightTwips, bool maximizeBox) {
+    const int dpi = ScreenDpi();
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - TwipsToPixels(widthTwips, dpi)) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - TwipsToPixels(heightTwips, dpi)) / 2;
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    if (!maximizeBox) style &= ~static_cast<DWORD>(WS_MAXIMIZEBOX);
+    CreateTopLevel(ClassName(), style, 0,
+                   TwipsRect{PixelsToTwips(left, dpi), PixelsToTwips(top, dpi), widthTwips, heightTwips}, caption,
+                   dpi, SystemMessageFont(dpi));
+    toolTip_.Create(Handle());
+}
+
+void Form::SetIcon(HICON icon) {
+    if (!Handle()) return;
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+void Form::Show() {
+    if (!Handle()) return;
+    if (!loaded_) {
+        loaded_ = true;
+        if (Load) Load();
+    }
+    ShowWindow(Handle(), SW_SHOW);
+    UpdateWindow(Handle());
+    if (!shown_) {
+        shown_ = true;
+        if (Resize) Resize();
+    }
+}
+
+void Form::Close() {
+    if (Handle()) SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+bool Form::Minimized() const { return Handle() && IsIconic(Handle()); }
+
+int Form::ScaleWidth() const {
+    RECT client{};
+    if (Handle()) GetClientRect(Handle(), &client);
+    return PixelsToTwips(client.right, Dpi());
+}
+
+int Form::ScaleHeight() const {
+    RECT client{};
+    if (Handle()) GetClientRect(Handle(), &client);
+    return PixelsToTwips(client.bottom, Dpi());
+}
+
+int Form::TextHeight(const std::wstring& text) const {
+    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+    return PixelsToTwips(lines * LineHeightPixels(FontHandle()), Dpi());
+}
+
+void Form::DoEvents() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Leave the quit request for the loop that owns it.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int Form::Run() {
+    running_ = true;
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    running_ = false;
+    return static_cast<int>(message.wParam);
+}
+
+Form* Form::OwnerForm() const noexcept { return const_cast<Form*>(this); }
+
+void Form::RemoveMenu(PopupMenu* menu) { std::erase(menus_, menu); }
+
+bool Form::DispatchMenuCommand(int id) {
+    return std::any_of(menus_.begin(), menus_.end(), [id](PopupMenu* menu) { return menu->Dispatch(id); });
+}
+
+LRESULT Form::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (RouteToChild(message, wParam, lParam, result)) return result;
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam == 0 && HIWORD(wParam) == 0 && DispatchMenuCommand(LOWORD(wParam))) return 0;
+        break;
+    case WM_WINDOWPOSCHANGED:
+        SyncRectFromWindow();
+        break;
+    case WM_SIZE:
+        if (shown_ && Resize) Resize();
+        return 0;
+    case WM_CLOSE: {
+        bool cancel = false;
+        if (Unload) Unload(cancel);
+        if (!cancel) DestroyWindow(Handle());
+        return 0;
+    }
+    case WM_DESTROY:
+        if (running_) PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return Default(message, wParam, lParam);
+}
+
+}  // namespace varnicle::ui

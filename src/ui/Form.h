@@ -1,0 +1,71 @@
+#pragma once
+// A top-level window: caption, icon, resizable, created centred on the screen.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Container.h"
+#include "ui/ToolTip.h"
+
+namespace varnicle::ui {
+
+class PopupMenu;
+
+class Form : public Container {
+public:
+    Form() = default;
+    ~Form() override;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    Form(Form&&) = delete;
+    Form& operator=(Form&&) = delete;
+
+    // Width and height are outer sizes (border and caption included).
+    void Create(const std::wstring& caption, int widthTwips, int heightTwips, bool maximizeBox = true);
+    void SetIcon(HICON icon);  // not owned; the program keeps it alive
+
+    // Fires Load before the first showing, then Resize once it is visible.
+    void Show();
+    // As the close box: Unload may cancel; otherwise the window is destroyed.
+    void Close();
+    bool Minimized() const;
+
+    // Client area in twips.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+    // Height in twips of the text (one line per line break) in the form's font.
+    int TextHeight(const std::wstring& text) const;
+
+    // Serves every message waiting in the thread's queue, then returns.
+    static void DoEvents();
+    // Runs the message loop until this form is destroyed.
+    int Run();
+
+    ToolTip& ToolTips() noexcept { return toolTip_; }
+    HWND ToolTipHandle() const noexcept { return toolTip_.Handle(); }
+    Form* OwnerForm() const noexcept override;
+
+    std::function<void()> Load;
+    std::function<void()> Resize;
+    std::function<void(bool& cancel)> Unload;
+
+protected:
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class PopupMenu;
+    static const wchar_t* ClassName();
+    void AddMenu(PopupMenu* menu) { menus_.push_back(menu); }
+    void RemoveMenu(PopupMenu* menu);
+    int NextCommandId() noexcept { return nextCommand_++; }
+    bool DispatchMenuCommand(int id);
+
+    ToolTip toolTip_;
+    std::vector<PopupMenu*> menus_;
+    int nextCommand_ = 0x1000;
+    bool loaded_ = false;
+    bool shown_ = false;
+    bool running_ = false;
+};
+
+}  // namespace varnicle::ui

@@ -1,0 +1,45 @@
+#pragma once
+// A text label (a static control): alignment, optional single-line border,
+// colours, a choice of mouse pointer and mouse events.
+#include <functional>
+#include <string>
+
+#include "ui/Container.h"
+#include "ui/ControlColors.h"
+#include "ui/MouseEvents.h"
+
+namespace varnicle::ui {
+
+enum class MousePointer { Default, Arrow, SizeWE };
+
+class Label : public Control, public MouseEvents {
+public:
+    void Create(Container& parent, const TwipsRect& rect, const std::wstring& caption = {});
+
+    Alignment TextAlignment() const noexcept { return alignment_; }
+    void SetAlignment(Alignment alignment);
+    bool Border() const;
+    void SetBorder(bool border);
+    MousePointer Pointer() const noexcept { return pointer_; }
+    void SetMousePointer(MousePointer pointer) noexcept { pointer_ = pointer; }
+
+    COLORREF BackColor() const noexcept { return colors_.Back(); }
+    void SetBackColor(COLORREF color);
+    COLORREF ForeColor() const noexcept { return colors_.Fore(); }
+    void SetForeColor(COLORREF color);
+
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+
+protected:
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnCommand(int code) override;
+    HBRUSH OnCtlColor(HDC dc) override;
+
+private:
+    Alignment alignment_ = Alignment::Left;
+    MousePointer pointer_ = MousePointer::Default;
+    ControlColors colors_{COLOR_BTNFACE, COLOR_BTNTEXT};
+};
+
+}  // namespace varnicle::ui

@@ -1,0 +1,73 @@
+#pragma once
+// An owner-drawn list of fixed-height rows with a selection flag per row.
+// Its drawing requests (WM_DRAWITEM) go to the containing form or frame,
+// which draws the rows plainly unless its procedure is replaced.
+#include <functional>
+#include <string>
+
+#include "ui/Container.h"
+#include "ui/ControlColors.h"
+#include "ui/MouseEvents.h"
+
+namespace varnicle::ui {
+
+class ListBox : public Control, public MouseEvents {
+public:
+    void Create(Container& parent, const TwipsRect& rect);
+
+    // Appends, or inserts at index when it is a row position.
+    void AddItem(const std::wstring& text, int index = -1);
+    void Clear();
+    int ListCount() const;
+    std::wstring List(int index) const;
+    // Replaces a row's text in place: its flag, the current row and the top row stay.
+    void SetList(int index, const std::wstring& text);
+
+    // The current row (caret), or -1 when there is none: after Clear and
+    // while rows are only added, until a click, a key, SetListIndex or
+    // SetSelected(i, true) makes one current.
+    int ListIndex() const;
+    void SetListIndex(int index);
+    int TopIndex() const;
+    void SetTopIndex(int index);
+    bool Selected(int index) const;
+    // Sets one row's flag only; setting it makes the row current.
+    void SetSelected(int index, bool selected);
+
+    // First row after `afterRow` whose text starts with `text` (ignoring
+    // case), wrapping once and checking `afterRow` last; -1 or out of range
+    // searches from row 0. Empty text never matches. -1 when none.
+    int FindPrefix(const std::wstring& text, int afterRow) const;
+
+    // Row height in twips: one text line of the list's font plus 30 twips.
+    int ItemHeight() const;
+
+    COLORREF BackColor() const noexcept { return colors_.Back(); }
+    void SetBackColor(COLORREF color);
+    COLORREF ForeColor() const noexcept { return colors_.Fore(); }
+    void SetForeColor(COLORREF color);
+
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+    // Fires before the list acts on the key; setting keyCode to 0 swallows it.
+    std::function<void(int& keyCode, int shift)> KeyDown;
+
+protected:
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnCommand(int code) override;
+    HBRUSH OnCtlColor(HDC dc) override;
+    void OnMeasureItem(MEASUREITEMSTRUCT& item) override;
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    void OnFontChanged() override;
+
+private:
+    int ItemHeightPixels() const;
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return SendMessageW(Handle(), message, wParam, lParam);
+    }
+
+    bool hasCurrent_ = false;
+    ControlColors colors_{COLOR_WINDOW, COLOR_WINDOWTEXT};
+};
+
+}  // namespace varnicle::ui

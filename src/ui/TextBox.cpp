@@ -1,0 +1,61 @@
+#include "ui/TextBox.h"
+
+#include "ui/MouseEvents.h"
+
+namespace varnicle::ui {
+
+void TextBox::Create(Container& parent, const TwipsRect& rect, const TextBoxStyle& style, const std::wstring& text) {
+    DWORD windowStyle = WS_TABSTOP;
+    windowStyle |= style.multiLine ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
+    if (style.readOnly) windowStyle |= ES_READONLY;
+    switch (style.alignment) {
+    case Alignment::Center:
+        windowStyle |= ES_CENTER;
+        break;
+    case Alignment::Right:
+        windowStyle |= ES_RIGHT;
+        break;
+    case Alignment::Left:
+        break;
+    }
+    CreateChild(parent, L"EDIT", windowStyle, style.border ? WS_EX_CLIENTEDGE : 0, rect, text);
+}
+
+bool TextBox::ReadOnly() const { return Handle() && (GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_READONLY) != 0; }
+
+void TextBox::SetReadOnly(bool readOnly) {
+    if (Handle()) SendMessageW(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+}
+
+void TextBox::SetBackColor(COLORREF color) {
+    colors_.SetBack(color);
+    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TextBox::SetForeColor(COLORREF color) {
+    colors_.SetFore(color);
+    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+LRESULT TextBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && KeyDown) {
+        int key = static_cast<int>(wParam);
+        KeyDown(key, ShiftState());
+        if (key == 0) return 0;
+        wParam = static_cast<WPARAM>(key);
+    } else if (message == WM_CHAR && KeyPress) {
+        auto key = static_cast<wchar_t>(wParam);
+        KeyPress(key);
+        if (key == 0) return 0;
+        wParam = static_cast<WPARAM>(key);
+    }
+    return Default(message, wParam, lParam);
+}
+
+void TextBox::OnCommand(int code) {
+    if (code == EN_CHANGE && Change) Change();
+}
+
+HBRUSH TextBox::OnCtlColor(HDC dc) { return colors_.Apply(dc); }
+
+}  // namespace varnicle::ui

@@ -1,0 +1,46 @@
+#pragma once
+// A text box (edit control), single or multi-line.
+#include <functional>
+#include <string>
+
+#include "ui/Container.h"
+#include "ui/ControlColors.h"
+
+namespace varnicle::ui {
+
+// What an edit control fixes when it is created.
+struct TextBoxStyle {
+    bool multiLine = false;
+    bool border = true;
+    Alignment alignment = Alignment::Left;
+    bool readOnly = false;
+};
+
+class TextBox : public Control {
+public:
+    void Create(Container& parent, const TwipsRect& rect, const TextBoxStyle& style = {},
+                const std::wstring& text = {});
+
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+
+    COLORREF BackColor() const noexcept { return colors_.Back(); }
+    void SetBackColor(COLORREF color);
+    COLORREF ForeColor() const noexcept { return colors_.Fore(); }
+    void SetForeColor(COLORREF color);
+
+    std::function<void()> Change;
+    // Both fire before the box acts on the key; a zero key swallows it.
+    std::function<void(int& keyCode, int shift)> KeyDown;
+    std::function<void(wchar_t& key)> KeyPress;
+
+protected:
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnCommand(int code) override;
+    HBRUSH OnCtlColor(HDC dc) override;
+
+private:
+    ControlColors colors_{COLOR_WINDOW, COLOR_WINDOWTEXT};
+};
+
+}  // namespace varnicle::ui

@@ -1,0 +1,62 @@
+#include "ui/Timer.h"
+
+namespace varnicle::ui {
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+
+}  // namespace
+
+Timer::~Timer() {
+    if (running_) KillTimer(window_.get(), kTimerId);
+}
+
+const wchar_t* Timer::ClassName() {
+    static const wchar_t* const name = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &Timer::WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VarnicleTimer";
+        RegisterClassExW(&wc);
+        return L"VarnicleTimer";
+    }();
+    return name;
+}
+
+LRESULT CALLBACK Timer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kTimerId) {
+        auto* self = reinterpret_cast<Timer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self && self->running_ && self->Tick) self->Tick();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Timer::SetInterval(int milliseconds) {
+    interval_ = milliseconds;
+    Update();
+}
+
+void Timer::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Update();
+}
+
+void Timer::Update() {
+    const bool run = enabled_ && interval_ > 0;
+    if (!run) {
+        if (running_) KillTimer(window_.get(), kTimerId);
+        running_ = false;
+        return;
+    }
+    if (!window_) {
+        window_.reset(CreateWindowExW(0, ClassName(), nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr));
+        SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    // Setting the same id again restarts the period with the new interval.
+    running_ = SetTimer(window_.get(), kTimerId, static_cast<UINT>(interval_), nullptr) != 0;
+}
+
+}  // namespace varnicle::ui

@@ -1,0 +1,39 @@
+#pragma once
+// A periodic timer on a hidden message window the toolkit owns.
+#include <windows.h>
+
+#include <functional>
+
+#include "ui/Handles.h"
+
+namespace varnicle::ui {
+
+class Timer {
+public:
+    Timer() = default;
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    Timer(Timer&&) = delete;
+    Timer& operator=(Timer&&) = delete;
+
+    // Milliseconds between ticks; 0 stops the timer as disabling does.
+    int Interval() const noexcept { return interval_; }
+    void SetInterval(int milliseconds);
+    bool Enabled() const noexcept { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    std::function<void()> Tick;
+
+private:
+    static const wchar_t* ClassName();
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Update();
+
+    UniqueWindow window_;
+    int interval_ = 0;
+    bool enabled_ = true;
+    bool running_ = false;
+};
+
+}  // namespace varnicle::ui
