@@ -74,6 +74,13 @@ ensure_prefix() {
   log "first Wine process took $((SECONDS - t0)) s"
 }
 
+# Whether Wine lets a window manager manage its windows. Without a window
+# manager (Xvfb) a managed window takes Wine two seconds to destroy, waiting
+# for a withdrawal that never comes; tests and Xvfb runs use unmanaged ones.
+set_window_management() {
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1
+}
+
 stop_started() {
   if [[ -n "$STARTED_WINESERVER" ]]; then
     wineserver -k >/dev/null 2>&1 || true

@@ -104,6 +104,8 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
     calls.emplace_back("EnumServicesStatusEx");
     if (beforeEnum) beforeEnum(enumCalls_);
     ++enumCalls_;
+    lastTypeMask = typeMask;
+    lastStateMask = stateMask;
     *bytesNeeded = 0;
     *servicesReturned = 0;
     Handle* m = Get(manager);

@@ -50,6 +50,10 @@ public:
     // Runs between the sizing and the data query of QueryServiceConfig.
     std::function<void(FakeService& service)> betweenConfigQueries;
 
+    // The masks of the latest enumeration request.
+    DWORD lastTypeMask = 0;
+    DWORD lastStateMask = 0;
+
     // Every call by name, in order ("OpenSCManager", "OpenService", ...).
     std::vector<std::string> calls;
     int CallCount(const std::string& name) const;

@@ -1,0 +1,207 @@
+// The main window over the fake manager: filters, reloads, the row count in
+// the reload button and the reselection of a row by index.
+#include "mainwindow/Form1.h"
+#include "support/FakeScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "ui/Twips.h"
+
+#include <gtest/gtest.h>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+FakeService Service(const std::wstring& name, DWORD type = SERVICE_WIN32_OWN_PROCESS,
+                    DWORD state = SERVICE_STOPPED) {
+    FakeService s;
+    s.name = name;
+    s.displayName = name;
+    s.serviceType = type;
+    s.state = state;
+    return s;
+}
+
+struct Form1Test : ::testing::Test {
+    FakeScmApi api;
+    RecordingPrompter prompter;
+    NTServiceControl services{api, prompter};
+    Form1 form{services, prompter};
+
+    void SetUp() override {
+        for (int i = 0; i < 5; ++i) api.services.push_back(Service(L"Svc" + std::to_wstring(i)));
+        form.Create();
+        form.Show();
+        ui::Form::DoEvents();
+    }
+
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        for (int row = 0; row < form.List1[1].ListCount(); ++row) names.push_back(form.List1[1].List(row));
+        return names;
+    }
+    // Rows whose flag is set, per column.
+    std::vector<std::vector<int>> Marks() const {
+        std::vector<std::vector<int>> marks(6);
+        for (size_t c = 0; c < 6; ++c)
+            for (int row = 0; row < form.List1[c].ListCount(); ++row)
+                if (form.List1[c].Selected(row)) marks[c].push_back(row);
+        return marks;
+    }
+    void ClickReload() { SendMessageW(form.Command1.Handle(), BM_CLICK, 0, 0); }
+};
+
+const std::vector<std::vector<int>> kNoMarks(6);
+std::vector<std::vector<int>> MarkedInAll(int row) { return std::vector<std::vector<int>>(6, {row}); }
+
+}  // namespace
+
+TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
+    EXPECT_EQ(form.List1[0].ListCount(), 0);
+    EXPECT_EQ(form.Command1.Text(), L"读取服务");
+    EXPECT_EQ(form.Combo1.ListIndex(), -1);
+    EXPECT_EQ(form.Combo1.Text(), L"全部服务");
+    EXPECT_EQ(form.Combo2.Text(), L"全部状态");
+    EXPECT_FALSE(form.Command2.Enabled());
+    EXPECT_FALSE(form.Command3[0].Enabled());
+    EXPECT_FALSE(form.Command3[1].Enabled());  // no profile to open
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0);
+    // The lists sit in the table frame, which receives their drawing requests.
+    for (const auto& column : form.List1) EXPECT_EQ(GetParent(column.Handle()), form.Frame1.Handle());
+    EXPECT_FALSE(GetWindowLongW(form.Handle(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(GetWindowLongW(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
+}
+
+TEST_F(Form1Test, ReloadShowsTheCountAndEnablesTheActions) {
+    ClickReload();
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Svc0", L"Svc1", L"Svc2", L"Svc3", L"Svc4"}));
+    for (const auto& column : form.List1) EXPECT_EQ(column.ListCount(), 5);
+    EXPECT_EQ(form.List1[4].List(0), L"停止  ");
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (5 个)");
+    EXPECT_EQ(form.VScroll1.Max(), 4);
+    EXPECT_TRUE(form.Command2.Enabled());
+    EXPECT_TRUE(form.Command3[0].Enabled());
+    EXPECT_EQ(GetFocus(), form.Command1.Handle());
+}
+
+TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
+    api.services.clear();
+    ClickReload();
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)");
+    EXPECT_EQ(form.VScroll1.Max(), 0);
+    EXPECT_EQ(form.LastIndex(), -1);
+    EXPECT_TRUE(form.Command2.Enabled());
+    EXPECT_TRUE(form.Command3[0].Enabled());
+
+    // A manager that cannot be opened: its message, then the same empty table.
+    api.openManagerError = ERROR_ACCESS_DENIED;
+    ClickReload();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, L"API 读取失败 打开管理失败");
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)");
+}
+
+TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
+    api.services = {Service(L"Kernel", 1), Service(L"Fs", 2), Service(L"Adapter", 4), Service(L"Recogniser", 8),
+                    Service(L"Own", 16),   Service(L"Shared", 32), Service(L"OwnI", 272), Service(L"SharedI", 288)};
+    struct Case {
+        int index;
+        DWORD typeMask;
+        std::vector<std::wstring> listed;
+    };
+    // Mask 59 has no adapter bit (4): the manager never returns an adapter
+    // under it, so its entry lists nothing.
+    const std::vector<std::wstring> all{L"Kernel", L"Fs", L"Recogniser", L"Own", L"Shared", L"OwnI", L"SharedI"};
+    const Case cases[] = {
+        {0, 59, all},
+        {1, 11, {L"Kernel", L"Fs", L"Recogniser"}},
+        {2, 48, {L"Own", L"Shared", L"OwnI", L"SharedI"}},
+        {3, 11, {L"Kernel"}},
+        {4, 11, {L"Fs"}},
+        {5, 59, {}},
+        {6, 59, {L"Recogniser"}},
+        {7, 48, {L"Own"}},
+        {8, 48, {L"Shared"}},
+        {9, 48, {L"OwnI"}},
+        {10, 48, {L"SharedI"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        form.Combo1.SetListIndex(c.index);  // fires Click, as the user's choice does
+        EXPECT_EQ(api.lastTypeMask, c.typeMask);
+        EXPECT_EQ(api.lastStateMask, 3u);
+        EXPECT_EQ(Names(), c.listed);
+    }
+
+    form.Combo1.SetListIndex(0);
+    api.services = {Service(L"Running", 16, SERVICE_RUNNING), Service(L"Stopped")};
+    const std::pair<int, DWORD> states[] = {{0, 3}, {1, 1}, {2, 2}};
+    for (auto [index, mask] : states) {
+        form.Combo2.SetListIndex(index);
+        EXPECT_EQ(api.lastStateMask, mask);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Stopped"}));
+}
+
+TEST_F(Form1Test, ReloadReselectsTheRowOfTheSameIndex) {
+    ClickReload();
+    EXPECT_EQ(form.LastIndex(), -1);
+    EXPECT_EQ(Marks(), kNoMarks);
+
+    form.GetServiceList(2);
+    EXPECT_EQ(Marks(), MarkedInAll(2));
+    EXPECT_EQ(form.LastIndex(), 2);
+
+    // The reload button keeps the index, not the service.
+    api.Remove(L"Svc0");
+    ClickReload();
+    EXPECT_EQ(Marks(), MarkedInAll(2));
+    EXPECT_EQ(form.List1[1].List(form.LastIndex()), L"Svc3");
+
+    for (int index : {4, -1, -2}) {  // 4 is the new row count
+        SCOPED_TRACE(index);
+        form.GetServiceList(index);
+        EXPECT_EQ(Marks(), kNoMarks);
+        EXPECT_EQ(form.LastIndex(), -1);
+    }
+}
+
+TEST_F(Form1Test, RowCountsAsSelectedWithFiveMarkedColumns) {
+    ClickReload();
+    for (size_t c = 0; c < 4; ++c) form.List1[c].SetSelected(1, true);
+    EXPECT_EQ(form.LastIndex(), -1);
+    form.List1[4].SetSelected(1, true);
+    EXPECT_EQ(form.LastIndex(), 1);
+}
+
+TEST_F(Form1Test, ReloadEndsAnySortOfTheHeaders) {
+    for (auto& header : form.Label1) {
+        header.SetTag(L"1");
+        header.SetToolTipText(L"x");
+        ui::FontSpec font = header.Font();
+        font.italic = true;
+        header.SetFont(font);
+    }
+    EXPECT_EQ(form.Label1[0].ToolTipText(), L"x");
+    form.GetServiceList(-1);
+    for (const auto& header : form.Label1) {
+        EXPECT_EQ(header.Tag(), L"");
+        EXPECT_EQ(header.ToolTipText(), L"单击右键排序");
+        EXPECT_FALSE(header.Font().italic);
+        EXPECT_EQ(header.Font().face, L"宋体");
+    }
+}
+
+TEST_F(Form1Test, RowsAreAsHighAsALineOfTheirFontPlus30Twips) {
+    for (const auto& column : form.List1) {
+        HDC dc = GetDC(column.Handle());
+        const HGDIOBJ old = SelectObject(dc, column.FontHandle());
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(column.Handle(), dc);
+        const int dpi = column.Dpi();
+        const int expected = ui::TwipsToPixels(ui::PixelsToTwips(metrics.tmHeight, dpi) + 30, dpi);
+        EXPECT_EQ(SendMessageW(column.Handle(), LB_GETITEMHEIGHT, 0, 0), expected);
+    }
+}
