@@ -8,6 +8,7 @@
 #include "ui/Label.h"
 #include "ui/PopupMenu.h"
 #include "ui/ScrollBar.h"
+#include "ui/TextBox.h"
 #include "ui/Timer.h"
 
 namespace varnicle::ui::test {
@@ -64,6 +65,58 @@ TEST_F(UiTest, ScrollBarChangeFiresWhenTheValueMoves) {
         EXPECT_EQ(changes, step.changes) << step.what;
         EXPECT_EQ(GetScrollPos(bar.Handle(), SB_CTL), bar.Value()) << step.what;
     }
+}
+
+TEST_F(UiTest, DraggingTheThumbFiresScrollThenOneChange) {
+    ScrollBar bar;
+    bar.Create(frame, TwipsRect{150, 150, 4000, 255}, Orientation::Horizontal);
+    bar.SetMax(100);
+    int scrolls = 0;
+    int changes = 0;
+    bar.Scroll = [&] { ++scrolls; };
+    bar.Change = [&] { ++changes; };
+
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetScrollBarInfo(bar.Handle(), OBJID_CLIENT, &info));
+    const int y = (info.rcScrollBar.bottom - info.rcScrollBar.top) / 2;
+    const int grab = (info.xyThumbTop + info.xyThumbBottom) / 2;
+    const int middle = (info.rcScrollBar.right - info.rcScrollBar.left) / 2;
+    // The bar's tracking loop reads the moves and the release from the queue.
+    PostMessageW(bar.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab + 10, y));
+    PostMessageW(bar.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(middle, y));
+    PostMessageW(bar.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(middle, y));
+    SendMessageW(bar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab, y));
+    Form::DoEvents();
+
+    EXPECT_GE(scrolls, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_GT(bar.Value(), 30);
+    EXPECT_LT(bar.Value(), 70);
+    EXPECT_EQ(GetScrollPos(bar.Handle(), SB_CTL), bar.Value());
+}
+
+TEST_F(UiTest, TextBoxKeysComeBeforeTheEditAndCanBeChangedOrSwallowed) {
+    TextBox box;
+    box.Create(frame, TwipsRect{150, 150, 3000, 315});
+    int changes = 0;
+    int downs = 0;
+    box.Change = [&] { ++changes; };
+    box.KeyDown = [&](int& key, int) {
+        ++downs;
+        if (key == VK_DELETE) key = 0;
+    };
+    box.KeyPress = [](wchar_t& key) {
+        if (key == L'x') key = 0;
+        if (key == L'b') key = L'B';
+    };
+    for (const wchar_t key : {L'a', L'x', L'b'}) SendMessageW(box.Handle(), WM_CHAR, key, 0);
+    EXPECT_EQ(box.Text(), L"aB");
+    EXPECT_EQ(changes, 2);
+    SendMessageW(box.Handle(), EM_SETSEL, 0, 1);
+    SendMessageW(box.Handle(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(box.Text(), L"aB") << "the swallowed Delete did not reach the edit";
 }
 
 TEST_F(UiTest, TimerTicksWhileTheQueueIsServedAndStopsWhenDisabled) {
