@@ -1,4 +1,7 @@
 // Twips in, twips out; pixels on screen from the DPI.
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "ui/Label.h"
 
@@ -54,6 +57,28 @@ TEST_F(UiTest, FormIsCentredWithOuterSize) {
     EXPECT_EQ(form.Height(), PixelsToTwips(410, dpi()));
     // Where the pixels did not change, the twips stay as they were.
     EXPECT_EQ(form.Left(), 1440);
+}
+
+TEST(FormEvents, LoadBeforeShowingResizeOnSizeUnloadMayCancelClosing) {
+    Form form;
+    form.Create(L"events", 6000, 4000, false);
+    EXPECT_EQ(GetWindowLongPtrW(form.Handle(), GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+    std::vector<std::string> events;
+    form.Load = [&] { events.push_back(IsWindowVisible(form.Handle()) ? "load visible" : "load"); };
+    form.Resize = [&] { events.push_back("resize " + std::to_string(form.ScaleWidth() > 0)); };
+    bool cancel = true;
+    form.Unload = [&](bool& cancelled) {
+        events.push_back("unload");
+        cancelled = cancel;
+    };
+    form.Show();
+    form.Move(0, 0, 7000, 4000);
+    form.Close();
+    EXPECT_TRUE(IsWindow(form.Handle())) << "a cancelled unload keeps the form";
+    cancel = false;
+    form.Close();
+    EXPECT_EQ(form.Handle(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "resize 1", "resize 1", "unload", "unload"}));
 }
 
 TEST_F(UiTest, TextHeightFollowsTheFormFont) {
