@@ -7,11 +7,14 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
 export WINEPREFIX="$BUILD/wineprefix"
 export WINEDEBUG=-all
-{ export LC_ALL=zh_CN.UTF-8; } 2>/dev/null  # no glibc locale needed: Wine reads the raw value
 export WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml="
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
           xvfb x11-utils xauth fonts-wqy-microhei imagemagick googletest cppcheck)
+
+# Code page 936 for Wine: it reads the raw variable, no glibc locale needed.
+# Set per command so that bash itself does not complain about the locale.
+wine_env() { env LC_ALL=zh_CN.UTF-8 "$@"; }
 
 log() { printf '== %s\n' "$*" >&2; }
 
@@ -61,7 +64,7 @@ ensure_prefix() {
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     log "creating Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
+    wine_env wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
   # One server for the whole run: each Wine process then starts quickly.
@@ -70,7 +73,7 @@ ensure_prefix() {
   # The first process of a fresh server finishes setting the prefix up; let
   # that happen here rather than inside the first test.
   local t0=$SECONDS
-  wine cmd /c exit >/dev/null 2>&1 || true
+  wine_env wine cmd /c exit >/dev/null 2>&1 || true
   log "first Wine process took $((SECONDS - t0)) s"
 }
 
@@ -78,7 +81,7 @@ ensure_prefix() {
 # manager (Xvfb) a managed window takes Wine two seconds to destroy, waiting
 # for a withdrawal that never comes; tests and Xvfb runs use unmanaged ones.
 set_window_management() {
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1
+  wine_env wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1
 }
 
 stop_started() {

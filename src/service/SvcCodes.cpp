@@ -1,6 +1,8 @@
 #include "service/SvcCodes.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 
 namespace varnicle {
@@ -8,6 +10,7 @@ namespace {
 
 struct CodeText {
     long long code;
+    // cppcheck-suppress unusedStructMember ; read through the lookup template
     const wchar_t* text;
 };
 
@@ -35,9 +38,9 @@ constexpr wchar_t kUnknown[] = L"未知  ";
 template <size_t N>
 const wchar_t* Find(const CodeText (&table)[N], std::optional<long long> code) {
     if (!code) return nullptr;
-    for (const auto& entry : table)
-        if (entry.code == *code) return entry.text;
-    return nullptr;
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [&](const CodeText& entry) { return entry.code == *code; });
+    return found == std::end(table) ? nullptr : found->text;
 }
 
 // The numeric value of a decimal text (an optional minus sign and digits,
