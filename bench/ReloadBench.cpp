@@ -5,6 +5,7 @@
 #include "CountingScmApi.h"
 #include "mainwindow/Form1.h"
 #include "service/Win32ScmApi.h"
+#include "support/CollectingRowSink.h"
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
 
@@ -82,6 +83,10 @@ int main() {
     form.Create();
 
     const double reloadMs = MedianMs([&] { form.GetServiceList(-1); });
+    const double fillMs = MedianMs([&] {
+        test::CollectingRowSink sink;
+        services.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    });
     size_t minimalRows = 0;
     const double minimalMs = MedianMs([&] { minimalRows = MinimalEnumeration(); });
 
@@ -91,6 +96,7 @@ int main() {
 
     std::printf("rows listed:                  %.0f (minimal enumerator: %zu)\n", rows, minimalRows);
     std::printf("GetServiceList median:        %.1f ms over %d runs\n", reloadMs, kRounds);
+    std::printf("  of which the enumeration:   %.1f ms (FillSvcLists into memory)\n", fillMs);
     std::printf("minimal enumerator median:    %.1f ms\n", minimalMs);
     std::printf("ratio reload / minimal:       %.2f\n", reloadMs / minimalMs);
     std::printf("manager calls per service:    %.2f (LastError not counted)\n",
