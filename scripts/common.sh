@@ -10,7 +10,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml="
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-          xvfb x11-utils xauth fonts-wqy-microhei imagemagick googletest cppcheck)
+          locales xvfb x11-utils xauth fonts-wqy-microhei imagemagick googletest cppcheck)
 
 # Code page 936 for Wine: it reads the raw variable, no glibc locale needed.
 # Set per command so that bash itself does not complain about the locale.
@@ -29,6 +29,18 @@ install_packages() {
     [[ $(id -u) -ne 0 ]] && sudo=sudo
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+# Wine takes the Unix side's character set from the C library's locale: without
+# a real zh_CN.UTF-8 locale, Chinese command-line arguments reach programs
+# garbled (the Windows side still gets code page 936 from the name alone).
+ensure_locale() {
+  if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+    log "generating the zh_CN.UTF-8 locale"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo=sudo
+    $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
   fi
 }
 

@@ -1,0 +1,144 @@
+// Drives the running program from another process, as a person would:
+// finds its main window, presses a button by its caption, reads the table.
+//   varnicle_driver wait               wait until the main window is there
+//   varnicle_driver click <caption>    press the button with this caption
+//   varnicle_driver caption <prefix>   print the caption of the button starting so
+//   varnicle_driver dump               print the table, one row a line, cells tab-separated
+//   varnicle_driver close              close the main window
+// Output is UTF-8. Exit code 0 on success, 1 when something is not found.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kTitlePrefix[] = L"Varnicle    (";
+
+void PrintUtf8(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr,
+                        nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+std::wstring TextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+BOOL CALLBACK FindMain(HWND window, LPARAM found) {
+    if (TextOf(window).rfind(kTitlePrefix, 0) == 0 && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND MainWindow() {
+    HWND found = nullptr;
+    EnumWindows(FindMain, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> all;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+HWND ButtonStartingWith(HWND main, const std::wstring& prefix) {
+    for (HWND child : Descendants(main))
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && TextOf(child).rfind(prefix, 0) == 0) return child;
+    return nullptr;
+}
+
+std::wstring ListText(HWND list, int row) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length == LB_ERR) return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+int Dump(HWND main) {
+    std::vector<HWND> lists;
+    for (HWND child : Descendants(main))
+        if (_wcsicmp(ClassOf(child).c_str(), L"ListBox") == 0) lists.push_back(child);
+    if (lists.size() != 6) return 1;
+    // Column order is left to right.
+    std::sort(lists.begin(), lists.end(), [](HWND a, HWND b) {
+        RECT ra{}, rb{};
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.left < rb.left;
+    });
+    const auto rows = static_cast<int>(SendMessageW(lists[0], LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        std::wstring line;
+        for (size_t column = 0; column < 6; ++column) {
+            if (column) line += L'\t';
+            line += ListText(lists[column], row);
+        }
+        PrintUtf8(line + L"\n");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        std::fputs("usage: varnicle_driver wait|click <caption>|caption <prefix>|dump|close\n", stderr);
+        return 2;
+    }
+    const std::wstring command = argv[1];
+    HWND main = MainWindow();
+    if (command == L"wait") {
+        for (int i = 0; i < 200 && !main; ++i) {
+            Sleep(100);
+            main = MainWindow();
+        }
+        return main ? 0 : 1;
+    }
+    if (!main) return 1;
+    if (command == L"click" && argc > 2) {
+        HWND button = ButtonStartingWith(main, argv[2]);
+        if (!button) return 1;
+        SendMessageW(button, BM_CLICK, 0, 0);  // returns once the click is handled
+        return 0;
+    }
+    if (command == L"caption" && argc > 2) {
+        HWND button = ButtonStartingWith(main, argv[2]);
+        if (!button) return 1;
+        PrintUtf8(TextOf(button) + L"\n");
+        return 0;
+    }
+    if (command == L"dump") return Dump(main);
+    if (command == L"close") {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    return 2;
+}
