@@ -12,16 +12,6 @@ using namespace varnicle::test;
 
 namespace {
 
-FakeService Service(const std::wstring& name, DWORD type = SERVICE_WIN32_OWN_PROCESS,
-                    DWORD state = SERVICE_STOPPED) {
-    FakeService s;
-    s.name = name;
-    s.displayName = name;
-    s.serviceType = type;
-    s.state = state;
-    return s;
-}
-
 struct Form1Test : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
@@ -29,7 +19,7 @@ struct Form1Test : ::testing::Test {
     Form1 form{services, prompter};
 
     void SetUp() override {
-        for (int i = 0; i < 5; ++i) api.services.push_back(Service(L"Svc" + std::to_wstring(i)));
+        for (int i = 0; i < 5; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
         form.Create();
         form.Show();
         ui::Form::DoEvents();
@@ -102,8 +92,8 @@ TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
 }
 
 TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
-    api.services = {Service(L"Kernel", 1), Service(L"Fs", 2), Service(L"Adapter", 4), Service(L"Recogniser", 8),
-                    Service(L"Own", 16),   Service(L"Shared", 32), Service(L"OwnI", 272), Service(L"SharedI", 288)};
+    api.services = {MakeService(L"Kernel", 1), MakeService(L"Fs", 2), MakeService(L"Adapter", 4), MakeService(L"Recogniser", 8),
+                    MakeService(L"Own", 16),   MakeService(L"Shared", 32), MakeService(L"OwnI", 272), MakeService(L"SharedI", 288)};
     struct Case {
         int index;
         DWORD typeMask;
@@ -134,7 +124,7 @@ TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
     }
 
     form.Combo1.SetListIndex(0);
-    api.services = {Service(L"Running", 16, SERVICE_RUNNING), Service(L"Stopped")};
+    api.services = {MakeService(L"Running", 16, SERVICE_RUNNING), MakeService(L"Stopped")};
     const std::pair<int, DWORD> states[] = {{0, 3}, {1, 1}, {2, 2}};
     for (auto [index, mask] : states) {
         form.Combo2.SetListIndex(index);

@@ -24,6 +24,16 @@ bool MatchesState(DWORD state, DWORD stateMask) {
 
 }  // namespace
 
+FakeService MakeService(const std::wstring& name, DWORD type, DWORD state) {
+    FakeService s;
+    s.name = name;
+    s.displayName = L"显示 " + name;
+    s.binaryPath = L"C:\\svc\\" + name + L".exe";
+    s.serviceType = type;
+    s.state = state;
+    return s;
+}
+
 int FakeScmApi::CallCount(const std::string& name) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }

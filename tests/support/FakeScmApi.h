@@ -32,6 +32,11 @@ struct FakeService {
     DWORD configError = 0;
 };
 
+// A service with the given name, type and state; its display name is
+// "显示 " and the name, its path C:\svc\<name>.exe.
+FakeService MakeService(const std::wstring& name, DWORD type = SERVICE_WIN32_OWN_PROCESS,
+                        DWORD state = SERVICE_STOPPED);
+
 class FakeScmApi final : public ScmApi {
 public:
     // Services in the order the enumeration returns them.

@@ -13,17 +13,6 @@ using namespace varnicle::test;
 
 namespace {
 
-FakeService Service(const std::wstring& name, DWORD type = SERVICE_WIN32_OWN_PROCESS,
-                    DWORD state = SERVICE_STOPPED) {
-    FakeService s;
-    s.name = name;
-    s.displayName = L"显示 " + name;
-    s.binaryPath = L"C:\\svc\\" + name + L".exe";
-    s.serviceType = type;
-    s.state = state;
-    return s;
-}
-
 struct FillTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
@@ -44,9 +33,9 @@ struct FillTest : ::testing::Test {
 }  // namespace
 
 TEST_F(FillTest, RowCellsFromConfigurationAndFreshState) {
-    FakeService s = Service(L"Alpha", 272, SERVICE_RUNNING);
+    FakeService s = MakeService(L"Alpha", 272, SERVICE_RUNNING);
     s.startType = SERVICE_AUTO_START;
-    FakeService noDisplay = Service(L"Beta");
+    FakeService noDisplay = MakeService(L"Beta");
     noDisplay.displayName = L"";
     api.services = {s, noDisplay};
     // The state cell comes from its own query, not from the entry.
@@ -66,9 +55,9 @@ TEST_F(FillTest, RowCellsFromConfigurationAndFreshState) {
 // request returns what fits with ERROR_MORE_DATA and the next pass lists the
 // rest, each service once.
 TEST_F(FillTest, ServiceAddedAfterSizingIsListedOnceAndNoneIsMissing) {
-    for (int i = 0; i < 5; ++i) api.services.push_back(Service(L"S" + std::to_wstring(i)));
+    for (int i = 0; i < 5; ++i) api.services.push_back(MakeService(L"S" + std::to_wstring(i)));
     api.beforeEnum = [&](int call) {
-        if (call == 1) api.services.push_back(Service(L"Latecomer-with-a-long-name"));
+        if (call == 1) api.services.push_back(MakeService(L"Latecomer-with-a-long-name"));
     };
 
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
@@ -79,7 +68,7 @@ TEST_F(FillTest, ServiceAddedAfterSizingIsListedOnceAndNoneIsMissing) {
 }
 
 TEST_F(FillTest, SizingReportingMoreThanUsedStillListsAllInOnePass) {
-    for (int i = 0; i < 3; ++i) api.services.push_back(Service(L"S" + std::to_wstring(i)));
+    for (int i = 0; i < 3; ++i) api.services.push_back(MakeService(L"S" + std::to_wstring(i)));
     api.extraBytesReported = 300;
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"S0", L"S1", L"S2"}));
@@ -87,8 +76,8 @@ TEST_F(FillTest, SizingReportingMoreThanUsedStillListsAllInOnePass) {
 }
 
 TEST_F(FillTest, NameFiltersAndExactType) {
-    api.services = {Service(L"UNKNOWN"), Service(L"unknown"), Service(L"Own", 16), Service(L"Interactive", 272),
-                    Service(L"Shared", 32)};
+    api.services = {MakeService(L"UNKNOWN"), MakeService(L"unknown"), MakeService(L"Own", 16), MakeService(L"Interactive", 272),
+                    MakeService(L"Shared", 32)};
     control.FillSvcLists(sink, 16, kAllWin32, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"unknown", L"Own"}));
 
@@ -100,8 +89,8 @@ TEST_F(FillTest, NameFiltersAndExactType) {
 }
 
 TEST_F(FillTest, TypeAndStateMasksReachTheManager) {
-    api.services = {Service(L"Driver", SERVICE_KERNEL_DRIVER, SERVICE_RUNNING), Service(L"Stopped"),
-                    Service(L"Running", 16, SERVICE_RUNNING)};
+    api.services = {MakeService(L"Driver", SERVICE_KERNEL_DRIVER, SERVICE_RUNNING), MakeService(L"Stopped"),
+                    MakeService(L"Running", 16, SERVICE_RUNNING)};
     control.FillSvcLists(sink, 0, kAllDrivers, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Driver"}));
     sink.rows.clear();
@@ -113,7 +102,7 @@ TEST_F(FillTest, TypeAndStateMasksReachTheManager) {
 }
 
 TEST_F(FillTest, NothingMatchingGivesNoRowAndNoMessage) {
-    api.services = {Service(L"Own", 16)};
+    api.services = {MakeService(L"Own", 16)};
     control.FillSvcLists(sink, 0, kAllDrivers, kAllStates);
     EXPECT_TRUE(sink.rows.empty());
     EXPECT_TRUE(prompter.shown.empty());
@@ -121,7 +110,7 @@ TEST_F(FillTest, NothingMatchingGivesNoRowAndNoMessage) {
 }
 
 TEST_F(FillTest, ServiceDeletedBeforeItsStatusQueryShowsUnknownZero) {
-    api.services = {Service(L"Gone", 16, SERVICE_RUNNING), Service(L"Stays")};
+    api.services = {MakeService(L"Gone", 16, SERVICE_RUNNING), MakeService(L"Stays")};
     api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
         if (name == L"Gone" && access == SERVICE_QUERY_STATUS) api.Remove(L"Gone");
     };
@@ -132,9 +121,9 @@ TEST_F(FillTest, ServiceDeletedBeforeItsStatusQueryShowsUnknownZero) {
 }
 
 TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
-    FakeService denied = Service(L"Denied", 272, SERVICE_RUNNING);
+    FakeService denied = MakeService(L"Denied", 272, SERVICE_RUNNING);
     denied.configError = ERROR_ACCESS_DENIED;
-    api.services = {denied, Service(L"Own", 16)};
+    api.services = {denied, MakeService(L"Own", 16)};
 
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
     ASSERT_EQ(sink.rows.size(), 2u);
@@ -152,7 +141,7 @@ TEST_F(FillTest, FailureMessagesKeepEarlierRows) {
     const Prompt openFailed{L"API 读取失败 打开管理失败", kAppTitle, PromptIcon::None, PromptButtons::Ok, 1};
     const Prompt enumFailed{L"API 读取失败 枚举服务失败", kAppTitle, PromptIcon::None, PromptButtons::Ok, 1};
 
-    api.services = {Service(L"A")};
+    api.services = {MakeService(L"A")};
     api.openManagerError = ERROR_ACCESS_DENIED;
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
     EXPECT_TRUE(sink.rows.empty());
@@ -161,9 +150,9 @@ TEST_F(FillTest, FailureMessagesKeepEarlierRows) {
 
     // The second pass's data request fails: the first pass's rows stay.
     api.openManagerError = 0;
-    for (int i = 0; i < 4; ++i) api.services.push_back(Service(L"B" + std::to_wstring(i)));
+    for (int i = 0; i < 4; ++i) api.services.push_back(MakeService(L"B" + std::to_wstring(i)));
     api.beforeEnum = [&](int call) {
-        if (call == 1) api.services.push_back(Service(L"Late"));
+        if (call == 1) api.services.push_back(MakeService(L"Late"));
     };
     api.enumDataError = ERROR_ACCESS_DENIED;
     api.enumDataErrorOnPass = 1;
@@ -175,7 +164,7 @@ TEST_F(FillTest, FailureMessagesKeepEarlierRows) {
 
 // A sizing request that fails with anything but "more data" ends quietly.
 TEST_F(FillTest, OddSizingFailureEndsSilently) {
-    api.services = {Service(L"A")};
+    api.services = {MakeService(L"A")};
     api.enumSizingError = ERROR_INVALID_PARAMETER;
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
     EXPECT_TRUE(sink.rows.empty());
