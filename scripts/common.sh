@@ -82,11 +82,16 @@ ensure_prefix() {
   # One server for the whole run: each Wine process then starts quickly.
   wineserver -p
   STARTED_WINESERVER=1
-  # The first process of a fresh server finishes setting the prefix up; let
-  # that happen here rather than inside the first test.
+  # The first window process of a fresh server starts Wine's desktop. When
+  # two test programs race to do that, one of them can hang for a long time,
+  # so the desktop is started here, before tests run side by side.
   local t0=$SECONDS
-  wine_env wine cmd /c exit >/dev/null 2>&1 || true
-  log "first Wine process took $((SECONDS - t0)) s"
+  if [[ -x "$BUILD/bin/varnicle_driver.exe" ]]; then
+    wine_env wine "$BUILD/bin/varnicle_driver.exe" desktop >/dev/null 2>&1 || true
+  else
+    wine_env wine cmd /c exit >/dev/null 2>&1 || true
+  fi
+  log "starting Wine's desktop took $((SECONDS - t0)) s"
 }
 
 # Whether Wine lets a window manager manage its windows. Without a window

@@ -5,6 +5,7 @@
 //   varnicle_driver caption <prefix>   print the caption of the button starting so
 //   varnicle_driver dump               print the table, one row a line, cells tab-separated
 //   varnicle_driver close              close the main window
+//   varnicle_driver desktop            start the desktop (before tests run side by side)
 // Output is UTF-8. Exit code 0 on success, 1 when something is not found.
 #include <windows.h>
 
@@ -110,10 +111,11 @@ int Dump(HWND main) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fputs("usage: varnicle_driver wait|click <caption>|caption <prefix>|dump|close\n", stderr);
+        std::fputs("usage: varnicle_driver wait|click <caption>|caption <prefix>|dump|close|desktop\n", stderr);
         return 2;
     }
     const std::wstring command = argv[1];
+    if (command == L"desktop") return GetDesktopWindow() ? 0 : 1;
     HWND main = MainWindow();
     if (command == L"wait") {
         for (int i = 0; i < 200 && !main; ++i) {

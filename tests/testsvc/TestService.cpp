@@ -135,9 +135,14 @@ bool RunService(const std::optional<Options>& options) {
     g_service = &service;
     wchar_t anyName[] = L"";  // own process: the table's name is not matched
     const SERVICE_TABLE_ENTRYW table[] = {{anyName, &ServiceMain}, {nullptr, nullptr}};
-    const bool served = StartServiceCtrlDispatcherW(table) != FALSE;
-    g_service = nullptr;
-    return served;
+    if (!StartServiceCtrlDispatcherW(table)) {
+        g_service = nullptr;
+        return false;
+    }
+    // The manager's control thread may still be leaving Enqueue (its last
+    // notify) when the dispatcher returns: end the process here, before
+    // `service` is destroyed under that thread.
+    ExitProcess(0);
 }
 
 }  // namespace varnicle::testsvc
