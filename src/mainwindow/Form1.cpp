@@ -189,8 +189,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
 
 std::int32_t Form1::LastIndex() const {
     int marked = 0;
-    for (const auto& column : List1)
-        for (int row = 0; row < column.ListCount(); ++row) marked += column.Selected(row) ? 1 : 0;
+    for (const auto& column : List1) marked += column.SelectedCount();
     if (List1[1].ListIndex() == -1 || marked < 5) return -1;
     return List1[0].ListIndex();
 }

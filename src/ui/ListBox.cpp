@@ -101,6 +101,11 @@ void ListBox::SetTopIndex(int index) { Send(LB_SETTOPINDEX, static_cast<WPARAM>(
 
 bool ListBox::Selected(int index) const { return Send(LB_GETSEL, static_cast<WPARAM>(index)) > 0; }
 
+int ListBox::SelectedCount() const {
+    const LRESULT count = Send(LB_GETSELCOUNT);
+    return count == LB_ERR ? 0 : static_cast<int>(count);
+}
+
 void ListBox::SetSelected(int index, bool selected) {
     if (index < 0 || index >= ListCount()) return;
     Send(LB_SETSEL, selected ? TRUE : FALSE, index);

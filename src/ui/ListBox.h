@@ -31,6 +31,8 @@ public:
     int TopIndex() const;
     void SetTopIndex(int index);
     bool Selected(int index) const;
+    // How many rows carry the flag.
+    int SelectedCount() const;
     // Sets one row's flag only; setting it makes the row current.
     void SetSelected(int index, bool selected);
 

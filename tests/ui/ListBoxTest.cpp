@@ -50,6 +50,7 @@ TEST_F(ListBoxTest, FlagsAreSetAndClearedRowByRow) {
     list.SetSelected(1, false);
     const std::vector<bool> expected{false, false, false, true};
     for (int row = 0; row < 4; ++row) EXPECT_EQ(list.Selected(row), expected[static_cast<size_t>(row)]) << row;
+    EXPECT_EQ(list.SelectedCount(), 1);
 
     // Replacing a row's text keeps its flag and the current row.
     list.SetListIndex(2);
