@@ -80,8 +80,11 @@ ensure_prefix() {
     wineserver -w
   fi
   # One server for the whole run: each Wine process then starts quickly.
-  wineserver -p
-  STARTED_WINESERVER=1
+  # A server that already runs for this prefix (a program left running by
+  # scripts/run) is used as it is and left alone at the end.
+  if wineserver -p 2>/dev/null; then
+    STARTED_WINESERVER=1
+  fi
   # The first window process of a fresh server starts Wine's desktop. When
   # two test programs race to do that, one of them can hang for a long time,
   # so the desktop is started here, before tests run side by side.
