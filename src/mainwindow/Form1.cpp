@@ -4,6 +4,9 @@
 #include "mainwindow/ServiceFilters.h"
 #include "platform/AppInfo.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace varnicle {
 namespace {
 
@@ -188,8 +191,9 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
 }
 
 std::int32_t Form1::LastIndex() const {
-    int marked = 0;
-    for (const auto& column : List1) marked += column.SelectedCount();
+    const int marked = std::accumulate(List1.begin(), List1.end(), 0, [](int sum, const ui::ListBox& column) {
+        return sum + column.SelectedCount();
+    });
     if (List1[1].ListIndex() == -1 || marked < 5) return -1;
     return List1[0].ListIndex();
 }
