@@ -30,4 +30,30 @@ private:
     UniqueBrush brush_;
 };
 
+// The BackColor/ForeColor properties of a control kind that has them; a
+// change repaints the control. Derived is the control class (for Handle()).
+template <class Derived>
+class ColorProperties {
+public:
+    COLORREF BackColor() const noexcept { return colors_.Back(); }
+    void SetBackColor(COLORREF color) {
+        colors_.SetBack(color);
+        Repaint();
+    }
+    COLORREF ForeColor() const noexcept { return colors_.Fore(); }
+    void SetForeColor(COLORREF color) {
+        colors_.SetFore(color);
+        Repaint();
+    }
+
+protected:
+    ColorProperties(int defaultBack, int defaultFore) noexcept : colors_(defaultBack, defaultFore) {}
+    ControlColors colors_;
+
+private:
+    void Repaint() {
+        if (HWND window = static_cast<Derived*>(this)->Handle()) InvalidateRect(window, nullptr, TRUE);
+    }
+};
+
 }  // namespace varnicle::ui

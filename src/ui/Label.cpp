@@ -43,16 +43,6 @@ void Label::SetBorder(bool border) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void Label::SetBackColor(COLORREF color) {
-    colors_.SetBack(color);
-    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-void Label::SetForeColor(COLORREF color) {
-    colors_.SetFore(color);
-    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
 LRESULT Label::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (PhaseOf(message)) {
     case MousePhase::Down:

@@ -12,8 +12,9 @@ namespace varnicle::ui {
 
 enum class MousePointer { Default, Arrow, SizeWE };
 
-class Label : public Control, public MouseEvents {
+class Label : public Control, public MouseEvents, public ColorProperties<Label> {
 public:
+    Label() noexcept : ColorProperties(COLOR_BTNFACE, COLOR_BTNTEXT) {}
     void Create(Container& parent, const TwipsRect& rect, const std::wstring& caption = {});
 
     Alignment TextAlignment() const noexcept { return alignment_; }
@@ -23,10 +24,6 @@ public:
     MousePointer Pointer() const noexcept { return pointer_; }
     void SetMousePointer(MousePointer pointer) noexcept { pointer_ = pointer; }
 
-    COLORREF BackColor() const noexcept { return colors_.Back(); }
-    void SetBackColor(COLORREF color);
-    COLORREF ForeColor() const noexcept { return colors_.Fore(); }
-    void SetForeColor(COLORREF color);
 
     std::function<void()> Click;
     std::function<void()> DblClick;
@@ -39,7 +36,6 @@ protected:
 private:
     Alignment alignment_ = Alignment::Left;
     MousePointer pointer_ = MousePointer::Default;
-    ControlColors colors_{COLOR_BTNFACE, COLOR_BTNTEXT};
 };
 
 }  // namespace varnicle::ui

@@ -135,16 +135,6 @@ void ListBox::OnFontChanged() {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void ListBox::SetBackColor(COLORREF color) {
-    colors_.SetBack(color);
-    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-void ListBox::SetForeColor(COLORREF color) {
-    colors_.SetFore(color);
-    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
 LRESULT ListBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (PhaseOf(message)) {
     case MousePhase::Down: {

@@ -11,8 +11,9 @@
 
 namespace varnicle::ui {
 
-class ListBox : public Control, public MouseEvents {
+class ListBox : public Control, public MouseEvents, public ColorProperties<ListBox> {
 public:
+    ListBox() noexcept : ColorProperties(COLOR_WINDOW, COLOR_WINDOWTEXT) {}
     void Create(Container& parent, const TwipsRect& rect);
 
     // Appends, or inserts at index when it is a row position.
@@ -44,10 +45,6 @@ public:
     // Row height in twips: one text line of the list's font plus 30 twips.
     int ItemHeight() const;
 
-    COLORREF BackColor() const noexcept { return colors_.Back(); }
-    void SetBackColor(COLORREF color);
-    COLORREF ForeColor() const noexcept { return colors_.Fore(); }
-    void SetForeColor(COLORREF color);
 
     std::function<void()> Click;
     std::function<void()> DblClick;
@@ -69,7 +66,6 @@ private:
     }
 
     bool hasCurrent_ = false;
-    ControlColors colors_{COLOR_WINDOW, COLOR_WINDOWTEXT};
 };
 
 }  // namespace varnicle::ui

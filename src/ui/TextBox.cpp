@@ -27,16 +27,6 @@ void TextBox::SetReadOnly(bool readOnly) {
     if (Handle()) SendMessageW(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
-void TextBox::SetBackColor(COLORREF color) {
-    colors_.SetBack(color);
-    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-void TextBox::SetForeColor(COLORREF color) {
-    colors_.SetFore(color);
-    if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
 LRESULT TextBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && KeyDown) {
         int key = static_cast<int>(wParam);

@@ -16,18 +16,15 @@ struct TextBoxStyle {
     bool readOnly = false;
 };
 
-class TextBox : public Control {
+class TextBox : public Control, public ColorProperties<TextBox> {
 public:
+    TextBox() noexcept : ColorProperties(COLOR_WINDOW, COLOR_WINDOWTEXT) {}
     void Create(Container& parent, const TwipsRect& rect, const TextBoxStyle& style = {},
                 const std::wstring& text = {});
 
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
 
-    COLORREF BackColor() const noexcept { return colors_.Back(); }
-    void SetBackColor(COLORREF color);
-    COLORREF ForeColor() const noexcept { return colors_.Fore(); }
-    void SetForeColor(COLORREF color);
 
     std::function<void()> Change;
     // Both fire before the box acts on the key; a zero key swallows it.
@@ -40,7 +37,6 @@ protected:
     HBRUSH OnCtlColor(HDC dc) override;
 
 private:
-    ControlColors colors_{COLOR_WINDOW, COLOR_WINDOWTEXT};
 };
 
 }  // namespace varnicle::ui
