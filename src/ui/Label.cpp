@@ -44,19 +44,8 @@ void Label::SetBorder(bool border) {
 }
 
 LRESULT Label::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (PhaseOf(message)) {
-    case MousePhase::Down:
-        Fire(message, wParam, lParam, Dpi());
-        return Default(message, wParam, lParam);
-    case MousePhase::Up:
-    case MousePhase::Move: {
-        const LRESULT result = Default(message, wParam, lParam);
-        Fire(message, wParam, lParam, Dpi());
-        return result;
-    }
-    case MousePhase::None:
-        break;
-    }
+    if (auto result = Around(message, wParam, lParam, Dpi(), [&] { return Default(message, wParam, lParam); }))
+        return *result;
     if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && pointer_ != MousePointer::Default) {
         SetCursor(LoadCursorW(nullptr, pointer_ == MousePointer::SizeWE ? IDC_SIZEWE : IDC_ARROW));
         return TRUE;

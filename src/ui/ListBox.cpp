@@ -136,21 +136,10 @@ void ListBox::OnFontChanged() {
 }
 
 LRESULT ListBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (PhaseOf(message)) {
-    case MousePhase::Down: {
-        Fire(message, wParam, lParam, Dpi());
-        const LRESULT result = Default(message, wParam, lParam);
+    if (auto result = Around(message, wParam, lParam, Dpi(), [&] { return Default(message, wParam, lParam); })) {
+        // A click makes the clicked row current.
         if (message == WM_LBUTTONDOWN && ListCount() > 0) hasCurrent_ = true;
-        return result;
-    }
-    case MousePhase::Up:
-    case MousePhase::Move: {
-        const LRESULT result = Default(message, wParam, lParam);
-        Fire(message, wParam, lParam, Dpi());
-        return result;
-    }
-    case MousePhase::None:
-        break;
+        return *result;
     }
     switch (message) {
     case WM_KEYDOWN: {

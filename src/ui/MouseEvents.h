@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
 namespace varnicle::ui {
 
@@ -19,6 +20,27 @@ struct MouseEvents {
     static MousePhase PhaseOf(UINT message) noexcept;
     // Fires the event for a mouse message.
     void Fire(UINT message, WPARAM wParam, LPARAM lParam, int dpi) const;
+
+    // Runs the control's own handling of a mouse message with its event
+    // around it: a press fires before (the handler sees the state before the
+    // click), a release or move after. Nothing for any other message.
+    template <class OwnHandling>
+    std::optional<LRESULT> Around(UINT message, WPARAM wParam, LPARAM lParam, int dpi, OwnHandling own) const {
+        switch (PhaseOf(message)) {
+        case MousePhase::Down:
+            Fire(message, wParam, lParam, dpi);
+            return own();
+        case MousePhase::Up:
+        case MousePhase::Move: {
+            const LRESULT result = own();
+            Fire(message, wParam, lParam, dpi);
+            return result;
+        }
+        case MousePhase::None:
+            break;
+        }
+        return std::nullopt;
+    }
 };
 
 // Shift, Ctrl and Alt as they are held now.
