@@ -6,6 +6,7 @@
 #include "mainwindow/Form1.h"
 #include "service/Win32ScmApi.h"
 #include "support/CollectingRowSink.h"
+#include "support/FakeEnvironment.h"
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
 
@@ -79,7 +80,8 @@ int main() {
     bench::CountingScmApi counting(real);
     test::RecordingPrompter prompter;
     NTServiceControl services(counting, prompter);
-    Form1 form(services, prompter);
+    test::FakeEnvironment environment;
+    Form1 form(services, prompter, environment);
     form.Create();
 
     const double reloadMs = MedianMs([&] { form.GetServiceList(-1); });

@@ -3,6 +3,7 @@
 #include "mainwindow/ListRowSink.h"
 #include "mainwindow/ServiceFilters.h"
 #include "platform/AppInfo.h"
+#include "profiles/ProfileFormat.h"
 
 #include <algorithm>
 #include <numeric>
@@ -45,7 +46,8 @@ std::wstring MainWindowCaption() {
     return std::wstring(kAppTitle) + L"    (" + kMakerBlogName + L":" + kMakerWebAddress + L")";
 }
 
-Form1::Form1(NTServiceControl& services, Prompter& prompter) : services_(services), prompter_(prompter) {}
+Form1::Form1(NTServiceControl& services, Prompter& prompter, const Environment& environment)
+    : environment_(environment), services_(services), prompter_(prompter) {}
 
 void Form1::Create() {
     ui::Form::Create(MainWindowCaption(), 11880, 5790, /*maximizeBox=*/false);
@@ -155,9 +157,15 @@ void Form1::BindEvents() {
     Combo1.Click = [this] { Combo1_Click(); };
     Combo2.Click = [this] { Combo2_Click(); };
     Command1.Click = [this] { Command1_Click(); };
+    BindProfileEvents();
 }
 
 void Form1::Form_Load() {
+    if (!environment_.CommandLine().empty()) {
+        RunCommandLine();
+        return;
+    }
+    FillProfileList(ProfileFolder(), kProfileEnding);
     // Nothing acts on a service or saves a profile before the table is read.
     Command2.SetEnabled(false);
     Command3[0].SetEnabled(false);

@@ -2,6 +2,7 @@
 // The main window: the table of services in six column lists, the filter
 // and action boxes, the progress and search panels, and the context menu.
 // Controls keep their form names; arrays of controls are std::arrays.
+#include "platform/Environment.h"
 #include "platform/Prompter.h"
 #include "service/NTServiceControl.h"
 #include "ui/Button.h"
@@ -27,7 +28,7 @@ std::wstring MainWindowCaption();
 
 class Form1 : public ui::Form {
 public:
-    Form1(NTServiceControl& services, Prompter& prompter);
+    Form1(NTServiceControl& services, Prompter& prompter, const Environment& environment);
 
     // Creates the window and every control at its design place (hidden
     // until Show).
@@ -84,6 +85,47 @@ public:
     // Column synchronisation state.
     std::int32_t ActiveColumn = 0;
     std::int32_t MarkedRow = 0;
+
+    // Profiles: the list of profile files, saving, applying, the
+    // command-line mode.
+    // Puts the names of the files of `folder` (ending in a backslash) that end
+    // in `ending` into the list of Combo4; offers to create a missing folder.
+    void FillProfileList(const std::wstring& folder, const std::wstring& ending);
+    // Writes the rows of the table to the profile at `path`; true when the
+    // file was written (a cancelled run included), false when the user
+    // declined to overwrite or a write failed (reported in a box).
+    bool SaveProfile(const std::wstring& path);
+    // Applies the profile at `path` to every service and shows the report;
+    // true when the report lists no error.
+    bool ApplyProfile(const std::wstring& path);
+    // Runs the save or apply the command line asks for, without the window.
+    void RunCommandLine();
+    // The report window of an apply; in the command-line mode the program
+    // ends when it closes.
+    void ShowReport(const std::wstring& report, bool commandLineRun);
+    // The profile folder, ending in a backslash.
+    std::wstring ProfileFolder() const;
+    // 0; 1 when a save was declined or failed or an apply listed errors; 2
+    // for a command line that is not understood.
+    int ExitCode() const noexcept { return exitCode_; }
+    bool CancelPressed = false;
+
+private:
+    void BindProfileEvents();
+    void Command3_Click(int index);
+    void Command3_MouseMove(int index);
+    void Command5_Click();
+    void SaveButton_Click();
+    void OpenButton_Click();
+    // Empties and refills the profile list; true when it holds a name.
+    bool RefreshProfileList();
+    void ShowProgressPanel();
+    void StepProgressBar(int row, int step);
+    void HideProgressPanel();
+    void ReportWriteFailure(std::int32_t code);
+    std::int32_t ChangeStartType(const std::wstring& name, std::int32_t startType);
+    int exitCode_ = 0;
+    const Environment& environment_;
 
 private:
     void CreateTableFrame();

@@ -31,7 +31,11 @@ void Button::PaintSolid() {
 }
 
 LRESULT Button::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!back_) return Default(message, wParam, lParam);
+    if (!back_) {
+        if (auto result = Around(message, wParam, lParam, Dpi(), [&] { return Default(message, wParam, lParam); }))
+            return *result;
+        return Default(message, wParam, lParam);
+    }
     switch (message) {
     case WM_PAINT:
         PaintSolid();

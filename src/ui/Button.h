@@ -6,10 +6,11 @@
 #include <string>
 
 #include "ui/Container.h"
+#include "ui/MouseEvents.h"
 
 namespace varnicle::ui {
 
-class Button : public Control {
+class Button : public Control, public MouseEvents {
 public:
     void Create(Container& parent, const TwipsRect& rect, const std::wstring& caption = {});
 

@@ -38,7 +38,9 @@ void Form::Show() {
     if (!Handle()) return;
     if (!loaded_) {
         loaded_ = true;
+        stayHidden_ = false;
         if (Load) Load();
+        if (!Handle() || stayHidden_) return;
     }
     ShowWindow(Handle(), SW_SHOW);
     UpdateWindow(Handle());
@@ -46,6 +48,11 @@ void Form::Show() {
         shown_ = true;
         if (Resize) Resize();
     }
+}
+
+void Form::Hide() {
+    stayHidden_ = true;
+    if (Handle()) ShowWindow(Handle(), SW_HIDE);
 }
 
 void Form::Close() {
@@ -85,6 +92,7 @@ void Form::DoEvents() {
 }
 
 int Form::Run() {
+    if (!Handle()) return 0;  // closed before the loop started
     running_ = true;
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

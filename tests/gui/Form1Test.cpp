@@ -1,8 +1,10 @@
 // The main window over the fake manager: filters, reloads, the row count in
 // the reload button and the reselection of a row by index.
 #include "mainwindow/Form1.h"
+#include "support/FakeEnvironment.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
+#include "support/TempFolder.h"
 #include "ui/Twips.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,16 @@ struct Form1Test : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    Form1 form{services, prompter};
+    TempFolder programFolder;
+    FakeEnvironment environment = WithProfileFolder(programFolder);
+    Form1 form{services, prompter, environment};
+
+    static FakeEnvironment WithProfileFolder(const TempFolder& folder) {
+        CreateDirectoryW((folder.Path() + L"Configurations").c_str(), nullptr);
+        FakeEnvironment environment;
+        environment.programFolder = folder.Path().substr(0, folder.Path().size() - 1);
+        return environment;
+    }
 
     void SetUp() override {
         for (int i = 0; i < 5; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
