@@ -23,6 +23,7 @@ private:
 
 // Every byte of a file; empty when it cannot be read.
 std::string ReadFileBytes(const std::wstring& path);
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 
 }  // namespace varnicle::test
