@@ -3,6 +3,7 @@
 #include "platform/SkipOnFailure.h"
 #include "properties/ServiceSettings.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace varnicle {
@@ -61,7 +62,11 @@ void Form2::CreateControls() {
     Command2[1].Create(Frame1, {4035, 900, 1230, 315}, L"确定");
     Text1.Create(*this, {135, 375, 5340, 4755}, {.multiLine = true, .scrollBars = true});
     // Front to back: the details, the settings frame, the report's close
-    // button (seen only while the frame is hidden), the name.
+    // button (seen only while the frame is hidden), the name. Each is kept
+    // from painting over the ones in front of it.
+    for (const ui::Control* control : std::initializer_list<const ui::Control*>{&Label1, &Command2[2], &Frame1, &Text1})
+        SetWindowLongPtrW(control->Handle(), GWL_STYLE,
+                          GetWindowLongPtrW(control->Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
     Label1.ZOrder(false);
     Command2[2].ZOrder(true);
     Frame1.ZOrder(true);
