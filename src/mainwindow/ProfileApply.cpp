@@ -80,7 +80,7 @@ bool Form1::ApplyProfile(const std::wstring& path) {
                 report.AddNotRecognised(name, stored);
                 break;
             case ApplyAction::Change:
-                if (const std::int32_t rc = ChangeStartType(name, decision.startType); rc == 0) {
+                if (const std::int32_t rc = services_.SetSvcConfig(name, -1, decision.startType, -1); rc == 0) {
                     report.AddChanged(name, startType, stored);
                 } else {
                     report.AddFailed(name, ErrorDescription(rc));

@@ -24,6 +24,7 @@ protected:
     void OnCommand(int code) override;
 
 private:
+    LRESULT OwnProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintSolid();
 
     std::optional<COLORREF> back_;

@@ -17,6 +17,13 @@ struct CommandLineTest : ProfileWindowFixture {
         everVisible = form.Handle() && IsWindowVisible(form.Handle());
         ui::Form::DoEvents();  // the close the run posted
     }
+    // Reads and closes the report, which ends the run.
+    std::wstring Report() {
+        EXPECT_NE(form.Handle(), nullptr);
+        EXPECT_FALSE(IsWindowVisible(form.Handle()));
+        EXPECT_TRUE(form.Dialog()->Timer1.Enabled());  // the 30 s countdown
+        return TakeReport(form);
+    }
 };
 
 }  // namespace
@@ -36,8 +43,8 @@ TEST_F(CommandLineTest, LoadShowsTheReportAndEndsWhenItCloses) {
     api.services = {MakeService(L"One")};
     StartWith(L"Load=none.ini");
     EXPECT_FALSE(everVisible);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text.rfind(L"建立: 0/N/A\r\n\r\n", 0), 0u);
+    EXPECT_EQ(Report().rfind(L"建立: 0/N/A\r\n\r\n", 0), 0u);
+    EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(form.Handle(), nullptr);
     EXPECT_EQ(form.ExitCode(), 0);
 }
@@ -46,8 +53,8 @@ TEST_F(CommandLineTest, BothKeywordsSaveFirstThenApply) {
     api.services = {MakeService(L"One")};
     StartWith(L"Load=both.ini Save=both.ini");
     EXPECT_TRUE(FileExists(ProfilePath(L"both.ini")));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text.rfind(L"建立: 1/1\r\n\r\n", 0), 0u);
+    EXPECT_EQ(Report().rfind(L"建立: 1/1\r\n\r\n", 0), 0u);
+    EXPECT_EQ(form.Handle(), nullptr);
     EXPECT_EQ(form.ExitCode(), 0);
 }
 

@@ -1,10 +1,9 @@
 // The main window over the fake manager: filters, reloads, the row count in
 // the reload button and the reselection of a row by index.
 #include "mainwindow/Form1.h"
-#include "support/FakeEnvironment.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
-#include "support/TempFolder.h"
+#include "support/TempProgramEnvironment.h"
 #include "ui/Twips.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +17,8 @@ struct Form1Test : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempFolder programFolder;
-    FakeEnvironment environment = WithProfileFolder(programFolder);
+    TempProgramEnvironment environment;
     Form1 form{services, prompter, environment};
-
-    static FakeEnvironment WithProfileFolder(const TempFolder& folder) {
-        CreateDirectoryW((folder.Path() + L"Configurations").c_str(), nullptr);
-        FakeEnvironment environment;
-        environment.programFolder = folder.Path().substr(0, folder.Path().size() - 1);
-        return environment;
-    }
 
     void SetUp() override {
         for (int i = 0; i < 5; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));

@@ -14,8 +14,7 @@ struct ProfileApplyTest : ::testing::Test {
     Win32ScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempFolder programFolder;
-    FakeEnvironment environment = ProfileWindowFixture::EnvironmentIn(programFolder);
+    TempProgramEnvironment environment;
     Form1 form{services, prompter, environment};
 
     ScopedTestService alpha{Options(L"AlphaSvc_", L"Alpha example service", SERVICE_DEMAND_START)};
@@ -29,7 +28,7 @@ struct ProfileApplyTest : ::testing::Test {
         options.startType = startType;
         return options;
     }
-    std::wstring ProfilePath(const std::wstring& name) const { return programFolder.Path() + L"Configurations\\" + name; }
+    std::wstring ProfilePath(const std::wstring& name) const { return ProfilePathIn(environment, name); }
     void WriteProfile(const std::wstring& name, const std::wstring& text) {
         WriteFileBytes(ProfilePath(name), ToProfileBytes(text));
     }
@@ -45,14 +44,19 @@ struct ProfileApplyTest : ::testing::Test {
             form.Show();
         }
         form.Combo4.SetText(name);
+        lastReport.clear();
         SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
+        // The main window waits disabled behind the report.
+        EXPECT_FALSE(IsWindowEnabled(form.Handle()));
+        Report();
+        EXPECT_TRUE(IsWindowEnabled(form.Handle()));
     }
-    // The report the last apply showed.
-    std::wstring Report() const {
-        for (auto it = prompter.shown.rbegin(); it != prompter.shown.rend(); ++it)
-            if (it->title == L"系统服务配置") return it->text;
-        return {};
+    // The report the last apply showed (closing it).
+    std::wstring Report() {
+        if (lastReport.empty()) lastReport = TakeReport(form);
+        return lastReport;
     }
+    std::wstring lastReport;
     static DWORD StartTypeOf(const ScopedTestService& service) {
         const ScmHandle handle = service.Open(SERVICE_QUERY_CONFIG);
         std::vector<BYTE> buffer(8192);

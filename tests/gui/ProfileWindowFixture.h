@@ -3,10 +3,10 @@
 // temporary folder, for the profile behaviours.
 #include "mainwindow/Form1.h"
 #include "profiles/ProfileText.h"
-#include "support/FakeEnvironment.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "support/TempFolder.h"
+#include "support/TempProgramEnvironment.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -23,23 +23,15 @@ struct ProfileWindowFixture : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempFolder programFolder;
-    FakeEnvironment environment = EnvironmentIn(programFolder);
+    TempProgramEnvironment environment;
     Form1 form{services, prompter, environment};
-
-    static FakeEnvironment EnvironmentIn(const TempFolder& folder) {
-        CreateDirectoryW((folder.Path() + L"Configurations").c_str(), nullptr);
-        FakeEnvironment environment;
-        environment.programFolder = folder.Path().substr(0, folder.Path().size() - 1);
-        return environment;
-    }
 
     void Open() {
         form.Create();
         form.Show();
         ui::Form::DoEvents();
     }
-    std::wstring ProfilePath(const std::wstring& name) const { return programFolder.Path() + L"Configurations\\" + name; }
+    std::wstring ProfilePath(const std::wstring& name) const { return ProfilePathIn(environment, name); }
     void Click(const ui::Button& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
     void Reload() { Click(form.Command1); }
     void SaveAs(const std::wstring& name) {
@@ -50,6 +42,16 @@ struct ProfileWindowFixture : ::testing::Test {
         return FromProfileBytes(ReadFileBytes(ProfilePath(name)));
     }
 };
+
+// The report the last apply showed, or empty when none is open; closes it.
+inline std::wstring TakeReport(Form1& form) {
+    Form2* dialog = form.Dialog();
+    if (!dialog || !dialog->IsOpen()) return {};
+    std::wstring report = dialog->Text1.Text();
+    form.CloseDialog();
+    ui::Form::DoEvents();
+    return report;
+}
 
 // Calls `seen` with each text a label is given, as it is given.
 class TextWatch {

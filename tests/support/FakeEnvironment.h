@@ -7,7 +7,7 @@
 
 namespace varnicle::test {
 
-class FakeEnvironment final : public Environment {
+class FakeEnvironment : public Environment {
 public:
     std::wstring ProgramFolder() const override { return programFolder; }
     std::wstring CommandLine() const override { return commandLine; }

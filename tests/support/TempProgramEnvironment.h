@@ -1,0 +1,26 @@
+#pragma once
+// A FakeEnvironment whose program folder is a fresh temporary folder that
+// holds an empty profile folder, so a window's start-up lists no profile
+// and asks nothing.
+#include "support/FakeEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace varnicle::test {
+
+struct TempProgramEnvironment : FakeEnvironment {
+    TempProgramEnvironment() {
+        CreateDirectoryW((folder.Path() + L"Configurations").c_str(), nullptr);
+        programFolder = folder.Path().substr(0, folder.Path().size() - 1);
+    }
+    TempFolder folder;
+};
+
+inline std::wstring ProfilePathIn(const TempProgramEnvironment& environment, const std::wstring& name) {
+    return environment.folder.Path() + L"Configurations\\" + name;
+}
+
+}  // namespace varnicle::test
