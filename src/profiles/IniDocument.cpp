@@ -39,11 +39,13 @@ std::string_view CutToWholeCharacters(std::string_view bytes, size_t limit) {
     return bytes.substr(0, i);
 }
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) { Parse(); }
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) { ParseFrom(0); }
 
-void IniDocument::Parse() {
-    lines_.clear();
-    size_t pos = 0;
+void IniDocument::ParseFrom(size_t offset) {
+    // Only what follows a change is parsed again: a key appended at the end
+    // of a large file costs as little as one in a small one.
+    while (!lines_.empty() && lines_.back().end >= offset) lines_.pop_back();
+    size_t pos = lines_.empty() ? 0 : lines_.back().end;
     while (pos < bytes_.size()) {
         size_t end = pos;
         while (end < bytes_.size() && !IsLineBreak(bytes_[end])) ++end;
@@ -124,9 +126,10 @@ size_t IniDocument::OffsetBehind(size_t index) {
     return pos + 1;
 }
 
-void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+size_t IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
     section = Trimmed(section);
     key = Trimmed(key);
+    size_t changed = bytes_.size();
     const size_t header = FindSection(section);
     if (header == lines_.size()) {
         if (!bytes_.empty() && !IsLineBreak(bytes_.back())) bytes_ += "\r\n";
@@ -134,12 +137,16 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     } else if (const auto found = FindKey(header, key)) {
         const Line& line = lines_[*found];
         const std::string replacement = std::string(Name(line)) + "=" + std::string(value);
+        changed = line.begin;
         bytes_.replace(line.begin, line.end - line.begin, replacement);
     } else {
-        const size_t at = OffsetBehind(SectionEnd(header) - 1);
+        const size_t last = SectionEnd(header) - 1;
+        changed = lines_[last].end;  // a missing line break may be added there
+        const size_t at = OffsetBehind(last);
         bytes_.insert(at, std::string(key) + "=" + std::string(value) + "\r\n");
     }
-    Parse();
+    ParseFrom(changed);
+    return changed;
 }
 
 }  // namespace varnicle

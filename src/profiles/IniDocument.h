@@ -22,7 +22,9 @@ public:
     // The stored value without one pair of outer quotes; nullopt when the
     // section or the key is missing (or the key line has no '=').
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
-    void Set(std::string_view section, std::string_view key, std::string_view value);
+    // Returns the offset from which the bytes changed; those before it are
+    // as they were.
+    size_t Set(std::string_view section, std::string_view key, std::string_view value);
 
     const std::string& Bytes() const noexcept { return bytes_; }
 
@@ -34,7 +36,8 @@ private:
         bool hasValue = false;
         size_t valueBegin = 0, valueEnd = 0;
     };
-    void Parse();
+    // Parses the bytes from `offset`, keeping the lines that end before it.
+    void ParseFrom(size_t offset);
     std::string_view Name(const Line& line) const;
     // Index of the first section line matching, or lines_.size().
     size_t FindSection(std::string_view section) const;

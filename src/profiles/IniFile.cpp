@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace varnicle {
@@ -38,6 +39,69 @@ std::int32_t ReadAll(HANDLE file, std::string& bytes) {
     return 0;
 }
 
+// The last file read or written, parsed, while its size and time of last
+// writing stay what they were: a save appends to one file key by key, and
+// an apply reads one file two keys per row.
+struct FileStamp {
+    ULONGLONG size = 0;
+    FILETIME written{};
+    bool operator==(const FileStamp& other) const {
+        return size == other.size && CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+struct CachedDocument {
+    std::wstring path;
+    FileStamp stamp;
+    IniDocument document;
+};
+
+CachedDocument& Cache() {
+    static CachedDocument cache;
+    return cache;
+}
+
+std::optional<FileStamp> StampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return FileStamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+}
+
+std::optional<FileStamp> StampOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(file, &data)) return std::nullopt;
+    return FileStamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+}
+
+const IniDocument* Cached(const std::wstring& path, const std::optional<FileStamp>& stamp) {
+    const CachedDocument& cache = Cache();
+    return stamp && cache.path == path && cache.stamp == *stamp ? &cache.document : nullptr;
+}
+
+void Remember(const std::wstring& path, IniDocument document) {
+    CachedDocument& cache = Cache();
+    const auto stamp = StampOf(path);
+    cache.path = stamp ? path : std::wstring();
+    cache.stamp = stamp.value_or(FileStamp{});
+    cache.document = std::move(document);
+}
+
+std::int32_t WriteFrom(HANDLE file, const std::string& after, size_t same, size_t before) {
+    // Only what changed is written: a key added at the end of the file (as
+    // every save does) appends its line and leaves the rest untouched.
+    LARGE_INTEGER offset{};
+    offset.QuadPart = static_cast<LONGLONG>(same);
+    if (!SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) return LastError();
+    DWORD written = 0;
+    const DWORD count = static_cast<DWORD>(after.size() - same);
+    if (count > 0) {
+        if (!WriteFile(file, after.data() + same, count, &written, nullptr)) return LastError();
+        if (written != count) return ERROR_DISK_FULL;
+    }
+    if (after.size() < before && !SetEndOfFile(file)) return LastError();
+    return 0;
+}
+
 std::string OneLine(std::wstring_view text) {
     std::string bytes = ToProfileBytes(text);
     std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -48,39 +112,40 @@ std::string OneLine(std::wstring_view text) {
 
 std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                std::wstring_view fallback) {
-    const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
-    std::string bytes;
-    if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
-    const IniDocument document(std::move(bytes));
-    const auto value = document.Find(ToProfileBytes(section), ToProfileBytes(key));
+    const IniDocument* document = Cached(path, StampOf(path));
+    if (!document) {
+        std::string bytes;
+        {
+            const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
+            if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
+        }
+        Remember(path, IniDocument(std::move(bytes)));
+        document = &Cache().document;
+    }
+    const auto value = document->Find(ToProfileBytes(section), ToProfileBytes(key));
     if (!value) return std::wstring(fallback);
     return FromProfileBytes(CutToWholeCharacters(*value, kProfileValueLimit));
 }
 
 std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                 std::wstring_view value) {
-    const UniqueFile file = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-    if (!file) return LastError();
-    std::string before;
-    if (const std::int32_t rc = ReadAll(file.get(), before); rc != 0) return rc;
-    IniDocument document(before);
-    document.Set(OneLine(section), OneLine(key), OneLine(value));
-    const std::string& after = document.Bytes();
-
-    // Only what changed is written: a key added at the end of the file (as
-    // every save does) appends its line and leaves the rest untouched.
-    const size_t same = static_cast<size_t>(
-        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin());
-    LARGE_INTEGER offset{};
-    offset.QuadPart = static_cast<LONGLONG>(same);
-    if (!SetFilePointerEx(file.get(), offset, nullptr, FILE_BEGIN)) return LastError();
-    DWORD written = 0;
-    const DWORD count = static_cast<DWORD>(after.size() - same);
-    if (count > 0) {
-        if (!WriteFile(file.get(), after.data() + same, count, &written, nullptr)) return LastError();
-        if (written != count) return ERROR_DISK_FULL;
+    IniDocument document;
+    {
+        const UniqueFile file = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+        if (!file) return LastError();
+        if (Cached(path, StampOf(file.get()))) {
+            document = std::move(Cache().document);
+            Cache().path.clear();
+        } else {
+            std::string bytes;
+            if (const std::int32_t rc = ReadAll(file.get(), bytes); rc != 0) return rc;
+            document = IniDocument(std::move(bytes));
+        }
+        const size_t before = document.Bytes().size();
+        const size_t same = document.Set(OneLine(section), OneLine(key), OneLine(value));
+        if (const std::int32_t rc = WriteFrom(file.get(), document.Bytes(), same, before); rc != 0) return rc;
     }
-    if (after.size() < before.size() && !SetEndOfFile(file.get())) return LastError();
+    Remember(path, std::move(document));
     return 0;
 }
 

@@ -92,3 +92,17 @@ TEST(IniEngineVsPlatform, WriteFailuresComeBackAsSystemErrorCodes) {
     EXPECT_EQ(ReadProfileValue(path, L"S", L"k", L"DEF"), L"a  [T]  x=1");
     EXPECT_EQ(ReadProfileValue(path, L"T", L"x", L"DEF"), L"DEF");
 }
+
+// The engine keeps the file it last touched parsed; a change made by
+// someone else in between is seen by the next read and kept by the next write.
+TEST(IniEngineVsPlatform, ChangesByOthersAreNotLost) {
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"shared.ini";
+    ASSERT_EQ(WriteProfileValue(path, L"S", L"mine", L"1"), 0);
+    EXPECT_EQ(ReadProfileValue(path, L"S", L"mine", L"DEF"), L"1");
+    WriteFileBytes(path, "[S]\r\nmine=1\r\ntheirs=2\r\n");
+    EXPECT_EQ(ReadProfileValue(path, L"S", L"theirs", L"DEF"), L"2");
+    WriteFileBytes(path, "[S]\r\nmine=1\r\ntheirs=3\r\n");
+    ASSERT_EQ(WriteProfileValue(path, L"S", L"more", L"4"), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nmine=1\r\ntheirs=3\r\nmore=4\r\n");
+}

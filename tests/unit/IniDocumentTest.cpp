@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 using namespace varnicle;
 
@@ -86,4 +87,22 @@ TEST(IniDocument, LongValuesAreCutAtAWholeCharacter) {
     EXPECT_EQ(CutToWholeCharacters("a" + chinese, 254).size(), 253u);
     EXPECT_EQ(CutToWholeCharacters(std::string(300, 'x'), 254).size(), 254u);
     EXPECT_EQ(CutToWholeCharacters("short", 254), "short");
+}
+
+// After every write the document reads as the same bytes parsed afresh,
+// though only the part behind the change was parsed again.
+TEST(IniDocument, WritesKeepTheDocumentInStepWithItsBytes) {
+    IniDocument document("[A]\r\na=1\r\n[B]\r\nb=2");
+    const std::tuple<const char*, const char*, const char*> writes[] = {
+        {"B", "c", "3"}, {"A", "a", "a much longer value"}, {"A", "x", "9"}, {"C", "c", "1"},
+        {"a", "A", ""},  {"B", "b", "\"q\""},                {"A", "y", "8"}, {"C", "d", "2"},
+    };
+    const char* keys[] = {"a", "b", "c", "d", "x", "y"};
+    for (const auto& [section, key, value] : writes) {
+        document.Set(section, key, value);
+        const IniDocument fresh(document.Bytes());
+        for (const char* s : {"A", "B", "C"})
+            for (const char* k : keys) EXPECT_EQ(document.Find(s, k), fresh.Find(s, k)) << s << "/" << k;
+    }
+    EXPECT_EQ(document.Bytes(), "[A]\r\na=\r\nx=9\r\ny=8\r\n[B]\r\nb=\"q\"\r\nc=3\r\n[C]\r\nc=1\r\nd=2\r\n");
 }
