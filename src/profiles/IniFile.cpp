@@ -67,10 +67,13 @@ std::optional<FileStamp> StampOf(const std::wstring& path) {
     return FileStamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
 }
 
+// Size and time apart: the platform's one call for both also asks the
+// volume for its serial number, which costs far more than the file itself.
 std::optional<FileStamp> StampOf(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION data{};
-    if (!GetFileInformationByHandle(file, &data)) return std::nullopt;
-    return FileStamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+    LARGE_INTEGER size{};
+    FILETIME written{};
+    if (!GetFileSizeEx(file, &size) || !GetFileTime(file, nullptr, nullptr, &written)) return std::nullopt;
+    return FileStamp{static_cast<ULONGLONG>(size.QuadPart), written};
 }
 
 const IniDocument* Cached(const std::wstring& path, const std::optional<FileStamp>& stamp) {
