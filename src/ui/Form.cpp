@@ -85,6 +85,7 @@ void Form::DoEvents() {
 }
 
 int Form::Run() {
+    if (!Handle()) return 0;  // closed while loading: nothing to wait for
     running_ = true;
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
