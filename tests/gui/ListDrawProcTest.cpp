@@ -53,8 +53,8 @@ struct ListDrawProcTest : ::testing::Test {
         return rect;
     }
     // Text pixels in a colour: enough of them to be characters, not noise.
-    static bool HasText(const WindowPixels& pixels, const RECT& row, COLORREF color) {
-        return pixels.Count(row, color) >= 5;
+    static bool HasText(const WindowPixels& pixels, const RECT& row, COLORREF back, COLORREF color) {
+        return pixels.Blends(row, back, color) >= 5;
     }
 };
 
@@ -81,8 +81,8 @@ TEST_F(ListDrawProcTest, ColouringModesColourTheStateCellByItsText) {
         const WindowPixels pixels(list.Handle());
         const RECT row = Row(c.row);
         EXPECT_EQ(pixels.Dominant(row), c.back);
-        EXPECT_TRUE(HasText(pixels, row, c.text));
-        EXPECT_EQ(pixels.Count(row, c.absent), 0);
+        EXPECT_TRUE(HasText(pixels, row, c.back, c.text));
+        EXPECT_EQ(pixels.Count(row, c.absent) + pixels.Blends(row, c.back, c.absent), 0);
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(ListDrawProcTest, MarkedRowIsHighlightedWithAFocusRectangleInEveryMode) {
         const WindowPixels pixels(list.Handle());
         const RECT row = Row(5);
         EXPECT_EQ(pixels.Dominant(row), kHighlight);
-        EXPECT_TRUE(HasText(pixels, row, kHighlightText));
+        EXPECT_TRUE(HasText(pixels, row, kHighlight, kHighlightText));
         // The focus rectangle inverts dots along the row's edges, never inside.
         const RECT topEdge{row.left, row.top, row.right, row.top + 1};
         const RECT inside{row.left + 1, row.top + 1, row.right - 1, row.bottom - 1};

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -61,6 +64,26 @@ public:
         const auto counts = Colors(r);
         const auto it = counts.find(color);
         return it == counts.end() ? 0 : it->second;
+    }
+    // Pixels of text in `ink` smoothed onto `back`: each a mix of the two,
+    // at least half ink. Exact ink pixels are few in small smoothed text.
+    int Blends(const RECT& r, COLORREF back, COLORREF ink) const {
+        auto channels = [](COLORREF c) { return std::array<int, 3>{GetRValue(c), GetGValue(c), GetBValue(c)}; };
+        const auto b = channels(back);
+        const auto k = channels(ink);
+        size_t widest = 0;
+        for (size_t i = 1; i < 3; ++i)
+            if (std::abs(k[i] - b[i]) > std::abs(k[widest] - b[widest])) widest = i;
+        if (k[widest] == b[widest]) return 0;
+        int n = 0;
+        for (const auto& [color, count] : Colors(r)) {
+            const auto p = channels(color);
+            const double t = double(p[widest] - b[widest]) / double(k[widest] - b[widest]);
+            bool mix = t >= 0.5 && t <= 1.05;
+            for (size_t i = 0; i < 3 && mix; ++i) mix = std::abs(p[i] - (b[i] + t * (k[i] - b[i]))) <= 12.0;
+            if (mix) n += count;
+        }
+        return n;
     }
     // The colour most pixels of the rectangle have.
     COLORREF Dominant(const RECT& r) const {
