@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -59,10 +60,9 @@ COLORREF Slot(std::int32_t index) { return static_cast<COLORREF>(ColorSlot(index
 }  // namespace
 
 std::int32_t ColorForText(const std::wstring& text) {
-    for (const ColorWord& word : WordTable()) {
-        if (word.text == text) return ColorSlot(word.slot, -1);
-    }
-    return -1;
+    const auto& table = WordTable();
+    const auto word = std::find_if(table.begin(), table.end(), [&](const ColorWord& w) { return w.text == text; });
+    return word == table.end() ? -1 : ColorSlot(word->slot, -1);
 }
 
 COLORREF ItemBackColor(const std::wstring& text) {

@@ -28,8 +28,9 @@ private:
 }  // namespace
 
 const Environment& Form1::StartUpEnvironment() const {
-    static const WindowModeEnvironment windowMode;
-    return environment_ ? *environment_ : windowMode;
+    if (environment_) return *environment_;
+    static const WindowModeEnvironment windowMode{};
+    return windowMode;
 }
 
 void Form1::BindStartUpEvents() {
