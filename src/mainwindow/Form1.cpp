@@ -155,6 +155,8 @@ void Form1::BindEvents() {
     Combo1.Click = [this] { Combo1_Click(); };
     Combo2.Click = [this] { Combo2_Click(); };
     Command1.Click = [this] { Command1_Click(); };
+    BindStateActionEvents();
+    BindDialogEvents();
 }
 
 void Form1::GetServiceList(std::int32_t LastIndex) {

@@ -4,6 +4,7 @@
 // Controls keep their form names; arrays of controls are std::arrays.
 #include "platform/Environment.h"
 #include "platform/Prompter.h"
+#include "properties/Form2.h"
 #include "service/NTServiceControl.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace varnicle {
@@ -118,6 +120,46 @@ private:
     void FitToScreen(int screenWidthTwips);
     const Environment& StartUpEnvironment() const;
     const Environment* environment_ = nullptr;
+
+    // ---- Service actions, state polling and the properties dialog ----
+public:
+    // Sends action State (0 start, 1 stop, 2 pause, 3 resume, 4 uninstall;
+    // -1 counts as 0) to the service, reports a refusal, and otherwise shows
+    // the outcome: a reload after an uninstall, else the state cell now and
+    // again by Timer2's polling once the service reaches the aimed state.
+    void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel);
+    std::wstring ActionSvc;          // service of the last command
+    std::int32_t ActionRow = 0;      // its row in the state column at the command
+    std::int32_t ExpectedState = 0;  // the state the command aims at; 0 after an uninstall
+    std::int32_t PollCount = 0;      // polls of the current run that did not find it
+
+    // Shows a profile application's report in the dialog, its settings
+    // frame hidden; the main window is disabled while it is open. With
+    // commandLineRun the report closes itself after 30 s and its closing,
+    // by the user or the countdown, closes the main window (ending the run)
+    // instead of enabling it again.
+    void ShowReport(const std::wstring& report, bool commandLineRun);
+    // Closes the dialog if it is open (the main window's closing does).
+    void CloseDialog();
+    // The dialog of the latest opening, open or closed; null before the first.
+    Form2* Dialog() const noexcept { return dialog_.get(); }
+
+private:
+    void BindStateActionEvents();
+    void Combo3_Click();
+    void Command2_Click();
+    void Cserv_Click(int index);
+    void RequestStateChange(bool fromActionBox, int index);
+    void Timer2_Tick();
+
+    void BindDialogEvents();
+    void moreinfo_Click(int index);
+    void ChgSets_Click(int index);
+    Form2& NewDialog();
+    void Dialog_Closed();
+
+    std::unique_ptr<Form2> dialog_;
+    bool reportEndsRun_ = false;
 };
 
 }  // namespace varnicle
