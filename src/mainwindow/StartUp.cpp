@@ -1,6 +1,7 @@
 // Start-up and closing of the main window: the system check, the window
 // prepared with the user's colours and the list painter, the width fitted
-// to the screen, and the frame's own procedure given back on closing.
+// to the screen; on closing the frame's own procedure given back and the
+// dialog closed.
 #include "listpaint/ListBackColor.h"
 #include "mainwindow/Form1.h"
 #include "platform/Win32Environment.h"
@@ -76,6 +77,7 @@ void Form1::Form_Unload(bool& /*cancel*/) {
         RestoreFrameProc(Frame1.Handle(), OldFrameProc);
         OldFrameProc = nullptr;
     }
+    CloseDialog();
 }
 
 }  // namespace varnicle

@@ -7,6 +7,7 @@
 #include "service/SvcCodes.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
+#include "TableDriving.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -66,6 +67,25 @@ TEST_F(StartUpTest, WindowModePreparesColoursButtonsAndPainterAndClosingRestores
     EXPECT_TRUE(IsWindowVisible(form.Handle()));
 
     EXPECT_EQ(CloseAndReadFrameProc(), FrameClassProc());
+    EXPECT_EQ(form.Handle(), nullptr);
+}
+
+TEST_F(StartUpTest, ClosingTheWindowClosesAnOpenDialog) {
+    Start();
+    form.GetServiceList(-1);
+    SelectRow(form, 1);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.moreinfo0->Id(), 0), 0);
+    ASSERT_NE(form.Dialog(), nullptr);
+    ASSERT_TRUE(form.Dialog()->IsOpen());
+    // Closed by the main window's closing itself, not only destroyed with it afterwards.
+    bool openAfterUnload = true;
+    auto unload = form.Unload;
+    form.Unload = [&](bool& cancel) {
+        unload(cancel);
+        openAfterUnload = form.Dialog()->IsOpen();
+    };
+    form.Close();
+    EXPECT_FALSE(openAfterUnload);
     EXPECT_EQ(form.Handle(), nullptr);
 }
 
