@@ -151,19 +151,12 @@ void Form1::CreateWindowControls() {
 }
 
 void Form1::BindEvents() {
-    Load = [this] { Form_Load(); };
+    BindStartUpEvents();
     Combo1.Click = [this] { Combo1_Click(); };
     Combo2.Click = [this] { Combo2_Click(); };
     Command1.Click = [this] { Command1_Click(); };
     BindStateActionEvents();
     BindDialogEvents();
-}
-
-void Form1::Form_Load() {
-    // Nothing acts on a service or saves a profile before the table is read.
-    Command2.SetEnabled(false);
-    Command3[0].SetEnabled(false);
-    if (Combo4.ListCount() == 0) Command3[1].SetEnabled(false);
 }
 
 void Form1::GetServiceList(std::int32_t LastIndex) {

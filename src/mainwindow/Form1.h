@@ -2,6 +2,7 @@
 // The main window: the table of services in six column lists, the filter
 // and action boxes, the progress and search panels, and the context menu.
 // Controls keep their form names; arrays of controls are std::arrays.
+#include "platform/Environment.h"
 #include "platform/Prompter.h"
 #include "properties/Form2.h"
 #include "service/NTServiceControl.h"
@@ -87,6 +88,16 @@ public:
     std::int32_t ActiveColumn = 0;
     std::int32_t MarkedRow = 0;
 
+    // Start-up and closing (StartUp.cpp).
+    // The surroundings the start-up reads: command line, program folder,
+    // display settings, screen width. The program passes the real ones;
+    // without them the window starts in window mode on the real system.
+    void SetEnvironment(const Environment& environment) noexcept { environment_ = &environment; }
+    // The table frame's own procedure while the list painter replaces it.
+    WNDPROC OldFrameProc = nullptr;
+    // What the start-up does in window mode: colours, buttons, painter, width.
+    void PrepareWindow();
+
 private:
     void CreateTableFrame();
     void CreateControlFrame();
@@ -102,6 +113,13 @@ private:
 
     NTServiceControl& services_;
     Prompter& prompter_;
+
+    // Start-up and closing (StartUp.cpp).
+    void BindStartUpEvents();
+    void Form_Unload(bool& cancel);
+    void FitToScreen(int screenWidthTwips);
+    const Environment& StartUpEnvironment() const;
+    const Environment* environment_ = nullptr;
 
     // ---- Service actions, state polling and the properties dialog ----
 public:

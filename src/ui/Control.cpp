@@ -155,6 +155,18 @@ void Control::SyncRectFromWindow() {
     keep(rect_.height, mine.bottom - mine.top, px.bottom - px.top);
 }
 
+void Control::SetDpi(int dpi) {
+    dpi_ = dpi;
+    ApplyFont();
+}
+
+void Control::RescaleTo(int dpi) {
+    SetDpi(dpi);
+    if (!Handle()) return;
+    const RECT px = PixelRect(rect_);
+    MoveWindow(Handle(), px.left, px.top, px.right - px.left, px.bottom - px.top, TRUE);
+}
+
 std::wstring Control::Text() const {
     if (!Handle()) return {};
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');

@@ -99,6 +99,10 @@ protected:
     // Takes over a size the user gave the window (a form being resized),
     // keeping the twips whenever they still map to the same pixels.
     void SyncRectFromWindow();
+    // Converts the font again at another DPI, leaving the window where it is.
+    void SetDpi(int dpi);
+    // Converts the font and the twips rectangle again at another DPI.
+    void RescaleTo(int dpi);
 
     static LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Registers one toolkit window class (once per name) and returns its name.
