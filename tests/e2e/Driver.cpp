@@ -142,8 +142,9 @@ int TimedClick(HWND main, HWND button) {
     LARGE_INTEGER start{};
     QueryPerformanceCounter(&start);
     if (!PostMessageW(button, BM_CLICK, 0, 0)) return 1;
+    const ULONGLONG giveUp = GetTickCount64() + 600000;
     do {
-        if (!Answers(main)) return 1;
+        if (!Answers(main) || GetTickCount64() > giveUp) return 1;
     } while (TextOf(button) == kMark);
     const double answered = MsSince(start);
     while (PaintPending(main)) {
