@@ -23,7 +23,7 @@ public:
     explicit RunningProgram(const std::wstring& commandLine);
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
-    // Waits for the program to end after `closing` ran, ends it otherwise.
+    // Gives a program that was asked to close time to end, then ends it.
     ~RunningProgram();
 
     bool Started() const { return process_ != nullptr; }
