@@ -3,6 +3,8 @@
 #include "mainwindow/ListRowSink.h"
 #include "mainwindow/ServiceFilters.h"
 #include "platform/AppInfo.h"
+#include "ui/RedrawScope.h"
+#include "ui/WaitCursor.h"
 
 #include <algorithm>
 #include <numeric>
@@ -160,6 +162,10 @@ void Form1::BindEvents() {
 }
 
 void Form1::GetServiceList(std::int32_t LastIndex) {
+    const ui::WaitCursor busy;
+    // A shown list repaints itself after every added row unless told not
+    // to: the lists are painted once, filled.
+    const ui::RedrawScope quiet(List1);
     Command3[0].SetEnabled(true);
     Command2.SetEnabled(true);
     for (size_t i = 0; i < 6; ++i) {

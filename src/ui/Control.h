@@ -109,10 +109,10 @@ protected:
     static const wchar_t* RegisterOwnClass(const wchar_t* name, UINT style, HBRUSH background);
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Attach(HWND window);
     void Detach() noexcept;
+    void Unsubclass(HWND window) noexcept;
     void ApplyFont();
 
     UniqueWindow window_;
@@ -120,6 +120,7 @@ private:
     TwipsRect rect_;
     int dpi_ = 96;
     bool subclassed_ = false;
+    WNDPROC nativeProc_ = nullptr;  // a subclassed native control's own procedure
     std::wstring tag_;
     std::wstring toolTip_;
     FontSpec font_;
