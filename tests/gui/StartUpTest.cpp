@@ -2,6 +2,8 @@
 // user's colours and the list painter, a command line leaving it
 // unprepared, the width fitted to a narrow screen, and the frame's own
 // procedure given back on closing.
+#include <algorithm>
+
 #include "ListPaintSupport.h"
 #include "mainwindow/Form1.h"
 #include "service/SvcCodes.h"
@@ -148,6 +150,12 @@ TEST_F(StartUpTest, LoadedTableIsPaintedInTheUsersColours) {
     const WindowPixels pixels(form.List1[4].Handle());
     RECT row{};
     SendMessageW(form.List1[4].Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    // The start-type column lies over the state column's right edge: look
+    // only at the part of the row that is the state column's own.
+    RECT neighbour{};
+    GetWindowRect(form.List1[5].Handle(), &neighbour);
+    MapWindowPoints(HWND_DESKTOP, form.List1[4].Handle(), reinterpret_cast<POINT*>(&neighbour), 2);
+    row.right = std::min(row.right, neighbour.left);
     EXPECT_EQ(pixels.Dominant(row), GetSysColor(COLOR_WINDOW));
     EXPECT_GE(pixels.Blends(row, GetSysColor(COLOR_WINDOW), RGB(192, 0, 0)), 5) << "\"停止  \" in slot 1's colour";
     EXPECT_EQ(pixels.Blends(row, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)), 0);
