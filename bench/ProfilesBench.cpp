@@ -111,7 +111,8 @@ int main() {
     test::RecordingPrompter prompter;  // answers Yes to the overwrite question
     NTServiceControl services(real, prompter);
     test::TempProgramEnvironment environment;
-    Form1 form(services, prompter, environment);
+    Form1 form(services, prompter);
+    form.SetEnvironment(environment);
     form.Create();
     form.Show();
     ui::Form::DoEvents();

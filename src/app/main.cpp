@@ -16,9 +16,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     varnicle::Win32ScmApi scm;
     varnicle::MessageBoxPrompter prompter;
-    varnicle::Win32Environment environment;
     varnicle::NTServiceControl services(scm, prompter);
-    varnicle::Form1 form(services, prompter, environment);
+    varnicle::Win32Environment environment;
+    varnicle::Form1 form(services, prompter);
+    form.SetEnvironment(environment);
     form.Create();
     prompter.SetOwner(form.Handle());
     form.SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_VARNICLE)));

@@ -7,7 +7,7 @@ namespace varnicle {
 
 void Form1::RunCommandLine() {
     Hide();
-    const auto request = ParseCommandLine(environment_.CommandLine());
+    const auto request = ParseCommandLine(StartUpEnvironment().CommandLine());
     if (!request) {
         prompter_.Show({CommandLineUsageText(), kAppTitle, PromptIcon::Exclamation, PromptButtons::Ok});
         exitCode_ = 2;

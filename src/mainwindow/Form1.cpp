@@ -3,7 +3,8 @@
 #include "mainwindow/ListRowSink.h"
 #include "mainwindow/ServiceFilters.h"
 #include "platform/AppInfo.h"
-#include "profiles/ProfileFormat.h"
+#include "ui/RedrawScope.h"
+#include "ui/WaitCursor.h"
 
 #include <algorithm>
 #include <numeric>
@@ -46,8 +47,7 @@ std::wstring MainWindowCaption() {
     return std::wstring(kAppTitle) + L"    (" + kMakerBlogName + L":" + kMakerWebAddress + L")";
 }
 
-Form1::Form1(NTServiceControl& services, Prompter& prompter, const Environment& environment)
-    : environment_(environment), services_(services), prompter_(prompter) {}
+Form1::Form1(NTServiceControl& services, Prompter& prompter) : services_(services), prompter_(prompter) {}
 
 void Form1::Create() {
     ui::Form::Create(MainWindowCaption(), 11880, 5790, /*maximizeBox=*/false);
@@ -153,7 +153,7 @@ void Form1::CreateWindowControls() {
 }
 
 void Form1::BindEvents() {
-    Load = [this] { Form_Load(); };
+    BindStartUpEvents();
     Combo1.Click = [this] { Combo1_Click(); };
     Combo2.Click = [this] { Combo2_Click(); };
     Command1.Click = [this] { Command1_Click(); };
@@ -162,19 +162,11 @@ void Form1::BindEvents() {
     BindProfileEvents();
 }
 
-void Form1::Form_Load() {
-    if (!environment_.CommandLine().empty()) {
-        RunCommandLine();
-        return;
-    }
-    FillProfileList(ProfileFolder(), kProfileEnding);
-    // Nothing acts on a service or saves a profile before the table is read.
-    Command2.SetEnabled(false);
-    Command3[0].SetEnabled(false);
-    if (Combo4.ListCount() == 0) Command3[1].SetEnabled(false);
-}
-
 void Form1::GetServiceList(std::int32_t LastIndex) {
+    const ui::WaitCursor busy;
+    // A shown list repaints itself after every added row unless told not
+    // to: the lists are painted once, filled.
+    const ui::RedrawScope quiet(List1);
     Command3[0].SetEnabled(true);
     Command2.SetEnabled(true);
     for (size_t i = 0; i < 6; ++i) {

@@ -30,7 +30,7 @@ std::wstring MainWindowCaption();
 
 class Form1 : public ui::Form {
 public:
-    Form1(NTServiceControl& services, Prompter& prompter, const Environment& environment);
+    Form1(NTServiceControl& services, Prompter& prompter);
 
     // Creates the window and every control at its design place (hidden
     // until Show).
@@ -88,7 +88,17 @@ public:
     std::int32_t ActiveColumn = 0;
     std::int32_t MarkedRow = 0;
 
-    // Profiles: the list of profile files, saving, applying, the
+    // Start-up and closing (StartUp.cpp).
+    // The surroundings the start-up reads: command line, program folder,
+    // display settings, screen width. The program passes the real ones;
+    // without them the window starts in window mode on the real system.
+    void SetEnvironment(const Environment& environment) noexcept { environment_ = &environment; }
+    // The table frame's own procedure while the list painter replaces it.
+    WNDPROC OldFrameProc = nullptr;
+    // What the start-up does in window mode: colours, buttons, painter, width.
+    void PrepareWindow();
+
+    // ---- Profiles: the list of profile files, saving, applying, the
     // command-line mode.
     // Puts the names of the files of `folder` (ending in a backslash) that end
     // in `ending` into the list of Combo4; offers to create a missing folder.
@@ -123,7 +133,6 @@ private:
     void HideProgressPanel();
     void ReportWriteFailure(std::int32_t code);
     int exitCode_ = 0;
-    const Environment& environment_;
 
 private:
     void CreateTableFrame();
@@ -140,6 +149,13 @@ private:
 
     NTServiceControl& services_;
     Prompter& prompter_;
+
+    // Start-up and closing (StartUp.cpp).
+    void BindStartUpEvents();
+    void Form_Unload(bool& cancel);
+    void FitToScreen(int screenWidthTwips);
+    const Environment& StartUpEnvironment() const;
+    const Environment* environment_ = nullptr;
 
     // ---- Service actions, state polling and the properties dialog ----
 public:

@@ -96,7 +96,7 @@ bool Form1::ApplyProfile(const std::wstring& path) {
     }
     const std::wstring count = ReadProfileValue(path, kProfileHeaderSection, kCountKey, kHeaderDefault);
 
-    const bool commandLineRun = CommandLineMentionsLoad(environment_.CommandLine());
+    const bool commandLineRun = CommandLineMentionsLoad(StartUpEnvironment().CommandLine());
     if (!guard.CloseRequested()) ShowReport(report.Text(count), commandLineRun);
     if (!commandLineRun || guard.CloseRequested()) {
         HideProgressPanel();

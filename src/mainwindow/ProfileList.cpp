@@ -25,7 +25,7 @@ void Form1::BindProfileEvents() {
 }
 
 std::wstring Form1::ProfileFolder() const {
-    return environment_.ProgramFolder() + L"\\" + kProfileFolderName + L"\\";
+    return StartUpEnvironment().ProgramFolder() + L"\\" + kProfileFolderName + L"\\";
 }
 
 void Form1::FillProfileList(const std::wstring& folder, const std::wstring& ending) {

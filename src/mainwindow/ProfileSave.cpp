@@ -66,7 +66,7 @@ bool Form1::SaveProfile(const std::wstring& path) {
     const int rows = List1[1].ListCount();
     const int step = BarStep(rows, Shape1[0].Width());
     Shape1[1].SetWidth(step);
-    const LocalTime now = environment_.Now();
+    const LocalTime now = StartUpEnvironment().Now();
     const std::pair<const wchar_t*, std::wstring> header[] = {
         {kDateKey, ProfileDate(now)},
         {kTimeKey, ProfileTime(now)},

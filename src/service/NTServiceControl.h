@@ -13,6 +13,8 @@
 
 namespace varnicle {
 
+class RowReader;
+
 // Service type masks of the enumeration and its state selections.
 inline constexpr std::int32_t kAllServiceTypes = 59;  // drivers and Win32 services
 inline constexpr std::int32_t kAllDrivers = 11;
@@ -57,7 +59,8 @@ public:
                               std::int32_t ErrorControl, DWORD* TagAddress = nullptr);
 
 private:
-    void AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType);
+    void AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
+                  RowReader& reader);
     void ReportFailure(const wchar_t* reason);
 
     ScmApi& api_;

@@ -9,9 +9,19 @@ namespace varnicle::ui {
 namespace {
 
 // The window property that leads from a window to its wrapper. A property
-// (not a thunk or GWLP_USERDATA) survives another module replacing the
-// window procedure and forwarding to ours with CallWindowProcW.
+// (not a thunk) survives another module replacing the window procedure and
+// forwarding to ours with CallWindowProcW, and it tells a toolkit window
+// from any other.
 constexpr wchar_t kWrapperProperty[] = L"Varnicle.Control";
+
+// The wrapper of a window known to be a toolkit window, for the window
+// procedures. GWLP_USERDATA holds it too: it is read in the process, while
+// under Wine every property lookup (and so every message through a common
+// controls subclass) is a round trip to the server, which made filling a
+// list cost a hundred times what the list itself needs.
+Control* WrapperOf(HWND window) noexcept {
+    return reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 }  // namespace
 
@@ -21,8 +31,7 @@ Control::~Control() {
         if (Form* form = parent_ ? parent_->OwnerForm() : nullptr; form && !toolTip_.empty()) {
             form->ToolTips().SetText(window, {});
         }
-        if (subclassed_) RemoveWindowSubclass(window, &Control::SubclassProc, 0);
-        RemovePropW(window, kWrapperProperty);
+        Unsubclass(window);
         DestroyWindow(window);
     }
 }
@@ -66,23 +75,38 @@ void Control::CreateTopLevel(const wchar_t* windowClass, DWORD style, DWORD exSt
 void Control::Attach(HWND window) {
     window_.reset(window);
     SetPropW(window, kWrapperProperty, this);
-    subclassed_ = SetWindowSubclass(window, &Control::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    nativeProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
+    subclassed_ = nativeProc_ != nullptr;
+}
+
+void Control::Unsubclass(HWND window) noexcept {
+    // Only while ours is the procedure in place: one put over it later
+    // forwards to ours, which then forwards to the native one by itself.
+    if (subclassed_ &&
+        GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Control::SubclassProc))
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(nativeProc_));
+    subclassed_ = false;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    RemovePropW(window, kWrapperProperty);
 }
 
 void Control::Detach() noexcept {
-    if (HWND window = window_.release()) {
-        if (subclassed_) RemoveWindowSubclass(window, &Control::SubclassProc, 0);
-        subclassed_ = false;
-        RemovePropW(window, kWrapperProperty);
-    }
+    if (HWND window = window_.release()) Unsubclass(window);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR data) {
-    auto* self = reinterpret_cast<Control*>(data);
+LRESULT CALLBACK Control::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Control* self = WrapperOf(window);
+    if (!self) {
+        // Left in a chain after its control let go: the class procedure is the native one.
+        const auto native = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+        return CallWindowProcW(native, window, message, wParam, lParam);
+    }
     if (message == WM_NCDESTROY) {
+        const WNDPROC native = self->nativeProc_;
         self->Detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallWindowProcW(native, window, message, wParam, lParam);
     }
     return self->ControlProc(message, wParam, lParam);
 }
@@ -93,9 +117,10 @@ LRESULT CALLBACK Control::OwnWindowProc(HWND window, UINT message, WPARAM wParam
         if (self) {
             self->window_.reset(window);
             SetPropW(window, kWrapperProperty, self);
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         }
     }
-    Control* self = FromHandle(window);
+    Control* self = WrapperOf(window);
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         self->Detach();
@@ -122,7 +147,7 @@ LRESULT Control::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Control::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-    return subclassed_ ? DefSubclassProc(Handle(), message, wParam, lParam)
+    return subclassed_ ? CallWindowProcW(nativeProc_, Handle(), message, wParam, lParam)
                        : DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
@@ -153,6 +178,18 @@ void Control::SyncRectFromWindow() {
     keep(rect_.top, mine.top, px.top);
     keep(rect_.width, mine.right - mine.left, px.right - px.left);
     keep(rect_.height, mine.bottom - mine.top, px.bottom - px.top);
+}
+
+void Control::SetDpi(int dpi) {
+    dpi_ = dpi;
+    ApplyFont();
+}
+
+void Control::RescaleTo(int dpi) {
+    SetDpi(dpi);
+    if (!Handle()) return;
+    const RECT px = PixelRect(rect_);
+    MoveWindow(Handle(), px.left, px.top, px.right - px.left, px.bottom - px.top, TRUE);
 }
 
 std::wstring Control::Text() const {

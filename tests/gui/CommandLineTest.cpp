@@ -71,7 +71,8 @@ TEST_F(CommandLineTest, NotUnderstoodShowsTheFormsAndEndsWithTwo) {
     for (const wchar_t* line : {L"/?", L"Load=", L"Save= Load=x"}) {
         SCOPED_TRACE(testing::PrintToString(line));
         prompter.shown.clear();
-        Form1 program{services, prompter, environment};
+        Form1 program{services, prompter};
+        program.SetEnvironment(environment);
         environment.commandLine = line;
         program.Create();
         program.Show();

@@ -3,7 +3,6 @@
 #include "mainwindow/Form1.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "ui/Twips.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,7 @@ struct Form1Test : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempProgramEnvironment environment;
-    Form1 form{services, prompter, environment};
+    Form1 form{services, prompter};
 
     void SetUp() override {
         for (int i = 0; i < 5; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));

@@ -15,7 +15,8 @@ struct ProfileApplyTest : ::testing::Test {
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
     TempProgramEnvironment environment;
-    Form1 form{services, prompter, environment};
+    Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
 
     ScopedTestService alpha{Options(L"AlphaSvc_", L"Alpha example service", SERVICE_DEMAND_START)};
     ScopedTestService beta{Options(L"BetaDrv_", L"Beta example driver", SERVICE_DISABLED)};

@@ -24,7 +24,8 @@ struct ProfileWindowFixture : ::testing::Test {
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
     TempProgramEnvironment environment;
-    Form1 form{services, prompter, environment};
+    Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
 
     void Open() {
         form.Create();

@@ -5,7 +5,6 @@
 #include "service/SvcCodes.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "support/RecordingScmApi.h"
 #include "TableDriving.h"
 
@@ -21,8 +20,7 @@ struct PropertiesDialogFakeTest : ::testing::Test {
     RecordingScmApi api{fake};
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempProgramEnvironment environment;
-    Form1 form{services, prompter, environment};
+    Form1 form{services, prompter};
 
     void SetUp() override {
         FakeService bare = MakeService(L"Bare", SERVICE_KERNEL_DRIVER);

@@ -4,7 +4,6 @@
 #include "mainwindow/Form1.h"
 #include "service/Win32ScmApi.h"
 #include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "support/RecordingScmApi.h"
 #include "support/ServiceFixture.h"
 #include "TableDriving.h"
@@ -32,8 +31,7 @@ struct PropertiesDialogRealTest : ::testing::Test {
     RecordingScmApi api{real};
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempProgramEnvironment environment;
-    Form1 form{services, prompter, environment};
+    Form1 form{services, prompter};
     int row = -1;
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }

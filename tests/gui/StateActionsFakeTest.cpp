@@ -5,7 +5,6 @@
 #include "service/SvcCodes.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "TableDriving.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +18,7 @@ struct StateActionsFakeTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempProgramEnvironment environment;
-    Form1 form{services, prompter, environment};
+    Form1 form{services, prompter};
 
     void SetUp() override {
         for (int i = 0; i < 4; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));

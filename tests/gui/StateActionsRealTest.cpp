@@ -5,7 +5,6 @@
 #include "service/SvcCodes.h"
 #include "service/Win32ScmApi.h"
 #include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "support/RecordingScmApi.h"
 #include "support/ServiceFixture.h"
 #include "TableDriving.h"
@@ -22,8 +21,7 @@ struct StateActionsRealTest : ::testing::Test {
     RecordingScmApi api{real};
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
-    TempProgramEnvironment environment;
-    Form1 form{services, prompter, environment};
+    Form1 form{services, prompter};
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
 

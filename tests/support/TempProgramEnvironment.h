@@ -19,6 +19,13 @@ struct TempProgramEnvironment : FakeEnvironment {
     TempFolder folder;
 };
 
+// Gives a window its surroundings as it is constructed: declared after the
+// window, so that the window's start-up already finds them.
+template <class Window>
+struct GivenEnvironment {
+    GivenEnvironment(Window& window, const Environment& environment) { window.SetEnvironment(environment); }
+};
+
 inline std::wstring ProfilePathIn(const TempProgramEnvironment& environment, const std::wstring& name) {
     return environment.folder.Path() + L"Configurations\\" + name;
 }
