@@ -59,6 +59,7 @@ std::vector<Row> TableOf(const Form1& form) {
 double EngineSaveMs(const std::wstring& path, const std::vector<Row>& rows) {
     DeleteFileW(path.c_str());
     return Ms([&] {
+        const ProfileWriteSession session;  // as a save holds one
         WriteProfileValue(path, kProfileHeaderSection, kDateKey, L"05-17-2010");
         WriteProfileValue(path, kProfileHeaderSection, kTimeKey, L"09:30:00");
         WriteProfileValue(path, kProfileHeaderSection, kCountKey, std::to_wstring(rows.size()));

@@ -54,6 +54,7 @@ bool Form1::SaveProfile(const std::wstring& path) {
         }
     }
 
+    const ProfileWriteSession session;
     Frame1.SetEnabled(false);
     Frame2.SetEnabled(false);
     ShowProgressPanel();

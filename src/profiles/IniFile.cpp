@@ -81,9 +81,8 @@ const IniDocument* Cached(const std::wstring& path, const std::optional<FileStam
     return stamp && cache.path == path && cache.stamp == *stamp ? &cache.document : nullptr;
 }
 
-void Remember(const std::wstring& path, IniDocument document) {
+void Remember(const std::wstring& path, IniDocument document, const std::optional<FileStamp>& stamp) {
     CachedDocument& cache = Cache();
-    const auto stamp = StampOf(path);
     cache.path = stamp ? path : std::wstring();
     cache.stamp = stamp.value_or(FileStamp{});
     cache.document = std::move(document);
@@ -105,6 +104,18 @@ std::int32_t WriteFrom(HANDLE file, const std::string& after, size_t same, size_
     return 0;
 }
 
+// The file a write session keeps open.
+struct HeldFile {
+    int sessions = 0;
+    std::wstring path;
+    UniqueFile file;
+};
+
+HeldFile& Held() {
+    static HeldFile held;
+    return held;
+}
+
 std::string OneLine(std::wstring_view text) {
     std::string bytes = ToProfileBytes(text);
     std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -122,7 +133,7 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
             const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
             if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
         }
-        Remember(path, IniDocument(std::move(bytes)));
+        Remember(path, IniDocument(std::move(bytes)), StampOf(path));
         document = &Cache().document;
     }
     const auto value = document->Find(ToProfileBytes(section), ToProfileBytes(key));
@@ -132,24 +143,44 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
 
 std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                 std::wstring_view value) {
-    IniDocument document;
-    {
-        const UniqueFile file = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-        if (!file) return LastError();
-        if (Cached(path, StampOf(file.get()))) {
-            document = std::move(Cache().document);
-            Cache().path.clear();
-        } else {
-            std::string bytes;
-            if (const std::int32_t rc = ReadAll(file.get(), bytes); rc != 0) return rc;
-            document = IniDocument(std::move(bytes));
-        }
-        const size_t before = document.Bytes().size();
-        const size_t same = document.Set(OneLine(section), OneLine(key), OneLine(value));
-        if (const std::int32_t rc = WriteFrom(file.get(), document.Bytes(), same, before); rc != 0) return rc;
+    HeldFile& held = Held();
+    UniqueFile opened;
+    if (!held.file || held.path != path) {
+        opened = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+        if (!opened) return LastError();
     }
-    Remember(path, std::move(document));
+    HANDLE file = opened ? opened.get() : held.file.get();
+    IniDocument document;
+    if (Cached(path, StampOf(file))) {
+        document = std::move(Cache().document);
+        Cache().path.clear();
+    } else {
+        std::string bytes;
+        if (const std::int32_t rc = ReadAll(file, bytes); rc != 0) return rc;
+        document = IniDocument(std::move(bytes));
+    }
+    const size_t before = document.Bytes().size();
+    const size_t same = document.Set(OneLine(section), OneLine(key), OneLine(value));
+    if (const std::int32_t rc = WriteFrom(file, document.Bytes(), same, before); rc != 0) {
+        if (!opened) held.file.reset();
+        return rc;
+    }
+    Remember(path, std::move(document), StampOf(file));
+    if (opened && held.sessions > 0) {
+        held.path = path;
+        held.file = std::move(opened);
+    }
     return 0;
+}
+
+ProfileWriteSession::ProfileWriteSession() noexcept { ++Held().sessions; }
+
+ProfileWriteSession::~ProfileWriteSession() {
+    HeldFile& held = Held();
+    if (--held.sessions == 0) {
+        held.file.reset();
+        held.path.clear();
+    }
 }
 
 }  // namespace varnicle

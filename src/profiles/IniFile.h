@@ -22,4 +22,16 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
 std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                 std::wstring_view value);
 
+// While a session lives, the file written last stays open between writes
+// (a save writes two keys per row to one file; opening and closing it for
+// each would cost more than the writing). Each key still reaches the file
+// when it is written. The file is closed when the last session ends.
+class ProfileWriteSession {
+public:
+    ProfileWriteSession() noexcept;
+    ~ProfileWriteSession();
+    ProfileWriteSession(const ProfileWriteSession&) = delete;
+    ProfileWriteSession& operator=(const ProfileWriteSession&) = delete;
+};
+
 }  // namespace varnicle

@@ -106,3 +106,24 @@ TEST(IniEngineVsPlatform, ChangesByOthersAreNotLost) {
     ASSERT_EQ(WriteProfileValue(path, L"S", L"more", L"4"), 0);
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nmine=1\r\ntheirs=3\r\nmore=4\r\n");
 }
+
+// A write session keeps its file open between writes, yet every key is in
+// the file as soon as it is written, and the file is free once it ends.
+TEST(IniEngineVsPlatform, WriteSessionWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"session.ini";
+    const std::wstring other = folder.Path() + L"other.ini";
+    {
+        const ProfileWriteSession session;
+        ASSERT_EQ(WriteProfileValue(path, L"S", L"a", L"1"), 0);
+        EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\n");
+        ASSERT_EQ(WriteProfileValue(other, L"T", L"b", L"2"), 0);  // the session moves to the other file
+        ASSERT_EQ(WriteProfileValue(path, L"S", L"c", L"3"), 0);
+        EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\nc=3\r\n");
+        EXPECT_EQ(ReadProfileValue(path, L"S", L"c", L"DEF"), L"3");
+    }
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    EXPECT_EQ(WriteProfileValue(path, L"S", L"d", L"4"), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nd=4\r\n");
+    EXPECT_EQ(ReadFileBytes(other), "[T]\r\nb=2\r\n");
+}
