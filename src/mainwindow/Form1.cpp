@@ -155,6 +155,7 @@ void Form1::BindEvents() {
     Combo1.Click = [this] { Combo1_Click(); };
     Combo2.Click = [this] { Combo2_Click(); };
     Command1.Click = [this] { Command1_Click(); };
+    BindSyncEvents(); BindRowTipEvents(); BindSortEvents(); BindSearchEvents(); BindLayoutEvents();
 }
 
 void Form1::Form_Load() {
