@@ -20,6 +20,13 @@ constexpr int kLargestScroll = 32767;
 }  // namespace
 
 void Form1::BindLayoutEvents() {
+    // Stacking: each column lies over the scroll bar of the one to its left,
+    // the drag line over the columns, the stand-in scroll bar and the search
+    // panel over the table and the lower panel.
+    for (auto& list : List1) list.ZOrder();
+    Command6.ZOrder();
+    VScroll1.ZOrder();
+    Frame5.ZOrder();
     Resize = [this] { Form_Resize(); };
     HScroll1.Change = [this] { ApplyHScroll(); };
     HScroll1.Scroll = [this] { ApplyHScroll(); };
