@@ -209,3 +209,29 @@ TEST_F(LayoutTest, AVeryWideTableKeepsTheScrollRangeWithinSixteenBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The topmost visible child of a window at a point given in twips of its client area.
+HWND TopChildAt(const ui::Control& parent, int xTwips, int yTwips) {
+    const POINT at{ui::TwipsToPixels(xTwips, parent.Dpi()), ui::TwipsToPixels(yTwips, parent.Dpi())};
+    return ChildWindowFromPointEx(parent.Handle(), at, CWP_SKIPINVISIBLE);
+}
+
+TEST_F(LayoutTest, OverlappingControlsShowInTheirStackingOrder) {
+    // Each column covers its left neighbour's scroll bar.
+    for (size_t i = 1; i < 6; ++i) {
+        const auto& list = form.List1[i];
+        EXPECT_EQ(TopChildAt(form.Frame1, list.Left() + 100, list.Top() + 100), list.Handle()) << i;
+    }
+    // The open search panel lies over the lower panel's controls.
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+    EXPECT_EQ(TopChildAt(form, form.Frame5.Left() + 500, form.Frame5.Top() + 300), form.Frame5.Handle());
+    // The drag line lies over the columns.
+    const int edge = ui::TwipsToPixels(form.Label1[0].Width(), form.Dpi()) - 2;
+    HeaderMouse(0, WM_MOUSEMOVE, MK_LBUTTON, edge);
+    ASSERT_TRUE(form.Command6.Visible());
+    EXPECT_EQ(TopChildAt(form.Frame1, form.Command6.Left() + 30, 1000), form.Command6.Handle());
+}
+
+}  // namespace
