@@ -2,16 +2,44 @@
 
 #include <commctrl.h>
 
+#include <mutex>
+#include <unordered_map>
+
 #include "ui/Container.h"
 #include "ui/Form.h"
 
 namespace varnicle::ui {
 namespace {
 
-// The window property that leads from a window to its wrapper. A property
-// (not a thunk or GWLP_USERDATA) survives another module replacing the
-// window procedure and forwarding to ours with CallWindowProcW.
-constexpr wchar_t kWrapperProperty[] = L"Varnicle.Control";
+// What leads from a window to its wrapper: a table in the process (not a
+// thunk or GWLP_USERDATA), which survives another module replacing the window
+// procedure and forwarding to ours with CallWindowProcW. Every message to a
+// toolkit window looks it up, so it must not cost a call into the system (a
+// window property is a round trip to the Wine server).
+class Wrappers {
+public:
+    static Wrappers& Instance() {
+        static Wrappers wrappers;
+        return wrappers;
+    }
+    void Set(HWND window, Control* control) {
+        const std::lock_guard lock(mutex_);
+        table_[window] = control;
+    }
+    void Remove(HWND window) noexcept {
+        const std::lock_guard lock(mutex_);
+        table_.erase(window);
+    }
+    Control* Find(HWND window) const {
+        const std::lock_guard lock(mutex_);
+        const auto found = table_.find(window);
+        return found == table_.end() ? nullptr : found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<HWND, Control*> table_;
+};
 
 }  // namespace
 
@@ -22,13 +50,13 @@ Control::~Control() {
             form->ToolTips().SetText(window, {});
         }
         if (subclassed_) RemoveWindowSubclass(window, &Control::SubclassProc, 0);
-        RemovePropW(window, kWrapperProperty);
+        Wrappers::Instance().Remove(window);
         DestroyWindow(window);
     }
 }
 
 Control* Control::FromHandle(HWND window) noexcept {
-    return window ? static_cast<Control*>(GetPropW(window, kWrapperProperty)) : nullptr;
+    return window ? Wrappers::Instance().Find(window) : nullptr;
 }
 
 Form* Control::OwnerForm() const noexcept { return parent_ ? parent_->OwnerForm() : nullptr; }
@@ -66,7 +94,8 @@ void Control::CreateTopLevel(const wchar_t* windowClass, DWORD style, DWORD exSt
 
 void Control::Attach(HWND window) {
     window_.reset(window);
-    SetPropW(window, kWrapperProperty, this);
+    Wrappers::Instance().Set(window, this);
+    nativeProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
     subclassed_ = SetWindowSubclass(window, &Control::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
@@ -74,7 +103,8 @@ void Control::Detach() noexcept {
     if (HWND window = window_.release()) {
         if (subclassed_) RemoveWindowSubclass(window, &Control::SubclassProc, 0);
         subclassed_ = false;
-        RemovePropW(window, kWrapperProperty);
+        nativeProc_ = nullptr;
+        Wrappers::Instance().Remove(window);
     }
 }
 
@@ -93,7 +123,7 @@ LRESULT CALLBACK Control::OwnWindowProc(HWND window, UINT message, WPARAM wParam
         auto* self = static_cast<Control*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         if (self) {
             self->window_.reset(window);
-            SetPropW(window, kWrapperProperty, self);
+            Wrappers::Instance().Set(window, self);
         }
     }
     Control* self = FromHandle(window);
@@ -125,6 +155,11 @@ LRESULT Control::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT Control::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     return subclassed_ ? DefSubclassProc(Handle(), message, wParam, lParam)
                        : DefWindowProcW(Handle(), message, wParam, lParam);
+}
+
+LRESULT Control::CallNative(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return nativeProc_ ? CallWindowProcW(nativeProc_, Handle(), message, wParam, lParam)
+                       : SendMessageW(Handle(), message, wParam, lParam);
 }
 
 RECT Control::PixelRect(const TwipsRect& rect) const {

@@ -84,6 +84,10 @@ protected:
     // is the procedure (Default is DefWindowProcW).
     virtual LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sends a message straight to a native control's own procedure, past
+    // ControlProc: for the wrapper's own queries and commands, which the
+    // subclass chain would make many times dearer.
+    LRESULT CallNative(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     // Notifications the container passes on from this control.
     virtual void OnCommand(int /*code*/) {}
@@ -116,6 +120,7 @@ private:
     TwipsRect rect_;
     int dpi_ = 96;
     bool subclassed_ = false;
+    WNDPROC nativeProc_ = nullptr;
     std::wstring tag_;
     std::wstring toolTip_;
     FontSpec font_;
