@@ -124,15 +124,25 @@ int main() {
     std::printf("tick copying a scroll, median:     %.1f us; with the repaint of the columns %.1f us\n",
                 Median(copying), Median(copyingPainted));
 
-    // The same shown window with the sync tick and with a timer that does nothing.
+    // The same shown window with the sync tick and with a timer that does
+    // nothing, taken in turns so that a change in the machine's load falls
+    // on both alike.
+    std::vector<double> withSync;
+    std::vector<double> bareTimer;
     form.Timer1.SetEnabled(true);
-    const double withSync = CpuShareWhileIdle(kIdleMilliseconds);
-    form.Timer1.Tick = [] {};
-    const double bareTimer = CpuShareWhileIdle(kIdleMilliseconds);
+    for (int round = 0; round < 2; ++round) {
+        form.Timer1.Tick = tick;
+        withSync.push_back(CpuShareWhileIdle(kIdleMilliseconds / 2));
+        form.Timer1.Tick = [] {};
+        bareTimer.push_back(CpuShareWhileIdle(kIdleMilliseconds / 2));
+    }
     form.Timer1.Tick = tick;
-    std::printf("CPU, idle 10 s with the sync tick: %.2f %% of a core\n", withSync);
-    std::printf("CPU, idle 10 s, do-nothing timer:  %.2f %% of a core\n", bareTimer);
-    std::printf("  difference:                      %.2f %% (goal: within 0.2 %%)\n", withSync - bareTimer);
+    const double sync = (withSync[0] + withSync[1]) / 2;
+    const double bare = (bareTimer[0] + bareTimer[1]) / 2;
+    std::printf("CPU, idle 10 s with the sync tick: %.2f %% of a core (%.2f, %.2f)\n", sync, withSync[0], withSync[1]);
+    std::printf("CPU, idle 10 s, do-nothing timer:  %.2f %% of a core (%.2f, %.2f)\n", bare, bareTimer[0],
+                bareTimer[1]);
+    std::printf("  difference:                      %.2f %% (goal: within 0.2 %%)\n", sync - bare);
 
     // Sorts as the user starts them: a right press on the header, then the paint.
     const auto timeSort = [&](size_t column) {
