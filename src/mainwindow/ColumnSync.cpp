@@ -34,7 +34,7 @@ void Form1::BindSyncEvents() {
             PopUpRowMenu(i, button, x, y);
         };
         List1[i].MouseUp = [this, i](int, int, float, float y) { List1_MouseUp(i, y); };
-        List1[i].KeyDown = [this, i](int& keyCode, int) { List1_KeyDown(i, keyCode); };
+        List1[i].KeyDown = [this, i](const int& keyCode, int) { List1_KeyDown(i, keyCode); };
     }
     VScroll1.Change = [this] { VScroll1_Change(); };
     VScroll1.Scroll = [this] { VScroll1_Change(); };

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -44,7 +46,8 @@ void SortRowsAscending(std::vector<TableRow>& rows, int column) {
 
     std::vector<TableRow> sorted;
     sorted.reserve(count);
-    for (size_t index : order) sorted.push_back(std::move(rows[index]));
+    std::transform(order.begin(), order.end(), std::back_inserter(sorted),
+                   [&rows](size_t index) { return std::move(rows[index]); });
     rows = std::move(sorted);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <string>
 
 namespace varnicle {
@@ -117,7 +118,9 @@ void Form1::Label1_MouseMove(int index, int button, float x) {
 
 void Form1::EndHeaderDrag(float x) {
     if (!Command6.Visible() || x <= 25) return;  // a release this close to the left keeps the drag open
-    const size_t c = static_cast<size_t>(std::stoi(Command6.Tag()));
+    const long column = std::wcstol(Command6.Tag().c_str(), nullptr, 10);
+    if (column < 0 || column > 5) return;
+    const auto c = static_cast<size_t>(column);
     List1[c].SetWidth(static_cast<int>(std::lround(x)) + kHiddenScrollBar);
     if (c != 5) List1[c + 1].SetLeft(List1[c].Left() + List1[c].Width() - kHiddenScrollBar);
     ApplyColumnGeometry();
