@@ -4,6 +4,8 @@
 #include "mainwindow/SortRows.h"
 #include "ui/RedrawScope.h"
 
+#include <algorithm>
+
 namespace varnicle {
 namespace {
 
@@ -63,16 +65,15 @@ void Form1::SortColumns(int column) {
     }
     SortRowsAscending(rows, column);
 
-    // One repaint of each list at the end instead of one per added row.
+    if (tag == kDescending) std::reverse(rows.begin(), rows.end());  // exactly the ascending order upside down
+
+    // One repaint of each list at the end instead of one per added row. The
+    // lists are filled one after the other (a list box adds faster in a run);
+    // nothing runs in between, so no handler sees them unequal.
     ui::RedrawScope quiet(List1);
-    for (auto& list : List1) list.Clear();
-    const auto append = [this](const TableRow& row) {
-        for (size_t c = 0; c < 6; ++c) List1[c].AddItem(row[c]);
-    };
-    if (tag == kAscending) {
-        for (const TableRow& row : rows) append(row);
-    } else {
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) append(*row);
+    for (size_t c = 0; c < 6; ++c) {
+        List1[c].Clear();
+        for (const TableRow& row : rows) List1[c].AddItem(row[c]);
     }
 }
 
