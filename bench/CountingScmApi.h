@@ -1,8 +1,10 @@
 #pragma once
-// Forwards every call to another ScmApi and counts the calls by name, so a
-// benchmark can say how many manager calls one listed service costs.
+// Forwards every call to another ScmApi and counts and times the calls by
+// name, so a benchmark can say how many manager calls one listed service
+// costs and which of them cost the time.
 #include "service/ScmApi.h"
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -13,6 +15,7 @@ public:
     explicit CountingScmApi(ScmApi& inner) : inner_(inner) {}
 
     std::map<std::string, long> counts;
+    std::map<std::string, double> milliseconds;
     long Total() const {
         long total = 0;
         for (const auto& [name, n] : counts) total += name == "LastError" ? 0 : n;
@@ -20,52 +23,50 @@ public:
     }
 
     SC_HANDLE OpenSCManager(DWORD access) override {
-        ++counts["OpenSCManager"];
-        return inner_.OpenSCManager(access);
+        return Timed("OpenSCManager", [&] { return inner_.OpenSCManager(access); });
     }
     SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override {
-        ++counts["OpenService"];
-        return inner_.OpenService(manager, name, access);
+        return Timed("OpenService", [&] { return inner_.OpenService(manager, name, access); });
     }
     BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD size,
                               DWORD* needed, DWORD* returned, DWORD* resume) override {
-        ++counts["EnumServicesStatusEx"];
-        return inner_.EnumServicesStatusEx(manager, typeMask, stateMask, buffer, size, needed, returned, resume);
+        return Timed("EnumServicesStatusEx", [&] { return inner_.EnumServicesStatusEx(manager, typeMask, stateMask, buffer, size, needed, returned, resume); });
     }
     BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD size, DWORD* needed) override {
-        ++counts["QueryServiceConfig"];
-        return inner_.QueryServiceConfig(service, buffer, size, needed);
+        return Timed("QueryServiceConfig", [&] { return inner_.QueryServiceConfig(service, buffer, size, needed); });
     }
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override {
-        ++counts["QueryServiceStatus"];
-        return inner_.QueryServiceStatus(service, status);
+        return Timed("QueryServiceStatus", [&] { return inner_.QueryServiceStatus(service, status); });
     }
     BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override {
-        ++counts["ControlService"];
-        return inner_.ControlService(service, control, status);
+        return Timed("ControlService", [&] { return inner_.ControlService(service, control, status); });
     }
     BOOL StartService(SC_HANDLE service) override {
-        ++counts["StartService"];
-        return inner_.StartService(service);
+        return Timed("StartService", [&] { return inner_.StartService(service); });
     }
     BOOL ChangeServiceConfig(SC_HANDLE service, DWORD type, DWORD start, DWORD error, DWORD* tag) override {
-        ++counts["ChangeServiceConfig"];
-        return inner_.ChangeServiceConfig(service, type, start, error, tag);
+        return Timed("ChangeServiceConfig", [&] { return inner_.ChangeServiceConfig(service, type, start, error, tag); });
     }
     BOOL DeleteService(SC_HANDLE service) override {
-        ++counts["DeleteService"];
-        return inner_.DeleteService(service);
+        return Timed("DeleteService", [&] { return inner_.DeleteService(service); });
     }
     BOOL CloseServiceHandle(SC_HANDLE handle) override {
-        ++counts["CloseServiceHandle"];
-        return inner_.CloseServiceHandle(handle);
+        return Timed("CloseServiceHandle", [&] { return inner_.CloseServiceHandle(handle); });
     }
     DWORD LastError() override {
-        ++counts["LastError"];
-        return inner_.LastError();
+        return Timed("LastError", [&] { return inner_.LastError(); });
     }
 
 private:
+    template <typename Call>
+    auto Timed(const char* name, Call call) -> decltype(call()) {
+        ++counts[name];
+        const auto start = std::chrono::steady_clock::now();
+        auto result = call();
+        milliseconds[name] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    }
+
     ScmApi& inner_;
 };
 

@@ -1,13 +1,20 @@
-// Reload benchmark: the time of a full table reload (GetServiceList) with
-// Wine's services plus 500 services of the test service, against a minimal
-// enumerator that asks the manager only what the table needs, and the
-// manager calls one listed service costs. Prints figures; asserts nothing.
+// Reload benchmark: the reload of the shown program, pressed from another
+// process and timed until the window answers again and has painted, against
+// a minimal enumerator in the same run; then where the time goes (the fill
+// into memory, the filling of a shown window's lists) and the manager calls
+// one listed service costs. Wine's services plus 500 services of the test
+// service. Prints figures; asserts nothing.
+#include "ChildProcess.h"
 #include "CountingScmApi.h"
+#include "MinimalEnumerator.h"
+#include "ShownProgram.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/ListRowSink.h"
 #include "service/Win32ScmApi.h"
 #include "support/CollectingRowSink.h"
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
+#include "ui/RedrawScope.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -15,8 +22,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace varnicle;
@@ -27,46 +36,47 @@ namespace {
 constexpr int kExtraServices = 500;
 constexpr int kRounds = 7;
 
-double MedianMs(const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// One manager handle, one enumeration, one configuration query per service.
-size_t MinimalEnumeration() {
-    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, GENERIC_READ);
-    std::vector<BYTE> buffer(1 << 21);
-    DWORD needed = 0, count = 0, resume = 0;
-    EnumServicesStatusExW(manager, SC_ENUM_PROCESS_INFO, SERVICE_DRIVER | SERVICE_WIN32, SERVICE_STATE_ALL,
-                          buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &count, &resume, nullptr);
-    const auto* entries = reinterpret_cast<const ENUM_SERVICE_STATUS_PROCESSW*>(buffer.data());
-    std::vector<BYTE> config(16384);
-    size_t listed = 0;
-    for (DWORD i = 0; i < count; ++i) {
-        SC_HANDLE service = OpenServiceW(manager, entries[i].lpServiceName, SERVICE_QUERY_CONFIG);
-        if (!service) continue;
-        if (QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(config.data()),
-                                static_cast<DWORD>(config.size()), &needed))
-            ++listed;
-        CloseServiceHandle(service);
-    }
-    CloseServiceHandle(manager);
-    return listed;
+double TimeMs(const std::function<void()>& run) {
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-}  // namespace
+bool PaintPending(const Form1& form) {
+    if (GetUpdateRect(form.Handle(), nullptr, FALSE)) return true;
+    return std::any_of(form.List1.begin(), form.List1.end(),
+                       [](const ui::ListBox& list) { return GetUpdateRect(list.Handle(), nullptr, FALSE) != 0; });
+}
 
-int main() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+struct ListFilling {
+    double addMs = 0;    // clearing the lists and adding the rows, redrawing held off
+    double paintMs = 0;  // painting them once, filled
+};
+
+// What a reload does once the manager has answered: clear the six lists of
+// a shown window, add the rows, paint.
+ListFilling FillShownLists(Form1& form, const std::vector<SvcRow>& rows) {
+    ListFilling filling;
+    std::optional<ui::RedrawScope> quiet(std::in_place, form.List1);
+    filling.addMs = TimeMs([&] {
+        for (auto& list : form.List1) list.Clear();
+        ListRowSink sink(form.List1);
+        for (const SvcRow& row : rows) sink.AddRow(row);
+    });
+    filling.paintMs = TimeMs([&] {
+        quiet.reset();
+        while (PaintPending(form)) ui::Form::DoEvents();
+    });
+    return filling;
+}
+
+int RunBench() {
     test::RemoveLeftoverTestServices();
-
     std::printf("creating %d services...\n", kExtraServices);
     std::vector<std::unique_ptr<test::ScopedTestService>> extra;
     for (int i = 0; i < kExtraServices; ++i) {
@@ -79,31 +89,81 @@ int main() {
     bench::CountingScmApi counting(real);
     test::RecordingPrompter prompter;
     NTServiceControl services(counting, prompter);
+    test::CollectingRowSink sink;
     Form1 form(services, prompter);
     form.Create();
+    // Another caption, so that the driver finds the program, not this copy.
+    SetWindowTextW(form.Handle(), L"bench lists");
+    form.Show();
+    ui::Form::DoEvents();
 
-    const double reloadMs = MedianMs([&] { form.GetServiceList(-1); });
-    const double fillMs = MedianMs([&] {
-        test::CollectingRowSink sink;
-        services.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
-    });
+    // Every round measures everything once, so that all figures see the
+    // same load of the machine.
+    std::vector<double> answered, painted, minimal, fill, adds, paints;
     size_t minimalRows = 0;
-    const double minimalMs = MedianMs([&] { minimalRows = MinimalEnumeration(); });
+    std::string caption;
+    {
+        bench::ShownProgram program;
+        program.TimedClick(L"读取服务");  // the first reload, untimed: it loads what later ones find loaded
+        for (int i = 0; i < kRounds; ++i) {
+            const bench::ReloadTiming timing = program.TimedClick(L"服务数量");
+            answered.push_back(timing.answeredMs);
+            painted.push_back(timing.paintedMs);
+            minimal.push_back(TimeMs([&] { minimalRows = bench::MinimalEnumeration(); }));
+            fill.push_back(TimeMs([&] {
+                sink.rows.clear();
+                counting.counts.clear();
+                counting.milliseconds.clear();
+                services.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+            }));
+            const ListFilling filling = FillShownLists(form, sink.rows);
+            adds.push_back(filling.addMs);
+            paints.push_back(filling.paintMs);
+        }
+        caption = program.Caption(L"服务数量");
+    }
+    const auto rows = static_cast<double>(sink.rows.size());
+    const double fillMs = Median(fill);
+    const double addMs = Median(adds);
+    const double paintMs = Median(paints);
+    const double listMs = addMs + paintMs;
 
-    counting.counts.clear();
-    form.GetServiceList(-1);
-    const auto rows = static_cast<double>(form.List1[1].ListCount());
-
-    std::printf("rows listed:                  %.0f (minimal enumerator: %zu)\n", rows, minimalRows);
-    std::printf("GetServiceList median:        %.1f ms over %d runs\n", reloadMs, kRounds);
-    std::printf("  of which the enumeration:   %.1f ms (FillSvcLists into memory)\n", fillMs);
-    std::printf("minimal enumerator median:    %.1f ms\n", minimalMs);
-    std::printf("ratio reload / minimal:       %.2f\n", reloadMs / minimalMs);
-    std::printf("manager calls per service:    %.2f (LastError not counted)\n",
+    const double reloadMs = Median(painted);
+    const double minimalMs = Median(minimal);
+    std::printf("shown program, button caption: %s\n", caption.c_str());
+    std::printf("rows listed:                    %.0f (minimal enumerator read %zu)\n", rows, minimalRows);
+    std::printf("medians over %d rounds\n", kRounds);
+    std::printf("reload of the shown program, clicked from another process:\n");
+    std::printf("  until it answers again:       %.1f ms\n", Median(answered));
+    std::printf("  until it has also painted:    %.1f ms\n", reloadMs);
+    std::printf("minimal enumerator median:      %.1f ms\n", minimalMs);
+    std::printf("ratio reload / minimal:         %.2f  (goal <= 1.5)\n", reloadMs / minimalMs);
+    std::printf("breakdown, in this process:\n");
+    std::printf("  fill into memory:             %.1f ms (FillSvcLists)\n", fillMs);
+    std::printf("  filling a shown window's lists: %.1f ms = %.1f %% of the reload (goal <= 10 %%)\n", listMs,
+                100.0 * listMs / reloadMs);
+    std::printf("    adding %zu cells:           %.1f ms\n", sink.rows.size() * 6, addMs);
+    std::printf("    painting once:              %.1f ms\n", paintMs);
+    std::printf("manager calls per listed service: %.2f (goal <= 5; LastError not counted)\n",
                 static_cast<double>(counting.Total()) / rows);
     for (const auto& [name, n] : counting.counts)
-        std::printf("  %-22s %6ld  (%.2f per service)\n", name.c_str(), n, static_cast<double>(n) / rows);
+        if (name != "LastError")
+            std::printf("  %-22s %6ld  (%.2f per service, %.3f ms each)\n", name.c_str(), n,
+                        static_cast<double>(n) / rows, counting.milliseconds[name] / static_cast<double>(n));
     std::printf("prompts shown: %zu\n", prompter.shown.size());
     std::printf("deleting the services...\n");
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    try {
+        return RunBench();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+        return 1;
+    }
 }

@@ -1,6 +1,7 @@
 // Program entry: wires the real platform into the main window.
 #include "mainwindow/Form1.h"
 #include "platform/MessageBoxPrompter.h"
+#include "platform/Win32Environment.h"
 #include "service/NTServiceControl.h"
 #include "service/Win32ScmApi.h"
 
@@ -16,7 +17,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     varnicle::Win32ScmApi scm;
     varnicle::MessageBoxPrompter prompter;
     varnicle::NTServiceControl services(scm, prompter);
+    varnicle::Win32Environment environment;
     varnicle::Form1 form(services, prompter);
+    form.SetEnvironment(environment);
     form.Create();
     prompter.SetOwner(form.Handle());
     form.SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_VARNICLE)));

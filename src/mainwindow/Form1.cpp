@@ -3,6 +3,8 @@
 #include "mainwindow/ListRowSink.h"
 #include "mainwindow/ServiceFilters.h"
 #include "platform/AppInfo.h"
+#include "ui/RedrawScope.h"
+#include "ui/WaitCursor.h"
 
 #include <algorithm>
 #include <numeric>
@@ -151,21 +153,20 @@ void Form1::CreateWindowControls() {
 }
 
 void Form1::BindEvents() {
-    Load = [this] { Form_Load(); };
+    BindStartUpEvents();
     Combo1.Click = [this] { Combo1_Click(); };
     Combo2.Click = [this] { Combo2_Click(); };
     Command1.Click = [this] { Command1_Click(); };
+    BindStateActionEvents();
+    BindDialogEvents();
     BindSyncEvents(); BindRowTipEvents(); BindSortEvents(); BindSearchEvents(); BindLayoutEvents();
 }
 
-void Form1::Form_Load() {
-    // Nothing acts on a service or saves a profile before the table is read.
-    Command2.SetEnabled(false);
-    Command3[0].SetEnabled(false);
-    if (Combo4.ListCount() == 0) Command3[1].SetEnabled(false);
-}
-
 void Form1::GetServiceList(std::int32_t LastIndex) {
+    const ui::WaitCursor busy;
+    // A shown list repaints itself after every added row unless told not
+    // to: the lists are painted once, filled.
+    const ui::RedrawScope quiet(List1);
     Command3[0].SetEnabled(true);
     Command2.SetEnabled(true);
     for (size_t i = 0; i < 6; ++i) {

@@ -2,7 +2,9 @@
 // The main window: the table of services in six column lists, the filter
 // and action boxes, the progress and search panels, and the context menu.
 // Controls keep their form names; arrays of controls are std::arrays.
+#include "platform/Environment.h"
 #include "platform/Prompter.h"
+#include "properties/Form2.h"
 #include "service/NTServiceControl.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace varnicle {
@@ -85,6 +88,16 @@ public:
     std::int32_t ActiveColumn = 0;
     std::int32_t MarkedRow = 0;
 
+    // Start-up and closing (StartUp.cpp).
+    // The surroundings the start-up reads: command line, program folder,
+    // display settings, screen width. The program passes the real ones;
+    // without them the window starts in window mode on the real system.
+    void SetEnvironment(const Environment& environment) noexcept { environment_ = &environment; }
+    // The table frame's own procedure while the list painter replaces it.
+    WNDPROC OldFrameProc = nullptr;
+    // What the start-up does in window mode: colours, buttons, painter, width.
+    void PrepareWindow();
+
     // --- The six columns as one table: sync, row tips and menu, sorting,
     // search, layout (ColumnSync, RowTips, ColumnSort, ServiceSearch,
     // WindowLayout .cpp) ---
@@ -148,6 +161,53 @@ private:
 
     NTServiceControl& services_;
     Prompter& prompter_;
+
+    // Start-up and closing (StartUp.cpp).
+    void BindStartUpEvents();
+    void Form_Unload(bool& cancel);
+    void FitToScreen(int screenWidthTwips);
+    const Environment& StartUpEnvironment() const;
+    const Environment* environment_ = nullptr;
+
+    // ---- Service actions, state polling and the properties dialog ----
+public:
+    // Sends action State (0 start, 1 stop, 2 pause, 3 resume, 4 uninstall;
+    // -1 counts as 0) to the service, reports a refusal, and otherwise shows
+    // the outcome: a reload after an uninstall, else the state cell now and
+    // again by Timer2's polling once the service reaches the aimed state.
+    void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel);
+    std::wstring ActionSvc;          // service of the last command
+    std::int32_t ActionRow = 0;      // its row in the state column at the command
+    std::int32_t ExpectedState = 0;  // the state the command aims at; 0 after an uninstall
+    std::int32_t PollCount = 0;      // polls of the current run that did not find it
+
+    // Shows a profile application's report in the dialog, its settings
+    // frame hidden; the main window is disabled while it is open. With
+    // commandLineRun the report closes itself after 30 s and its closing,
+    // by the user or the countdown, closes the main window (ending the run)
+    // instead of enabling it again.
+    void ShowReport(const std::wstring& report, bool commandLineRun);
+    // Closes the dialog if it is open (the main window's closing does).
+    void CloseDialog();
+    // The dialog of the latest opening, open or closed; null before the first.
+    Form2* Dialog() const noexcept { return dialog_.get(); }
+
+private:
+    void BindStateActionEvents();
+    void Combo3_Click();
+    void Command2_Click();
+    void Cserv_Click(int index);
+    void RequestStateChange(bool fromActionBox, int index);
+    void Timer2_Tick();
+
+    void BindDialogEvents();
+    void moreinfo_Click(int index);
+    void ChgSets_Click(int index);
+    Form2& NewDialog();
+    void Dialog_Closed();
+
+    std::unique_ptr<Form2> dialog_;
+    bool reportEndsRun_ = false;
 };
 
 }  // namespace varnicle

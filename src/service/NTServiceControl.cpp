@@ -1,6 +1,7 @@
 #include "service/NTServiceControl.h"
 
 #include "platform/AppInfo.h"
+#include "service/RowReader.h"
 #include "service/ScHandle.h"
 #include "service/SvcCodes.h"
 
@@ -71,17 +72,7 @@ SvcConfig NTServiceControl::GetSvcConfig(const std::wstring& name) {
         config.ResultCode = Code(api_.LastError());
         return config;
     }
-    const QUERY_SERVICE_CONFIGW& fixed = buffer.front();
-    config.StartName = PtrToStr(fixed.lpServiceStartName);
-    config.DisplayName = PtrToStr(fixed.lpDisplayName);
-    config.Dependencies = PtrToStr(fixed.lpDependencies);
-    config.ErrorControl = std::to_wstring(Code(fixed.dwErrorControl));
-    config.TagId = std::to_wstring(Code(fixed.dwTagId));
-    config.LoadOrderGroup = PtrToStr(fixed.lpLoadOrderGroup);
-    config.BinaryPath = PtrToStr(fixed.lpBinaryPathName);
-    config.StartType = std::to_wstring(Code(fixed.dwStartType));
-    config.ServiceType = std::to_wstring(Code(fixed.dwServiceType));
-    return config;
+    return ConfigFromRecord(buffer.front());
 }
 
 std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
@@ -105,6 +96,7 @@ void NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         ReportFailure(L"打开管理失败");
         return;
     }
+    RowReader reader(api_, manager.get());
     DWORD resume = 0;
     for (;;) {
         DWORD needed = 0;
@@ -130,16 +122,20 @@ void NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
             moreToCome = true;  // services were added since the sizing request
         }
         if (returned == 0) return;
-        for (DWORD i = 0; i < returned && i < buffer.size(); ++i) AddEntry(lists, buffer[i], RequiredType);
+        for (DWORD i = 0; i < returned && i < buffer.size(); ++i) AddEntry(lists, buffer[i], RequiredType, reader);
         if (!moreToCome) return;
     }
 }
 
 void NTServiceControl::AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry,
-                                std::int32_t RequiredType) {
+                                std::int32_t RequiredType, RowReader& reader) {
     const std::wstring name = PtrToStr(entry.lpServiceName);
-    const SvcConfig config = GetSvcConfig(name);
     if (name == L"UNKNOWN") return;
+    // One handle for both questions. Where the manager grants only one of
+    // the rights, or no longer knows the service, the separate queries give
+    // the row exactly what they always gave it.
+    const ScHandle service = reader.Open(name);
+    const SvcConfig config = service ? reader.Config(service.get()) : GetSvcConfig(name);
 
     SvcRow row;
     if (config.ResultCode == 0) {
@@ -158,7 +154,7 @@ void NTServiceControl::AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PRO
         row[kStartColumn] = StartTypeText(L"");
     }
     row[kNameColumn] = name;
-    row[kStateColumn] = SvcStateText(GetSvcState(name));
+    row[kStateColumn] = SvcStateText(service ? reader.State(service.get()) : GetSvcState(name));
     lists.AddRow(row);
 }
 

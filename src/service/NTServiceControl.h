@@ -13,6 +13,8 @@
 
 namespace varnicle {
 
+class RowReader;
+
 // Service type masks of the enumeration and its state selections.
 inline constexpr std::int32_t kAllServiceTypes = 59;  // drivers and Win32 services
 inline constexpr std::int32_t kAllDrivers = 11;
@@ -43,8 +45,22 @@ public:
     void FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
                       std::int32_t StateMask);
 
+    // Commands. Each sends one request and returns 0 when the manager
+    // accepted it, else the system error code; none waits for the service
+    // to reach its new state. DeleteSvc sends a stop first and ignores its
+    // outcome. SetSvcConfig leaves a code of -1 (SERVICE_NO_CHANGE) as it is
+    // and every text item of the configuration untouched.
+    std::int32_t StartSvc(const std::wstring& name);
+    std::int32_t StopSvc(const std::wstring& name);
+    std::int32_t PauseSvc(const std::wstring& name);
+    std::int32_t ContinueSvc(const std::wstring& name);
+    std::int32_t DeleteSvc(const std::wstring& name);
+    std::int32_t SetSvcConfig(const std::wstring& name, std::int32_t ServiceType, std::int32_t StartType,
+                              std::int32_t ErrorControl, DWORD* TagAddress = nullptr);
+
 private:
-    void AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType);
+    void AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
+                  RowReader& reader);
     void ReportFailure(const wchar_t* reason);
 
     ScmApi& api_;

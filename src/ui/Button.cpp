@@ -31,6 +31,12 @@ void Button::PaintSolid() {
 }
 
 LRESULT Button::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto result = Around(message, wParam, lParam, Dpi(), [&] { return OwnProc(message, wParam, lParam); }))
+        return *result;
+    return OwnProc(message, wParam, lParam);
+}
+
+LRESULT Button::OwnProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!back_) return Default(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "ui/Container.h"
+#include "ui/MouseEvents.h"
 
 namespace varnicle::ui {
 
-class Button : public Control {
+class Button : public Control, public MouseEvents {
 public:
     void Create(Container& parent, const TwipsRect& rect, const std::wstring& caption = {});
 
@@ -23,6 +24,7 @@ protected:
     void OnCommand(int code) override;
 
 private:
+    LRESULT OwnProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintSolid();
 
     std::optional<COLORREF> back_;

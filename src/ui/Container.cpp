@@ -1,6 +1,23 @@
 #include "ui/Container.h"
 
+#include <vector>
+
 namespace varnicle::ui {
+
+void Container::RescaleDescendants(int dpi) {
+    std::vector<HWND> windows;
+    EnumChildWindows(
+        Handle(),
+        [](HWND window, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    // Parents come before their children; positions are relative to the parent.
+    for (HWND window : windows) {
+        if (Control* control = FromHandle(window)) control->RescaleTo(dpi);
+    }
+}
 
 bool Container::RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {

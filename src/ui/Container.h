@@ -13,6 +13,8 @@ protected:
     // and WM_DRAWITEM of a child to the child's wrapper; true when handled.
     bool RouteToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     int NextChildId() noexcept { return nextId_++; }
+    // Converts every toolkit control inside, at any depth, to another DPI.
+    void RescaleDescendants(int dpi);
 
 private:
     int nextId_ = 100;

@@ -2,44 +2,26 @@
 
 #include <commctrl.h>
 
-#include <mutex>
-#include <unordered_map>
-
 #include "ui/Container.h"
 #include "ui/Form.h"
 
 namespace varnicle::ui {
 namespace {
 
-// What leads from a window to its wrapper: a table in the process (not a
-// thunk or GWLP_USERDATA), which survives another module replacing the window
-// procedure and forwarding to ours with CallWindowProcW. Every message to a
-// toolkit window looks it up, so it must not cost a call into the system (a
-// window property is a round trip to the Wine server).
-class Wrappers {
-public:
-    static Wrappers& Instance() {
-        static Wrappers wrappers;
-        return wrappers;
-    }
-    void Set(HWND window, Control* control) {
-        const std::lock_guard lock(mutex_);
-        table_[window] = control;
-    }
-    void Remove(HWND window) noexcept {
-        const std::lock_guard lock(mutex_);
-        table_.erase(window);
-    }
-    Control* Find(HWND window) const {
-        const std::lock_guard lock(mutex_);
-        const auto found = table_.find(window);
-        return found == table_.end() ? nullptr : found->second;
-    }
+// The window property that leads from a window to its wrapper. A property
+// (not a thunk) survives another module replacing the window procedure and
+// forwarding to ours with CallWindowProcW, and it tells a toolkit window
+// from any other.
+constexpr wchar_t kWrapperProperty[] = L"Varnicle.Control";
 
-private:
-    mutable std::mutex mutex_;
-    std::unordered_map<HWND, Control*> table_;
-};
+// The wrapper of a window known to be a toolkit window, for the window
+// procedures. GWLP_USERDATA holds it too: it is read in the process, while
+// under Wine every property lookup (and so every message through a common
+// controls subclass) is a round trip to the server, which made filling a
+// list cost a hundred times what the list itself needs.
+Control* WrapperOf(HWND window) noexcept {
+    return reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 }  // namespace
 
@@ -49,14 +31,13 @@ Control::~Control() {
         if (Form* form = parent_ ? parent_->OwnerForm() : nullptr; form && !toolTip_.empty()) {
             form->ToolTips().SetText(window, {});
         }
-        if (subclassed_) RemoveWindowSubclass(window, &Control::SubclassProc, 0);
-        Wrappers::Instance().Remove(window);
+        Unsubclass(window);
         DestroyWindow(window);
     }
 }
 
 Control* Control::FromHandle(HWND window) noexcept {
-    return window ? Wrappers::Instance().Find(window) : nullptr;
+    return window ? static_cast<Control*>(GetPropW(window, kWrapperProperty)) : nullptr;
 }
 
 Form* Control::OwnerForm() const noexcept { return parent_ ? parent_->OwnerForm() : nullptr; }
@@ -94,26 +75,39 @@ void Control::CreateTopLevel(const wchar_t* windowClass, DWORD style, DWORD exSt
 
 void Control::Attach(HWND window) {
     window_.reset(window);
-    Wrappers::Instance().Set(window, this);
-    nativeProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-    subclassed_ = SetWindowSubclass(window, &Control::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    SetPropW(window, kWrapperProperty, this);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    nativeProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::SubclassProc)));
+    subclassed_ = nativeProc_ != nullptr;
+}
+
+void Control::Unsubclass(HWND window) noexcept {
+    // Only while ours is the procedure in place: one put over it later
+    // forwards to ours, which then forwards to the native one by itself.
+    if (subclassed_ &&
+        GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Control::SubclassProc))
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(nativeProc_));
+    subclassed_ = false;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    RemovePropW(window, kWrapperProperty);
 }
 
 void Control::Detach() noexcept {
-    if (HWND window = window_.release()) {
-        if (subclassed_) RemoveWindowSubclass(window, &Control::SubclassProc, 0);
-        subclassed_ = false;
-        nativeProc_ = nullptr;
-        Wrappers::Instance().Remove(window);
-    }
+    if (HWND window = window_.release()) Unsubclass(window);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR data) {
-    auto* self = reinterpret_cast<Control*>(data);
+LRESULT CALLBACK Control::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Control* self = WrapperOf(window);
+    if (!self) {
+        // Left in a chain after its control let go: the class procedure is the native one.
+        const auto native = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+        return CallWindowProcW(native, window, message, wParam, lParam);
+    }
     if (message == WM_NCDESTROY) {
+        const WNDPROC native = self->nativeProc_;
         self->Detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallWindowProcW(native, window, message, wParam, lParam);
     }
     return self->ControlProc(message, wParam, lParam);
 }
@@ -123,10 +117,11 @@ LRESULT CALLBACK Control::OwnWindowProc(HWND window, UINT message, WPARAM wParam
         auto* self = static_cast<Control*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         if (self) {
             self->window_.reset(window);
-            Wrappers::Instance().Set(window, self);
+            SetPropW(window, kWrapperProperty, self);
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         }
     }
-    Control* self = FromHandle(window);
+    Control* self = WrapperOf(window);
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         self->Detach();
@@ -153,13 +148,8 @@ LRESULT Control::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Control::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-    return subclassed_ ? DefSubclassProc(Handle(), message, wParam, lParam)
+    return subclassed_ ? CallWindowProcW(nativeProc_, Handle(), message, wParam, lParam)
                        : DefWindowProcW(Handle(), message, wParam, lParam);
-}
-
-LRESULT Control::CallNative(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return nativeProc_ ? CallWindowProcW(nativeProc_, Handle(), message, wParam, lParam)
-                       : SendMessageW(Handle(), message, wParam, lParam);
 }
 
 RECT Control::PixelRect(const TwipsRect& rect) const {
@@ -189,6 +179,18 @@ void Control::SyncRectFromWindow() {
     keep(rect_.top, mine.top, px.top);
     keep(rect_.width, mine.right - mine.left, px.right - px.left);
     keep(rect_.height, mine.bottom - mine.top, px.bottom - px.top);
+}
+
+void Control::SetDpi(int dpi) {
+    dpi_ = dpi;
+    ApplyFont();
+}
+
+void Control::RescaleTo(int dpi) {
+    SetDpi(dpi);
+    if (!Handle()) return;
+    const RECT px = PixelRect(rect_);
+    MoveWindow(Handle(), px.left, px.top, px.right - px.left, px.bottom - px.top, TRUE);
 }
 
 std::wstring Control::Text() const {

@@ -84,10 +84,6 @@ protected:
     // is the procedure (Default is DefWindowProcW).
     virtual LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
-    // Sends a message straight to a native control's own procedure, past
-    // ControlProc: for the wrapper's own queries and commands, which the
-    // subclass chain would make many times dearer.
-    LRESULT CallNative(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     // Notifications the container passes on from this control.
     virtual void OnCommand(int /*code*/) {}
@@ -103,16 +99,20 @@ protected:
     // Takes over a size the user gave the window (a form being resized),
     // keeping the twips whenever they still map to the same pixels.
     void SyncRectFromWindow();
+    // Converts the font again at another DPI, leaving the window where it is.
+    void SetDpi(int dpi);
+    // Converts the font and the twips rectangle again at another DPI.
+    void RescaleTo(int dpi);
 
     static LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Registers one toolkit window class (once per name) and returns its name.
     static const wchar_t* RegisterOwnClass(const wchar_t* name, UINT style, HBRUSH background);
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Attach(HWND window);
     void Detach() noexcept;
+    void Unsubclass(HWND window) noexcept;
     void ApplyFont();
 
     UniqueWindow window_;
@@ -120,7 +120,7 @@ private:
     TwipsRect rect_;
     int dpi_ = 96;
     bool subclassed_ = false;
-    WNDPROC nativeProc_ = nullptr;
+    WNDPROC nativeProc_ = nullptr;  // a subclassed native control's own procedure
     std::wstring tag_;
     std::wstring toolTip_;
     FontSpec font_;

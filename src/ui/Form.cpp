@@ -25,6 +25,8 @@ void Form::Create(const std::wstring& caption, int widthTwips, int heightTwips, 
     CreateTopLevel(ClassName(), style, 0,
                    TwipsRect{PixelsToTwips(left, dpi), PixelsToTwips(top, dpi), widthTwips, heightTwips}, caption,
                    dpi, SystemMessageFont(dpi));
+    // On a monitor of another scale than the screen's, the window's own DPI counts.
+    if (const int own = WindowDpi(Handle()); Handle() && own != dpi) RescaleTo(own);
     toolTip_.Create(Handle());
 }
 
@@ -50,6 +52,18 @@ void Form::Show() {
 
 void Form::Close() {
     if (Handle()) SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+void Form::OnDpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+    SetDpi(dpi);
+    RescaleDescendants(dpi);
+    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    // The system's rectangle keeps the window under the pointer that moved it.
+    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 bool Form::Minimized() const { return Handle() && IsIconic(Handle()); }
@@ -85,6 +99,7 @@ void Form::DoEvents() {
 }
 
 int Form::Run() {
+    if (!Handle()) return 0;  // closed while loading: nothing to wait for
     running_ = true;
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -113,6 +128,9 @@ LRESULT Form::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGED:
         SyncRectFromWindow();
         break;
+    case kDpiChanged:
+        if (lParam != 0) OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SIZE:
         if (shown_ && Resize) Resize();
         return 0;

@@ -9,6 +9,8 @@
 
 namespace varnicle::ui {
 
+inline constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, newer than the headers' target
+
 class PopupMenu;
 
 class Form : public Container {
@@ -48,6 +50,10 @@ public:
     std::function<void()> Load;
     std::function<void()> Resize;
     std::function<void(bool& cancel)> Unload;
+
+    // The window moved to a monitor of another scale: controls and fonts are
+    // converted again at `dpi`, the window takes the system's rectangle.
+    void OnDpiChanged(int dpi, const RECT& suggested);
 
 protected:
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -15,6 +15,7 @@ struct TextBoxStyle {
     bool border = true;
     Alignment alignment = Alignment::Left;
     bool readOnly = false;
+    bool scrollBars = false;  // multi-line: both scroll bars, lines not wrapped
 };
 
 class TextBox : public Control, public MouseEvents, public ColorProperties<TextBox> {

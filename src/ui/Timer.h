@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "ui/Handles.h"
 
@@ -23,6 +25,10 @@ public:
     bool Enabled() const noexcept { return enabled_; }
     void SetEnabled(bool enabled);
 
+    // Free text the program keeps with the timer (a count, for instance).
+    const std::wstring& Tag() const noexcept { return tag_; }
+    void SetTag(std::wstring tag) { tag_ = std::move(tag); }
+
     std::function<void()> Tick;
 
 private:
@@ -34,6 +40,7 @@ private:
     int interval_ = 0;
     bool enabled_ = true;
     bool running_ = false;
+    std::wstring tag_;
 };
 
 }  // namespace varnicle::ui

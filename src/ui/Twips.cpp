@@ -10,4 +10,13 @@ int ScreenDpi() noexcept {
     return dpi > 0 ? dpi : 96;
 }
 
+int WindowDpi(HWND window) noexcept {
+    // Looked up at run time: systems before Windows 10 have one DPI for all windows.
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = (getDpiForWindow && window) ? getDpiForWindow(window) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
+}
+
 }  // namespace varnicle::ui

@@ -23,5 +23,8 @@ inline float PixelsToTwipsF(int pixels, int dpi) noexcept {
 
 // Logical pixels per inch of the screen.
 int ScreenDpi() noexcept;
+// Pixels per inch of the monitor a window is on (its own DPI); the screen's
+// where the system knows no DPI per window.
+int WindowDpi(HWND window) noexcept;
 
 }  // namespace varnicle::ui

@@ -3,6 +3,10 @@
 //   varnicle_driver wait               wait until the main window is there
 //   varnicle_driver click <caption>    press the button with this caption
 //   varnicle_driver caption <prefix>   print the caption of the button starting so
+//   varnicle_driver timed-click <caption>
+//                                      press the button without waiting, then time
+//                                      until the window answers again and until it
+//                                      has painted; prints both in ms
 //   varnicle_driver dump               print the table, one row a line, cells tab-separated
 //   varnicle_driver close              close the main window
 //   varnicle_driver desktop            start the desktop (before tests run side by side)
@@ -107,11 +111,60 @@ int Dump(HWND main) {
     return 0;
 }
 
+double MsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// A round trip through the window's thread: it returns once the thread
+// serves its queue again.
+bool Answers(HWND window) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &ignored) != 0;
+}
+
+bool PaintPending(HWND main) {
+    if (GetUpdateRect(main, nullptr, FALSE)) return true;
+    for (HWND child : Descendants(main))
+        if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) return true;
+    return false;
+}
+
+// The click is posted, as a user's is queued, so that the time covers the
+// whole handling. The caption is marked first: the window's own handling
+// rewrites it, which tells a round trip served before the click from one
+// served after it.
+int TimedClick(HWND main, HWND button) {
+    const wchar_t kMark[] = L"计时中";
+    SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kMark));
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
+    if (!PostMessageW(button, BM_CLICK, 0, 0)) return 1;
+    const ULONGLONG giveUp = GetTickCount64() + 600000;
+    do {
+        if (!Answers(main) || GetTickCount64() > giveUp) return 1;
+    } while (TextOf(button) == kMark);
+    const double answered = MsSince(start);
+    while (PaintPending(main)) {
+        if (!Answers(main)) return 1;
+        Sleep(1);
+    }
+    const double painted = MsSince(start);
+    wchar_t line[64];
+    swprintf(line, 64, L"%.1f %.1f\n", answered, painted);
+    PrintUtf8(line);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fputs("usage: varnicle_driver wait|click <caption>|caption <prefix>|dump|close|desktop\n", stderr);
+        std::fputs("usage: varnicle_driver wait|click <caption>|timed-click <caption>|caption <prefix>|dump|close|\n"
+                   "       desktop\n",
+                   stderr);
         return 2;
     }
     const std::wstring command = argv[1];
@@ -130,6 +183,10 @@ int wmain(int argc, wchar_t** argv) {
         if (!button) return 1;
         SendMessageW(button, BM_CLICK, 0, 0);  // returns once the click is handled
         return 0;
+    }
+    if (command == L"timed-click" && argc > 2) {
+        HWND button = ButtonStartingWith(main, argv[2]);
+        return button ? TimedClick(main, button) : 1;
     }
     if (command == L"caption" && argc > 2) {
         HWND button = ButtonStartingWith(main, argv[2]);

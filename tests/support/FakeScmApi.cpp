@@ -101,8 +101,12 @@ SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD 
         lastError_ = ERROR_SERVICE_DOES_NOT_EXIST;
         return nullptr;
     }
-    if (service->openError || ((access & SERVICE_QUERY_CONFIG) && service->configError)) {
-        lastError_ = service->openError ? service->openError : service->configError;
+    const DWORD refusal = service->openError                                              ? service->openError
+                          : (access & SERVICE_QUERY_CONFIG) && service->configError ? service->configError
+                          : (access & SERVICE_QUERY_STATUS) && service->statusError ? service->statusError
+                                                                                    : 0;
+    if (refusal) {
+        lastError_ = refusal;
         return nullptr;
     }
     return NewHandle({false, service->name, access, manager});

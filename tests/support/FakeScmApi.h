@@ -30,6 +30,8 @@ struct FakeService {
     DWORD openError = 0;
     // OpenService with SERVICE_QUERY_CONFIG fails with this code.
     DWORD configError = 0;
+    // OpenService with SERVICE_QUERY_STATUS fails with this code.
+    DWORD statusError = 0;
 };
 
 // A service with the given name, type and state; its display name is

@@ -40,7 +40,7 @@ TEST_F(FillTest, RowCellsFromConfigurationAndFreshState) {
     api.services = {s, noDisplay};
     // The state cell comes from its own query, not from the entry.
     api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
-        if (name == L"Alpha" && access == SERVICE_QUERY_STATUS) api.Find(L"Alpha")->state = SERVICE_PAUSED;
+        if (name == L"Alpha" && (access & SERVICE_QUERY_STATUS)) api.Find(L"Alpha")->state = SERVICE_PAUSED;
     };
 
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
@@ -84,8 +84,8 @@ TEST_F(FillTest, NameFiltersAndExactType) {
     sink.rows.clear();
     control.FillSvcLists(sink, 272, kAllWin32, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Interactive"}));
-    // Even a skipped service costs a configuration read.
-    EXPECT_EQ(api.CallCount("QueryServiceConfig"), 2 * 5 * 2);
+    // Even a skipped service costs a configuration read; "UNKNOWN" does not.
+    EXPECT_EQ(api.CallCount("QueryServiceConfig"), 2 * 4);
 }
 
 TEST_F(FillTest, TypeAndStateMasksReachTheManager) {
@@ -112,7 +112,7 @@ TEST_F(FillTest, NothingMatchingGivesNoRowAndNoMessage) {
 TEST_F(FillTest, ServiceDeletedBeforeItsStatusQueryShowsUnknownZero) {
     api.services = {MakeService(L"Gone", 16, SERVICE_RUNNING), MakeService(L"Stays")};
     api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
-        if (name == L"Gone" && access == SERVICE_QUERY_STATUS) api.Remove(L"Gone");
+        if (name == L"Gone" && (access & SERVICE_QUERY_STATUS)) api.Remove(L"Gone");
     };
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
     ASSERT_EQ(sink.rows.size(), 2u);

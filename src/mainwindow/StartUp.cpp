@@ -1,0 +1,83 @@
+// Start-up and closing of the main window: the system check, the window
+// prepared with the user's colours and the list painter, the width fitted
+// to the screen; on closing the frame's own procedure given back and the
+// dialog closed.
+#include "listpaint/ListBackColor.h"
+#include "mainwindow/Form1.h"
+#include "platform/Win32Environment.h"
+
+namespace varnicle {
+namespace {
+
+// The real system, always in window mode: what the window uses when the
+// program has not given it its surroundings.
+class WindowModeEnvironment final : public Environment {
+public:
+    std::wstring ProgramFolder() const override { return real_.ProgramFolder(); }
+    std::wstring CommandLine() const override { return {}; }
+    LocalTime Now() const override { return real_.Now(); }
+    int ScreenWidthTwips() const override { return real_.ScreenWidthTwips(); }
+    std::wstring GetSetting(const std::wstring& application, const std::wstring& section, const std::wstring& key,
+                            const std::wstring& fallback) const override {
+        return real_.GetSetting(application, section, key, fallback);
+    }
+
+private:
+    Win32Environment real_;
+};
+
+}  // namespace
+
+const Environment& Form1::StartUpEnvironment() const {
+    if (environment_) return *environment_;
+    static const WindowModeEnvironment windowMode{};
+    return windowMode;
+}
+
+void Form1::BindStartUpEvents() {
+    Load = [this] { Form_Load(); };
+    Unload = [this](bool& cancel) { Form_Unload(cancel); };
+}
+
+void Form1::Form_Load() {
+    if (!IsWinNT()) {
+        prompter_.Show({.text = L"服务目录在NT操作系统\r\n\r\n不能运行",
+                        .title = L"提示1.5",
+                        .icon = PromptIcon::Error,
+                        .buttons = PromptButtons::Ok});
+        Close();  // the window is never shown
+        return;
+    }
+    // A command line belongs to the command-line mode: the window is not prepared.
+    if (!StartUpEnvironment().CommandLine().empty()) return;
+    PrepareWindow();
+}
+
+void Form1::PrepareWindow() {
+    const Environment& environment = StartUpEnvironment();
+    LoadColorSettings(environment, List1);
+    const auto listBack = static_cast<COLORREF>(ColorSlot(kSlotPlainBack, -1));
+    for (ui::ListBox& column : List1) column.SetBackColor(listBack);
+
+    if (Combo4.ListCount() == 0) Command3[1].SetEnabled(false);
+    // Nothing acts on a service or saves a profile before the table is read.
+    Command3[0].SetEnabled(false);
+    Command2.SetEnabled(false);
+
+    OldFrameProc = InstallListDrawProc(Frame1.Handle());
+    FitToScreen(environment.ScreenWidthTwips());
+}
+
+void Form1::FitToScreen(int screenWidthTwips) {
+    if (screenWidthTwips > 0 && Width() > screenWidthTwips) Move(0, 0, screenWidthTwips, Height());
+}
+
+void Form1::Form_Unload(bool& /*cancel*/) {
+    if (OldFrameProc) {
+        RestoreFrameProc(Frame1.Handle(), OldFrameProc);
+        OldFrameProc = nullptr;
+    }
+    CloseDialog();
+}
+
+}  // namespace varnicle

@@ -1,0 +1,190 @@
+#include "properties/Form2.h"
+
+#include "platform/SkipOnFailure.h"
+#include "properties/ServiceSettings.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace varnicle {
+namespace {
+
+constexpr int kMinWidth = 5730;
+constexpr int kMinHeight = 3375;
+constexpr int kCountdownSeconds = 30;
+
+const ui::FontSpec kNameFont{L"MS Sans Serif", 9.75f, true, false};
+
+}  // namespace
+
+Form2::Form2(NTServiceControl& services, Prompter& prompter, Form2Host host)
+    : services_(services), prompter_(prompter), host_(std::move(host)) {}
+
+void Form2::LoadDialog() {
+    if (IsOpen()) return;
+    ui::Form::Create(L"属性及设置", 5610, 6630);
+    // Owned by the window that opened it: kept in front of it, and gone
+    // with it. An owner that is not shown (a command-line run) gives the
+    // dialog no taskbar button unless it asks for one.
+    SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(host_.owner.Handle()));
+    if (!IsWindowVisible(host_.owner.Handle()))
+        SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
+    CreateControls();
+    Resize = [this] { SkipOnFailure([this] { Form_Resize(); }); };
+    Unload = [this](bool&) { SkipOnFailure([this] { Form_Unload(); }); };
+    Command1.Click = [this] { SkipOnFailure([this] { Command1_Click(); }); };
+    for (int i = 0; i < 3; ++i) {
+        Command2[i].Click = [this, i] { SkipOnFailure([this, i] { Command2_Click(i); }); };
+        Command2[i].MouseDown = [this, i](int button, int, float, float) {
+            SkipOnFailure([this, i, button] { Command2_MouseDown(i, button); });
+        };
+    }
+    Timer1.Tick = [this] { SkipOnFailure([this] { Timer1_Tick(); }); };
+    Form_Load();
+}
+
+void Form2::CreateControls() {
+    Label1.Create(*this, {180, 45, 5295, 315});
+    Label1.SetFont(kNameFont);
+    Command2[2].Create(*this, {4140, 6060, 1230, 315}, L"确定");
+    Frame1.Create(*this, {105, 5145, 5370, 1365});
+    Label2[0].Create(Frame1, {45, 240, 1095, 255}, L"服务类型");
+    Combo1[0].Create(Frame1, {1215, 195, 2295, 315}, L"服务类型");
+    for (const auto& entry : kServiceTypeEntries) Combo1[0].AddItem(entry.text);
+    Label2[1].Create(Frame1, {30, 555, 975, 255}, L"启动类型");
+    Combo1[1].Create(Frame1, {1740, 525, 1770, 315}, L"启动类型");
+    for (const wchar_t* entry : kStartTypeEntries) Combo1[1].AddItem(entry);
+    Label2[2].Create(Frame1, {45, 930, 1335, 255}, L"错误控制");
+    Combo1[2].Create(Frame1, {1740, 870, 1770, 315}, L"错误控制");
+    for (const wchar_t* entry : kErrorControlEntries) Combo1[2].AddItem(entry);
+    Command2[0].Create(Frame1, {4035, 225, 1230, 315}, L"刷新");
+    Command1.Create(Frame1, {4035, 555, 1230, 315}, L"设置");
+    Command2[1].Create(Frame1, {4035, 900, 1230, 315}, L"确定");
+    Text1.Create(*this, {135, 375, 5340, 4755}, {.multiLine = true, .scrollBars = true});
+    // Front to back: the details, the settings frame, the report's close
+    // button (seen only while the frame is hidden), the name. Each is kept
+    // from painting over the ones in front of it.
+    for (const ui::Control* control : std::initializer_list<const ui::Control*>{&Label1, &Command2[2], &Frame1, &Text1})
+        SetWindowLongPtrW(control->Handle(), GWL_STYLE,
+                          GetWindowLongPtrW(control->Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
+    Label1.ZOrder(false);
+    Command2[2].ZOrder(true);
+    Frame1.ZOrder(true);
+    Text1.ZOrder(true);
+    Timer1.SetInterval(1000);
+    Timer1.SetEnabled(false);
+}
+
+void Form2::Form_Load() {
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(host_.owner.Handle(), WM_GETICON, ICON_BIG, 0));
+    if (icon) SetIcon(icon);
+    EnableWindow(host_.owner.Handle(), FALSE);
+    Config = WithDefaults(services_.GetSvcConfig(SvcName));
+    FillDialog();
+}
+
+void Form2::FillDialog() {
+    // Each step on its own: one that fails is skipped, and the dialog opens.
+    SkipOnFailure([this] { Label1.SetText(SvcName); });
+    SkipOnFailure([this] {
+        Text1.SetText(L"");
+        Text1.SetText(DetailsText(Config, services_.GetSvcState(SvcName)));
+    });
+    // A code that is no number (an unreadable record) leaves its box as it was.
+    if (WholeNumber(Config.ServiceType)) {
+        SkipOnFailure([this] {
+            const int index = ServiceTypeIndex(Config.ServiceType);
+            Combo1[0].SetListIndex(index);
+            // A type the box does not list shows as its code, no entry chosen.
+            if (index < 0) Combo1[0].SetText(Config.ServiceType);
+        });
+    }
+    const auto choose = [](ui::ComboBox& box, const std::wstring& code) {
+        const auto value = WholeNumber(code);
+        if (value && *value >= 0 && *value < box.ListCount()) box.SetListIndex(static_cast<int>(*value));
+    };
+    SkipOnFailure([&] { choose(Combo1[1], Config.StartType); });
+    SkipOnFailure([&] { choose(Combo1[2], Config.ErrorControl); });
+}
+
+void Form2::MakeCompactPanel() {
+    if (!IsOpen()) return;
+    RemoveBorder();
+    Move(host_.owner.Left(), host_.owner.Top(), Width(), Height());
+    SetText(L"");
+}
+
+void Form2::RemoveBorder() {
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    if (!(style & WS_CAPTION)) return;
+    SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW)) | WS_POPUP);
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form2::Form_Resize() {
+    if (SettingsOnly) {
+        RemoveBorder();
+        Frame1.SetTop(0);
+        Text1.SetVisible(false);
+        Command2[2].SetVisible(false);
+        if (Height() != Frame1.Height()) SetHeight(Frame1.Height());
+        return;
+    }
+    if (Minimized()) return;
+    if (Width() < kMinWidth) SetWidth(kMinWidth);
+    if (Height() < kMinHeight) SetHeight(kMinHeight);
+    Text1.Move(Text1.Left(), Text1.Top(), Width() - 390, Height() - (Frame1.Height() + 1000));
+    Frame1.SetTop(Text1.Top() + Text1.Height());
+    Command2[2].SetTop(Text1.Top() + Text1.Height() + 500);
+}
+
+void Form2::Refresh() {
+    Config = WithDefaults(services_.GetSvcConfig(SvcName));
+    FillDialog();
+    if (host_.RefreshTable) host_.RefreshTable();
+}
+
+void Form2::Command1_Click() {
+    const SettingsChange change =
+        ChangeFor(Config, Combo1[0].ListIndex(), Combo1[1].ListIndex(), Combo1[2].ListIndex());
+    const std::int32_t result =
+        services_.SetSvcConfig(SvcName, change.serviceType, change.startType, change.errorControl, nullptr);
+    // The dialog shows what is in force now, whether or not the change was made.
+    SkipOnFailure([this] { Refresh(); });
+    if (result != 0)
+        prompter_.Show({SvcErrorText(result), L"错误", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+    if (SettingsOnly) Close();
+}
+
+void Form2::Command2_Click(int index) {
+    if (index == 0)
+        Refresh();
+    else
+        Close();
+}
+
+void Form2::Command2_MouseDown(int index, int button) {
+    if (index != 2 || button != 2) return;
+    // A right press keeps the report open until the button is pressed.
+    Timer1.SetEnabled(false);
+    Command2[2].SetText(L"&Close");
+}
+
+void Form2::Timer1_Tick() {
+    const long long count = LeadingNumber(Timer1.Tag()) + 1;
+    Timer1.SetTag(std::to_wstring(count));
+    Command2[2].SetText(L"&Close (" + std::to_wstring(kCountdownSeconds - count) + L")");
+    if (count >= kCountdownSeconds) {
+        Timer1.SetEnabled(false);
+        Close();
+    }
+}
+
+void Form2::Form_Unload() {
+    Timer1.SetEnabled(false);
+    if (ReenableOwnerOnClose) EnableWindow(host_.owner.Handle(), TRUE);
+    if (host_.Closed) host_.Closed();
+}
+
+}  // namespace varnicle

@@ -1,0 +1,45 @@
+#pragma once
+// What one row of the table needs from the manager, asked through the
+// enumeration's own manager handle: each service is opened once for both
+// its configuration and its status, and its configuration is read into one
+// buffer that serves every row and grows only when a service needs more.
+// A manager handle costs a round trip of its own; so does every query made
+// to size a buffer.
+#include "service/ScHandle.h"
+#include "service/ScmApi.h"
+#include "service/SvcConfig.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnicle {
+
+// The texts of a configuration record as the manager hands it over.
+SvcConfig ConfigFromRecord(const QUERY_SERVICE_CONFIGW& record);
+
+class RowReader {
+public:
+    // `manager` stays owned by the caller and must outlive the reader's use.
+    RowReader(ScmApi& api, SC_HANDLE manager);
+
+    // The service opened for its configuration and its status at once; a
+    // null handle when the manager refuses that (rights, or no such service).
+    ScHandle Open(const std::wstring& name);
+    // The configuration; on failure only ResultCode is set.
+    SvcConfig Config(SC_HANDLE service);
+    // The current state code, 0 when it cannot be read.
+    std::int32_t State(SC_HANDLE service);
+
+    // Bytes of the reused configuration buffer.
+    size_t BufferBytes() const { return buffer_.size() * sizeof(QUERY_SERVICE_CONFIGW); }
+
+private:
+    void GrowTo(DWORD bytes);
+
+    ScmApi& api_;
+    SC_HANDLE manager_;
+    std::vector<QUERY_SERVICE_CONFIGW> buffer_;  // whole records keep the texts aligned
+};
+
+}  // namespace varnicle

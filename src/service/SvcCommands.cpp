@@ -1,0 +1,70 @@
+// The commands that change a service. Each opens the manager and the
+// service with exactly the access its request needs, sends the request and
+// gives back 0 or the system error code of the step that failed; none waits
+// for the service to reach a new state.
+#include "service/NTServiceControl.h"
+
+#include "service/ScHandle.h"
+
+namespace varnicle {
+namespace {
+
+// Opens the manager and the service, runs `request` on the service handle
+// and closes the service before the manager on every path.
+template <class Request>
+std::int32_t Command(ScmApi& api, const std::wstring& name, DWORD access, Request request) {
+    ScHandle manager(api, api.OpenSCManager(SC_MANAGER_CONNECT));
+    if (!manager) return static_cast<std::int32_t>(api.LastError());
+    ScHandle service(api, api.OpenService(manager.get(), name.c_str(), access));
+    if (!service) return static_cast<std::int32_t>(api.LastError());
+    if (!request(service.get())) return static_cast<std::int32_t>(api.LastError());
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t NTServiceControl::StartSvc(const std::wstring& name) {
+    return Command(api_, name, SERVICE_START, [this](SC_HANDLE service) { return api_.StartService(service); });
+}
+
+std::int32_t NTServiceControl::StopSvc(const std::wstring& name) {
+    return Command(api_, name, SERVICE_STOP, [this](SC_HANDLE service) {
+        SERVICE_STATUS status{};
+        return api_.ControlService(service, SERVICE_CONTROL_STOP, &status);
+    });
+}
+
+std::int32_t NTServiceControl::PauseSvc(const std::wstring& name) {
+    return Command(api_, name, SERVICE_PAUSE_CONTINUE, [this](SC_HANDLE service) {
+        SERVICE_STATUS status{};
+        return api_.ControlService(service, SERVICE_CONTROL_PAUSE, &status);
+    });
+}
+
+std::int32_t NTServiceControl::ContinueSvc(const std::wstring& name) {
+    return Command(api_, name, SERVICE_PAUSE_CONTINUE, [this](SC_HANDLE service) {
+        SERVICE_STATUS status{};
+        return api_.ControlService(service, SERVICE_CONTROL_CONTINUE, &status);
+    });
+}
+
+std::int32_t NTServiceControl::DeleteSvc(const std::wstring& name) {
+    return Command(api_, name, SERVICE_ALL_ACCESS, [this](SC_HANDLE service) {
+        // A service that is stopped already, or refuses to stop, is deleted
+        // all the same: the manager removes it once it has stopped.
+        SERVICE_STATUS status{};
+        api_.ControlService(service, SERVICE_CONTROL_STOP, &status);
+        return api_.DeleteService(service);
+    });
+}
+
+std::int32_t NTServiceControl::SetSvcConfig(const std::wstring& name, std::int32_t ServiceType,
+                                            std::int32_t StartType, std::int32_t ErrorControl,
+                                            DWORD* TagAddress) {
+    return Command(api_, name, SERVICE_CHANGE_CONFIG, [&](SC_HANDLE service) {
+        return api_.ChangeServiceConfig(service, static_cast<DWORD>(ServiceType), static_cast<DWORD>(StartType),
+                                        static_cast<DWORD>(ErrorControl), TagAddress);
+    });
+}
+
+}  // namespace varnicle

@@ -1,0 +1,203 @@
+// The dialog's windows over the fake manager: defaults and odd records, the
+// compact panel, the minimum size, and the report window with its countdown
+// (driven tick by tick, and once by a fast real timer).
+#include "mainwindow/Form1.h"
+#include "service/SvcCodes.h"
+#include "support/FakeScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "support/RecordingScmApi.h"
+#include "TableDriving.h"
+
+#include <gtest/gtest.h>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct PropertiesDialogFakeTest : ::testing::Test {
+    FakeScmApi fake;
+    RecordingScmApi api{fake};
+    RecordingPrompter prompter;
+    NTServiceControl services{api, prompter};
+    Form1 form{services, prompter};
+
+    void SetUp() override {
+        FakeService bare = MakeService(L"Bare", SERVICE_KERNEL_DRIVER);
+        bare.startName.clear();
+        bare.binaryPath.clear();
+        FakeService odd = MakeService(L"PerUser", 80);
+        odd.dependencies = {L"First", L"Second"};
+        odd.loadOrderGroup = L"Group";
+        fake.services = {MakeService(L"Svc0"), bare, odd};
+        form.Create();
+        form.Show();
+        form.GetServiceList(-1);
+    }
+    Form2& Open(const ui::MenuItem* item, int row) {
+        SelectRow(form, row);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item->Id(), 0), 0);
+        return *form.Dialog();
+    }
+    // Line i of the details text.
+    static std::wstring Line(const Form2& dialog, int i) {
+        std::wstring text = dialog.Text1.Text();
+        for (size_t start = 0;; --i) {
+            const size_t end = text.find(L"\r\n", start);
+            if (i == 0) return text.substr(start, end == std::wstring::npos ? end : end - start);
+            if (end == std::wstring::npos) return L"<none>";
+            start = end + 2;
+        }
+    }
+    static bool HasCaption(const Form2& dialog) {
+        return (GetWindowLongPtrW(dialog.Handle(), GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    }
+};
+
+}  // namespace
+
+TEST_F(PropertiesDialogFakeTest, EmptyFieldsShowTheirDefaults) {
+    Form2& dialog = Open(form.moreinfo0, 1);
+    EXPECT_EQ(Line(dialog, 13), L"无");    // account
+    EXPECT_EQ(Line(dialog, 16), L"无");    // dependency
+    EXPECT_EQ(Line(dialog, 19), L"无");    // group
+    EXPECT_EQ(Line(dialog, 22), L"未知");  // path
+    EXPECT_EQ(dialog.Combo1[0].Text(), L"内核模块驱动");
+}
+
+TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
+    Form2& dialog = Open(form.moreinfo0, 2);
+    EXPECT_EQ(Line(dialog, 1), SvcTypeText(80));
+    EXPECT_EQ(Line(dialog, 16), L"First");  // the first dependency only
+    EXPECT_EQ(Line(dialog, 19), L"Group");
+    EXPECT_EQ(dialog.Combo1[0].ListIndex(), -1);
+    EXPECT_EQ(dialog.Combo1[0].Text(), L"80");
+
+    dialog.Combo1[2].SetListIndex(SERVICE_ERROR_CRITICAL);
+    Click(dialog.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig -1 -1 3 notag"});
+    EXPECT_EQ(fake.Find(L"PerUser")->serviceType, 80u);
+
+    // Picking an entry does send the type.
+    api.calls.clear();
+    dialog.Combo1[0].SetListIndex(4);
+    Click(dialog.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 16 -1 -1 notag"});
+}
+
+TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndClosesOnApply) {
+    Form2& panel = Open(form.ChgSets0, 0);
+    EXPECT_TRUE(panel.SettingsOnly);
+    EXPECT_FALSE(HasCaption(panel));
+    EXPECT_EQ(panel.Text(), L"");
+    EXPECT_EQ(panel.Left(), form.Left());
+    EXPECT_EQ(panel.Top(), form.Top());
+    EXPECT_EQ(panel.Height(), panel.Frame1.Height());
+    EXPECT_EQ(panel.Frame1.Top(), 0);
+    EXPECT_FALSE(panel.Text1.Visible());
+    EXPECT_FALSE(panel.Command2[2].Visible());
+    EXPECT_FALSE(IsWindowEnabled(form.Handle()));
+
+    // Refresh stays open and reads the table again.
+    fake.Find(L"Svc0")->startType = SERVICE_DISABLED;
+    Click(panel.Command2[0]);
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.Combo1[1].Text(), L"禁用");
+    EXPECT_EQ(form.List1[5].List(0), L"禁用  ");
+    EXPECT_EQ(form.LastIndex(), 0);
+
+    panel.Combo1[1].SetListIndex(SERVICE_AUTO_START);
+    Click(panel.Command1);
+    EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_AUTO_START});
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+TEST_F(PropertiesDialogFakeTest, FullDialogKeepsItsMinimumSize) {
+    Form2& dialog = Open(form.moreinfo0, 0);
+    EXPECT_TRUE(HasCaption(dialog));
+    EXPECT_EQ(dialog.Width(), 5730);  // the design width is below the minimum
+    EXPECT_EQ(dialog.Height(), 6630);
+    struct Size {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    for (const Size s : {Size{3000, 1000, 5730, 3375}, Size{8000, 9000, 8000, 9000}}) {
+        dialog.Move(dialog.Left(), dialog.Top(), s.width, s.height);
+        EXPECT_EQ(dialog.Width(), s.expectedWidth);
+        EXPECT_EQ(dialog.Height(), s.expectedHeight);
+        EXPECT_EQ(dialog.Text1.Width(), s.expectedWidth - 390);
+        EXPECT_EQ(dialog.Text1.Height(), s.expectedHeight - (dialog.Frame1.Height() + 1000));
+        EXPECT_EQ(dialog.Frame1.Top(), dialog.Text1.Top() + dialog.Text1.Height());
+        EXPECT_EQ(dialog.Command2[2].Top(), dialog.Frame1.Top() + 500);
+    }
+}
+
+TEST_F(PropertiesDialogFakeTest, ReportInWindowModeEnablesTheMainWindowAgain) {
+    // A compact panel used before does not shape the report.
+    Click(Open(form.ChgSets0, 0).Command2[1]);
+
+    form.ShowReport(L"建立: 0/N/A\r\n", false);
+    Form2& report = *form.Dialog();
+    EXPECT_EQ(report.Text(), L"系统服务配置");
+    EXPECT_TRUE(HasCaption(report));
+    EXPECT_FALSE(report.Frame1.Visible());
+    EXPECT_TRUE(report.Text1.Visible());
+    EXPECT_EQ(report.Text1.Text(), L"建立: 0/N/A\r\n");
+    EXPECT_TRUE(report.Command2[2].Visible());
+    EXPECT_FALSE(report.Timer1.Enabled());
+    EXPECT_FALSE(IsWindowEnabled(form.Handle()));
+
+    Click(report.Command2[2]);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_FALSE(report.IsOpen());
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+    EXPECT_NE(form.Handle(), nullptr);
+}
+
+TEST_F(PropertiesDialogFakeTest, CommandLineReportCountsDownAndEndsTheRun) {
+    form.ShowReport(L"report", true);
+    Form2& report = *form.Dialog();
+    EXPECT_TRUE(report.Timer1.Enabled());
+    EXPECT_EQ(report.Timer1.Tag(), L"0");
+    report.Timer1.SetInterval(0);  // ticks by hand from here
+    report.Timer1.Tick();
+    EXPECT_EQ(report.Command2[2].Text(), L"&Close (29)");
+    for (int i = 0; i < 28; ++i) report.Timer1.Tick();
+    EXPECT_EQ(report.Command2[2].Text(), L"&Close (1)");
+    EXPECT_TRUE(report.IsOpen());
+    report.Timer1.Tick();
+    EXPECT_FALSE(report.IsOpen());
+    // The main window is not enabled again; it closes once the queue is served.
+    EXPECT_FALSE(IsWindowEnabled(form.Handle()));
+    EXPECT_TRUE(PumpUntil([this] { return form.Handle() == nullptr; }, 2000));
+}
+
+TEST_F(PropertiesDialogFakeTest, FastCountdownClosesTheReportByItself) {
+    form.ShowReport(L"report", true);
+    form.Dialog()->Timer1.SetInterval(5);
+    EXPECT_TRUE(PumpUntil([this] { return form.Handle() == nullptr; }, 5000));
+    EXPECT_EQ(form.Dialog()->Timer1.Tag(), L"30");
+}
+
+TEST_F(PropertiesDialogFakeTest, RightPressStopsTheCountdown) {
+    form.ShowReport(L"report", true);
+    Form2& report = *form.Dialog();
+    report.Timer1.SetInterval(5);
+    ASSERT_TRUE(PumpUntil([&] { return report.Timer1.Tag() != L"0"; }, 2000));
+    SendMessageW(report.Command2[2].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(report.Command2[2].Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(report.Timer1.Enabled());
+    EXPECT_EQ(report.Command2[2].Text(), L"&Close");
+    PumpUntil([] { return false; }, 300);  // well past the rest of a fast countdown
+    EXPECT_TRUE(report.IsOpen());
+
+    Click(report.Command2[2]);
+    EXPECT_TRUE(PumpUntil([this] { return form.Handle() == nullptr; }, 2000));
+}
+
+TEST_F(PropertiesDialogFakeTest, ClosingWithTheMainWindowClosesTheDialog) {
+    Form2& dialog = Open(form.moreinfo0, 0);
+    form.CloseDialog();
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}

@@ -1,0 +1,129 @@
+// The properties dialog on Wine's real manager with the project's test
+// service: the details text line by line, apply sending only what changed,
+// and a service deleted while its dialog is open.
+#include "mainwindow/Form1.h"
+#include "service/Win32ScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "support/RecordingScmApi.h"
+#include "support/ServiceFixture.h"
+#include "TableDriving.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::wstring Lines(const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
+    return text;
+}
+
+struct PropertiesDialogRealTest : ::testing::Test {
+    Win32ScmApi real;
+    RecordingScmApi api{real};
+    RecordingPrompter prompter;
+    NTServiceControl services{api, prompter};
+    Form1 form{services, prompter};
+    int row = -1;
+
+    static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
+
+    void SetUp() override {
+        form.Create();
+        form.Show();
+    }
+    Form2& OpenFull(const std::wstring& name) {
+        form.GetServiceList(-1);
+        row = RowOf(form, name);
+        EXPECT_GE(row, 0);
+        SelectRow(form, row);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.moreinfo0->Id(), 0), 0);
+        return *form.Dialog();
+    }
+    // The account and path as the manager holds them.
+    static QUERY_SERVICE_CONFIGW* ConfigOf(const ScopedTestService& service, std::vector<BYTE>& buffer) {
+        buffer.assign(8192, 0);
+        DWORD needed = 0;
+        auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+        const ScmHandle handle = service.Open(SERVICE_QUERY_CONFIG);
+        EXPECT_TRUE(QueryServiceConfigW(handle.get(), config, static_cast<DWORD>(buffer.size()), &needed));
+        return config;
+    }
+};
+
+}  // namespace
+
+TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyChanges) {
+    TestServiceOptions options;
+    options.displayName = L"测试服务显示名";
+    options.startType = SERVICE_AUTO_START;
+    options.errorControl = SERVICE_ERROR_NORMAL;
+    ScopedTestService service(options);
+    std::vector<BYTE> buffer;
+    const QUERY_SERVICE_CONFIGW* config = ConfigOf(service, buffer);
+
+    Form2& dialog = OpenFull(service.Name());
+    ASSERT_TRUE(dialog.IsOpen());
+    EXPECT_FALSE(IsWindowEnabled(form.Handle()));
+    EXPECT_EQ(dialog.Text(), L"属性及设置");
+    EXPECT_EQ(dialog.Label1.Text(), service.Name());
+    EXPECT_EQ(dialog.Text1.Text(),
+              Lines({L"服务类型:", L"Win32 进程     ", L"", L"启动类型:", L"自动  ", L"", L"描述:", L"测试服务显示名", L"",
+                     L"错误控制:", L"正常性错误  ", L"", L"叙述:", config->lpServiceStartName, L"", L"依赖:", L"无", L"",
+                     L"组:", L"无", L"", L"服务路径:", config->lpBinaryPathName, L"", L"ID:", L"0", L"", L"服务状态:",
+                     L"停止  "}));
+    EXPECT_EQ(dialog.Combo1[0].Text(), L"Win32 进程");
+    EXPECT_EQ(dialog.Combo1[1].Text(), L"自动");
+    EXPECT_EQ(dialog.Combo1[2].Text(), L"正常性错误");
+
+    api.calls.clear();
+    Click(dialog.Command1);  // nothing changed
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), Strings{"ChangeServiceConfig -1 -1 -1 notag"});
+    EXPECT_TRUE(dialog.IsOpen());
+
+    // Only the start type changes; the table is read again with the row kept.
+    api.calls.clear();
+    dialog.Combo1[1].SetListIndex(SERVICE_DISABLED);
+    Click(dialog.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), Strings{"ChangeServiceConfig -1 4 -1 notag"});
+    EXPECT_EQ(ConfigOf(service, buffer)->dwStartType, DWORD{SERVICE_DISABLED});
+    EXPECT_EQ(ConfigOf(service, buffer)->dwErrorControl, DWORD{SERVICE_ERROR_NORMAL});
+    EXPECT_NE(dialog.Text1.Text().find(L"启动类型:\r\n禁用  \r\n"), std::wstring::npos);
+    EXPECT_EQ(form.LastIndex(), row);
+    EXPECT_EQ(form.List1[5].List(row), L"禁用  ");
+    EXPECT_TRUE(prompter.shown.empty());
+
+    Click(dialog.Command2[1]);
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+    EXPECT_EQ(GetFocus(), form.Command1.Handle());
+}
+
+TEST_F(PropertiesDialogRealTest, ServiceDeletedWhileOpenGivesTheRefusalAndEmptyRecord) {
+    std::optional<ScopedTestService> service(std::in_place);
+    const std::wstring name = service->Name();
+    Form2& dialog = OpenFull(name);
+    service.reset();  // gone from the manager
+
+    dialog.Combo1[1].SetListIndex(SERVICE_DEMAND_START - 1);  // "自动"
+    Click(dialog.Command1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(ERROR_SERVICE_DOES_NOT_EXIST), L"错误", PromptIcon::Exclamation,
+                                         PromptButtons::Ok, 1}));
+    // The type, start, description and error lines are left out; the boxes
+    // keep what they showed.
+    EXPECT_EQ(dialog.Text1.Text(), Lines({L"", L"", L"", L"", L"叙述:", L"无", L"", L"依赖:", L"无", L"", L"组:", L"无",
+                                          L"", L"服务路径:", L"未知", L"", L"ID:", L"", L"", L"服务状态:", L"未知  0"}));
+    EXPECT_EQ(dialog.Combo1[0].Text(), L"Win32 进程");
+    EXPECT_EQ(dialog.Combo1[1].Text(), L"自动");
+    EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(RowOf(form, name), -1);
+}

@@ -1,0 +1,163 @@
+// The main window's start-up and closing: the window prepared with the
+// user's colours and the list painter, a command line leaving it
+// unprepared, the width fitted to a narrow screen, and the frame's own
+// procedure given back on closing.
+#include "ListPaintSupport.h"
+#include "mainwindow/Form1.h"
+#include "service/SvcCodes.h"
+#include "support/FakeScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "TableDriving.h"
+
+#include <algorithm>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct StartUpTest : ::testing::Test {
+    ScopedColorSettings settings;
+    ScriptedEnvironment environment;
+    FakeScmApi api;
+    RecordingPrompter prompter;
+    NTServiceControl services{api, prompter};
+    Form1 form{services, prompter};
+
+    void SetUp() override {
+        ClearColorSlots();
+        api.services = {MakeService(L"Alpha"), MakeService(L"Beta")};
+        form.SetEnvironment(environment);
+        form.Create();
+    }
+    void Start() {
+        form.Show();
+        ui::Form::DoEvents();
+    }
+    WNDPROC FrameProc() const {
+        return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(form.Frame1.Handle(), GWLP_WNDPROC));
+    }
+    WNDPROC FrameClassProc() const {
+        return reinterpret_cast<WNDPROC>(GetClassLongPtrW(form.Frame1.Handle(), GCLP_WNDPROC));
+    }
+    // Closes the window and tells which procedure the frame had once Unload ran.
+    WNDPROC CloseAndReadFrameProc() {
+        WNDPROC afterUnload = nullptr;
+        auto unload = form.Unload;
+        form.Unload = [&](bool& cancel) {
+            if (unload) unload(cancel);
+            afterUnload = FrameProc();
+        };
+        form.Close();
+        return afterUnload;
+    }
+};
+
+TEST_F(StartUpTest, WindowModePreparesColoursButtonsAndPainterAndClosingRestoresTheFrame) {
+    settings.Set(L"Color Set", L"YES");
+    settings.Set(L"Color 20", std::to_wstring(RGB(240, 230, 200)));
+    settings.Set(L"Color 22", L"1");
+    Start();
+    EXPECT_EQ(ColorSlot(20, -1), static_cast<std::int32_t>(RGB(240, 230, 200)));
+    for (const auto& column : form.List1) EXPECT_EQ(column.BackColor(), RGB(240, 230, 200));
+    EXPECT_FALSE(form.Command2.Enabled());
+    EXPECT_FALSE(form.Command3[0].Enabled());
+    EXPECT_FALSE(form.Command3[1].Enabled());  // no profile to open
+    EXPECT_EQ(form.OldFrameProc, FrameClassProc());
+    EXPECT_EQ(FrameProc(), &ListDrawProc);
+    EXPECT_EQ(form.Width(), 11880) << "a screen wide enough leaves the width alone";
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+
+    EXPECT_EQ(CloseAndReadFrameProc(), FrameClassProc());
+    EXPECT_EQ(form.Handle(), nullptr);
+}
+
+TEST_F(StartUpTest, ClosingTheWindowClosesAnOpenDialog) {
+    Start();
+    form.GetServiceList(-1);
+    SelectRow(form, 1);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.moreinfo0->Id(), 0), 0);
+    ASSERT_NE(form.Dialog(), nullptr);
+    ASSERT_TRUE(form.Dialog()->IsOpen());
+    // Closed by the main window's closing itself, not only destroyed with it afterwards.
+    bool openAfterUnload = true;
+    auto unload = form.Unload;
+    form.Unload = [&](bool& cancel) {
+        unload(cancel);
+        openAfterUnload = form.Dialog()->IsOpen();
+    };
+    form.Close();
+    EXPECT_FALSE(openAfterUnload);
+    EXPECT_EQ(form.Handle(), nullptr);
+}
+
+TEST_F(StartUpTest, MissingBackColourKeyGivesBlackLists) {
+    settings.Set(L"Color Set", L"YES");
+    Start();
+    form.GetServiceList(-1);  // rows of the table over the list's own background
+    const WindowPixels pixels(form.List1[2].Handle());
+    RECT client{};
+    GetClientRect(form.List1[2].Handle(), &client);
+    EXPECT_EQ(pixels.Dominant(client), RGB(0, 0, 0));
+}
+
+TEST_F(StartUpTest, CommandLineLeavesTheWindowUnprepared) {
+    environment.commandLine = L"Save=CurrentConfiguration.ini";
+    environment.screenWidthTwips = 6000;
+    settings.Set(L"Color Set", L"YES");
+    ColorSlot(0, 4242);
+    Start();
+    EXPECT_EQ(ColorSlot(0, -1), 4242) << "display settings not loaded";
+    for (const auto& column : form.List1) EXPECT_EQ(column.BackColor(), RGB(255, 255, 255));
+    EXPECT_EQ(form.OldFrameProc, nullptr);
+    EXPECT_EQ(FrameProc(), FrameClassProc());
+    EXPECT_TRUE(form.Command2.Enabled());
+    EXPECT_TRUE(form.Command3[0].Enabled());
+    EXPECT_EQ(form.Width(), 11880) << "no width check";
+    EXPECT_EQ(CloseAndReadFrameProc(), FrameClassProc()) << "closing restores nothing";
+}
+
+TEST_F(StartUpTest, DesignWiderThanTheScreenIsNarrowedToItAtTheTopLeft) {
+    struct Case {
+        int screen;
+        bool narrowed;
+    };
+    for (const Case c : {Case{9000, true}, Case{11880, false}}) {
+        SCOPED_TRACE(c.screen);
+        Form1 window{services, prompter};
+        environment.screenWidthTwips = c.screen;
+        window.SetEnvironment(environment);
+        window.Create();
+        const ui::TwipsRect design = window.Rect();
+        window.Show();
+        if (c.narrowed) {
+            EXPECT_EQ(window.Rect(), (ui::TwipsRect{0, 0, 9000, design.height}));
+            RECT placed{};
+            GetWindowRect(window.Handle(), &placed);
+            EXPECT_EQ(placed.left, 0);
+            EXPECT_EQ(placed.top, 0);
+            EXPECT_EQ(placed.right - placed.left, ui::TwipsToPixels(9000, window.Dpi()));
+        } else {
+            EXPECT_EQ(window.Rect(), design);
+        }
+    }
+}
+
+TEST_F(StartUpTest, LoadedTableIsPaintedInTheUsersColours) {
+    Start();  // nothing stored: the built-in set, mode 1
+    form.GetServiceList(-1);
+    ASSERT_EQ(form.List1[4].List(0), SvcStateText(1));
+    const WindowPixels pixels(form.List1[4].Handle());
+    RECT row{};
+    SendMessageW(form.List1[4].Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    // The next column lies over this one's right edge: only the uncovered part is this row's.
+    RECT next{};
+    GetWindowRect(form.List1[5].Handle(), &next);
+    MapWindowPoints(HWND_DESKTOP, form.List1[4].Handle(), reinterpret_cast<POINT*>(&next), 2);
+    row.right = std::min(row.right, next.left);
+    EXPECT_EQ(pixels.Dominant(row), GetSysColor(COLOR_WINDOW));
+    EXPECT_GE(pixels.Blends(row, GetSysColor(COLOR_WINDOW), RGB(192, 0, 0)), 5) << "\"停止  \" in slot 1's colour";
+    EXPECT_EQ(pixels.Blends(row, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)), 0);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Service actions from the main window on Wine's real manager with the
+// project's test service: each command, its polling to the aimed state, the
+// uninstall question, refused commands, and a selection moved while polling.
+#include "mainwindow/Form1.h"
+#include "service/SvcCodes.h"
+#include "service/Win32ScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "support/RecordingScmApi.h"
+#include "support/ServiceFixture.h"
+#include "TableDriving.h"
+
+#include <gtest/gtest.h>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct StateActionsRealTest : ::testing::Test {
+    Win32ScmApi real;
+    RecordingScmApi api{real};
+    RecordingPrompter prompter;
+    NTServiceControl services{api, prompter};
+    Form1 form{services, prompter};
+
+    static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
+
+    void SetUp() override {
+        form.Create();
+        form.Show();
+        form.Timer2.SetInterval(50);  // polls come quickly; their count is what matters
+        ui::Form::DoEvents();
+    }
+
+    // Reloads the table and selects the service's row.
+    int Select(const std::wstring& name) {
+        form.GetServiceList(-1);
+        const int row = RowOf(form, name);
+        if (row >= 0) SelectRow(form, row);
+        return row;
+    }
+    void Act(int action) {
+        form.Combo3.SetListIndex(action);
+        Click(form.Command2);
+    }
+    bool PollingEnds() {
+        return PumpUntil([this] { return !form.Timer2.Enabled(); });
+    }
+    std::wstring StateCell(int row) const { return form.List1[4].List(row); }
+    static DWORD StateOf(const std::wstring& name) {
+        const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
+        const ScmHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+        SERVICE_STATUS status{};
+        if (service) QueryServiceStatus(service.get(), &status);
+        return status.dwCurrentState;
+    }
+};
+
+}  // namespace
+
+TEST_F(StateActionsRealTest, EachCommandIsPolledUntilItsStateAndRewritesOnlyTheCell) {
+    ScopedTestService service;
+    const int row = Select(service.Name());
+    ASSERT_GE(row, 0);
+    // A reload would put the description back: only the state cell may change.
+    form.List1[2].SetList(row, L"marker");
+
+    struct Step {
+        int action;
+        const wchar_t* caption;
+        DWORD state;
+    };
+    const Step steps[] = {{0, L"启动服务", SERVICE_RUNNING},
+                          {2, L"暂停服务", SERVICE_PAUSED},
+                          {3, L"恢复服务", SERVICE_RUNNING},
+                          {1, L"停止服务", SERVICE_STOPPED}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.action);
+        Act(step.action);
+        EXPECT_EQ(form.Command2.Text(), step.caption);
+        ASSERT_TRUE(PollingEnds());
+        EXPECT_EQ(StateOf(service.Name()), step.state);
+        EXPECT_EQ(StateCell(row), SvcStateText(step.state));
+        EXPECT_EQ(form.PollCount, 0);
+    }
+    EXPECT_EQ(form.List1[2].List(row), L"marker");
+    EXPECT_EQ(form.LastIndex(), row);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(StateActionsRealTest, SlowServiceShowsItsPendingStateFirst) {
+    TestServiceOptions slow;
+    slow.arguments = {L"--start-delay=1500"};
+    ScopedTestService service(slow);
+    const int row = Select(service.Name());
+    ASSERT_GE(row, 0);
+    Act(0);
+    EXPECT_EQ(StateCell(row), L"启动  ");
+    EXPECT_TRUE(form.Timer2.Enabled());
+    ASSERT_TRUE(PollingEnds());
+    EXPECT_EQ(StateCell(row), L"运行  ");
+}
+
+TEST_F(StateActionsRealTest, SelectionMovedWhilePollingReloadsTheTableKeepingIt) {
+    TestServiceOptions slow;
+    slow.arguments = {L"--start-delay=1000"};
+    ScopedTestService acted(slow);
+    ScopedTestService other;
+    const int row = Select(acted.Name());
+    ASSERT_GE(row, 0);
+    Act(0);
+    const int otherRow = RowOf(form, other.Name());
+    SelectRow(form, otherRow);
+    form.List1[2].SetList(otherRow, L"marker");
+    ASSERT_TRUE(PollingEnds());
+    EXPECT_NE(form.List1[2].List(otherRow), L"marker");  // the whole table was read again
+    EXPECT_EQ(form.LastIndex(), otherRow);
+    EXPECT_EQ(StateCell(RowOf(form, acted.Name())), L"运行  ");
+}
+
+TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
+    ScopedTestService first;
+    ScopedTestService second;
+    form.GetServiceList(-1);
+    const int row = std::max(RowOf(form, first.Name()), RowOf(form, second.Name()));
+    const std::wstring name = form.List1[1].List(row);
+    const std::wstring above = form.List1[1].List(row - 1);
+    SelectRow(form, row);
+
+    prompter.answers = {PromptAnswer::No};
+    api.calls.clear();
+    Act(4);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0], (Prompt{L"你确定要卸载此服务？\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?", L"卸载服务",
+                                         PromptIcon::Exclamation, PromptButtons::YesNo, 2}));
+    EXPECT_TRUE(api.Only("OpenService").empty());  // nothing sent
+    EXPECT_EQ(OpenServiceError(name), 0u);
+
+    prompter.answers = {PromptAnswer::Yes};
+    Act(4);
+    EXPECT_EQ(api.Only("DeleteService").size(), 1u);
+    EXPECT_EQ(RowOf(form, name), -1);
+    EXPECT_EQ(form.LastIndex(), row - 1);
+    EXPECT_EQ(form.List1[1].List(form.LastIndex()), above);
+    EXPECT_FALSE(form.Timer2.Enabled());
+    EXPECT_TRUE(PumpUntil([&] { return OpenServiceError(name) == ERROR_SERVICE_DOES_NOT_EXIST; }));
+}
+
+TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing) {
+    TestServiceOptions disabled;
+    disabled.startType = SERVICE_DISABLED;
+    ScopedTestService stopped;
+    ScopedTestService off(disabled);
+    struct Case {
+        const ScopedTestService& service;
+        int action;
+        std::int32_t code;
+        const wchar_t* aimed;
+    };
+    const Case cases[] = {{stopped, 1, ERROR_SERVICE_NOT_ACTIVE, L"停止  "}, {off, 0, ERROR_SERVICE_DISABLED, L"运行  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int row = Select(c.service.Name());
+        ASSERT_GE(row, 0);
+        form.List1[2].SetList(row, L"marker");
+        prompter.shown.clear();
+        Act(c.action);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        const Prompt& box = prompter.shown[0];
+        EXPECT_EQ(box.title, L"错误 不能完成请求");
+        EXPECT_EQ(box.text, c.service.Name() + L" = " + c.aimed + L"\r\n" + SvcErrorText(c.code));
+        EXPECT_EQ(box.icon, PromptIcon::Exclamation);
+        EXPECT_EQ(box.buttons, PromptButtons::Ok);
+        // The platform's own text, not the fallback.
+        EXPECT_EQ(SvcErrorText(c.code).find(L"UNKNOWN_ERROR"), std::wstring::npos);
+        EXPECT_EQ(form.List1[2].List(row), L"marker");
+        EXPECT_EQ(StateCell(row), L"停止  ");
+        EXPECT_FALSE(form.Timer2.Enabled());
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Forwards every call to another ScmApi (the fake or the real manager) and
+// writes down the calls that open, change and close, with the arguments a
+// test checks: access rights, control codes, the codes of a configuration
+// change, and which kind of handle is closed.
+#include "service/ScmApi.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace varnicle::test {
+
+class RecordingScmApi final : public ScmApi {
+public:
+    explicit RecordingScmApi(ScmApi& inner) : inner_(inner) {}
+
+    // E.g. "OpenSCManager 1", "OpenService Svc 16", "StartService",
+    // "ControlService 1", "ChangeServiceConfig -1 2 -1 tag", "DeleteService",
+    // "Close service", "Close manager".
+    std::vector<std::string> calls;
+
+    SC_HANDLE OpenSCManager(DWORD access) override {
+        calls.push_back("OpenSCManager " + std::to_string(access));
+        SC_HANDLE handle = inner_.OpenSCManager(access);
+        if (handle) managers_.insert(handle);
+        return handle;
+    }
+    SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override {
+        calls.push_back("OpenService " + Narrow(name) + " " + std::to_string(access));
+        return inner_.OpenService(manager, name, access);
+    }
+    BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD size,
+                              DWORD* needed, DWORD* returned, DWORD* resume) override {
+        return inner_.EnumServicesStatusEx(manager, typeMask, stateMask, buffer, size, needed, returned, resume);
+    }
+    BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD size, DWORD* needed) override {
+        return inner_.QueryServiceConfig(service, buffer, size, needed);
+    }
+    BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override {
+        return inner_.QueryServiceStatus(service, status);
+    }
+    BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override {
+        calls.push_back("ControlService " + std::to_string(control));
+        return inner_.ControlService(service, control, status);
+    }
+    BOOL StartService(SC_HANDLE service) override {
+        calls.emplace_back("StartService");
+        return inner_.StartService(service);
+    }
+    BOOL ChangeServiceConfig(SC_HANDLE service, DWORD type, DWORD start, DWORD error, DWORD* tag) override {
+        calls.push_back("ChangeServiceConfig " + Signed(type) + " " + Signed(start) + " " + Signed(error) +
+                        (tag ? " tag" : " notag"));
+        return inner_.ChangeServiceConfig(service, type, start, error, tag);
+    }
+    BOOL DeleteService(SC_HANDLE service) override {
+        calls.emplace_back("DeleteService");
+        return inner_.DeleteService(service);
+    }
+    BOOL CloseServiceHandle(SC_HANDLE handle) override {
+        calls.push_back(managers_.erase(handle) ? "Close manager" : "Close service");
+        return inner_.CloseServiceHandle(handle);
+    }
+    DWORD LastError() override { return inner_.LastError(); }
+
+    // The recorded calls of one kind only (those starting with `prefix`).
+    std::vector<std::string> Only(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& call : calls)
+            if (call.rfind(prefix, 0) == 0) out.push_back(call);
+        return out;
+    }
+
+private:
+    static std::string Signed(DWORD code) { return std::to_string(static_cast<long>(static_cast<int>(code))); }
+    static std::string Narrow(const wchar_t* text) {
+        std::string out;
+        for (const wchar_t* p = text; p && *p; ++p) out += *p < 128 ? static_cast<char>(*p) : '?';
+        return out;
+    }
+
+    ScmApi& inner_;
+    std::set<SC_HANDLE> managers_;
+};
+
+}  // namespace varnicle::test

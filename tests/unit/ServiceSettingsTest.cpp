@@ -1,0 +1,60 @@
+// What the dialog's apply sends for each choice of the three boxes against
+// the record it shows: a setting left as it is, or no entry chosen, goes as
+// no change (-1), so applying never alters what the user did not touch.
+#include "properties/ServiceSettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace varnicle;
+
+namespace {
+
+SvcConfig Record(const wchar_t* type, const wchar_t* start, const wchar_t* error) {
+    SvcConfig config;
+    config.ServiceType = type;
+    config.StartType = start;
+    config.ErrorControl = error;
+    return WithDefaults(config);
+}
+
+}  // namespace
+
+TEST(ServiceSettings, ApplySendsOnlyWhatTheBoxesChange) {
+    struct Case {
+        const char* label;
+        SvcConfig record;
+        int type, start, error;
+        std::int32_t sentType, sentStart, sentError;
+    };
+    const SvcConfig own = Record(L"16", L"2", L"1");
+    const Case cases[] = {
+        {"untouched", own, 4, 2, 1, -1, -1, -1},
+        {"start only", own, 4, 4, 1, -1, 4, -1},
+        {"all three", own, 5, 3, 0, 32, 3, 0},
+        {"no entries chosen", own, -1, -1, -1, -1, -1, -1},
+        {"type outside the box, untouched", Record(L"80", L"3", L"1"), -1, 3, 1, -1, -1, -1},
+        {"type outside the box, an entry picked", Record(L"80", L"3", L"1"), 0, 3, 1, 1, -1, -1},
+        // An unreadable record: its start type counts as 0.
+        {"unreadable record", Record(L"", L"", L""), -1, 0, 2, -1, -1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SettingsChange change = ChangeFor(c.record, c.type, c.start, c.error);
+        EXPECT_EQ(change.serviceType, c.sentType);
+        EXPECT_EQ(change.startType, c.sentStart);
+        EXPECT_EQ(change.errorControl, c.sentError);
+    }
+}
+
+TEST(ServiceSettings, BoxEntriesAndCodesMapBothWays) {
+    const std::pair<int, std::int32_t> table[] = {{0, 1}, {1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 32}, {6, 272}, {7, 288}};
+    for (auto [index, code] : table) {
+        EXPECT_EQ(ServiceTypeIndex(std::to_wstring(code)), index);
+        EXPECT_EQ(ServiceTypeCode(index), code);
+    }
+    for (const wchar_t* code : {L"80", L"0", L"", L"未知", L"16x"}) EXPECT_EQ(ServiceTypeIndex(code), -1) << code;
+    EXPECT_EQ(ServiceTypeCode(8), -1);
+    EXPECT_EQ(LeadingNumber(L"12abc"), 12);
+    EXPECT_EQ(LeadingNumber(L"-3"), -3);
+    EXPECT_EQ(LeadingNumber(L"未知"), 0);
+}

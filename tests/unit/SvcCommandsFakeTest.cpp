@@ -1,0 +1,125 @@
+// The commands over the fake manager: the exact access each asks for, the
+// request it sends, the order in which it closes, and refusals at each step.
+#include "service/NTServiceControl.h"
+#include "support/FakeScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "support/RecordingScmApi.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct CommandsTest : ::testing::Test {
+    FakeScmApi fake;
+    RecordingScmApi api{fake};
+    RecordingPrompter prompter;
+    NTServiceControl control{api, prompter};
+
+    void TearDown() override {
+        EXPECT_EQ(fake.OpenHandles(), 0);
+        EXPECT_FALSE(fake.closedManagerBeforeService);
+        EXPECT_TRUE(prompter.shown.empty());  // commands show nothing
+    }
+};
+
+struct CommandCase {
+    const char* label;
+    std::function<std::int32_t(NTServiceControl&, const std::wstring&)> run;
+    DWORD stateBefore;
+    std::string access;
+    Strings requests;
+};
+
+const CommandCase kCommands[] = {
+    {"start", [](NTServiceControl& c, const std::wstring& n) { return c.StartSvc(n); }, SERVICE_STOPPED, "16",
+     {"StartService"}},
+    {"stop", [](NTServiceControl& c, const std::wstring& n) { return c.StopSvc(n); }, SERVICE_RUNNING, "32",
+     {"ControlService 1"}},
+    {"pause", [](NTServiceControl& c, const std::wstring& n) { return c.PauseSvc(n); }, SERVICE_RUNNING, "64",
+     {"ControlService 2"}},
+    {"continue", [](NTServiceControl& c, const std::wstring& n) { return c.ContinueSvc(n); }, SERVICE_PAUSED, "64",
+     {"ControlService 3"}},
+    {"delete", [](NTServiceControl& c, const std::wstring& n) { return c.DeleteSvc(n); }, SERVICE_RUNNING, "983551",
+     {"ControlService 1", "DeleteService"}},
+    {"config", [](NTServiceControl& c, const std::wstring& n) { return c.SetSvcConfig(n, -1, 2, -1, 0); },
+     SERVICE_STOPPED, "2", {"ChangeServiceConfig -1 2 -1 notag"}},
+};
+
+}  // namespace
+
+TEST_F(CommandsTest, EachCommandAsksForItsAccessAndClosesTheServiceFirst) {
+    for (const CommandCase& c : kCommands) {
+        SCOPED_TRACE(c.label);
+        fake.services = {MakeService(L"Svc", SERVICE_WIN32_OWN_PROCESS, c.stateBefore)};
+        api.calls.clear();
+        EXPECT_EQ(c.run(control, L"Svc"), 0);
+        Strings expected{"OpenSCManager 1", "OpenService Svc " + c.access};
+        expected.insert(expected.end(), c.requests.begin(), c.requests.end());
+        expected.insert(expected.end(), {"Close service", "Close manager"});
+        EXPECT_EQ(api.calls, expected);
+    }
+}
+
+TEST_F(CommandsTest, RefusalAtEachStepComesBackAsItsCode) {
+    for (const CommandCase& c : kCommands) {
+        SCOPED_TRACE(c.label);
+        fake.services = {MakeService(L"Svc", SERVICE_WIN32_OWN_PROCESS, c.stateBefore)};
+
+        fake.openManagerError = ERROR_ACCESS_DENIED;
+        api.calls.clear();
+        EXPECT_EQ(c.run(control, L"Svc"), 5);
+        EXPECT_EQ(api.calls, Strings{"OpenSCManager 1"});  // nothing to close
+        fake.openManagerError = 0;
+
+        api.calls.clear();
+        EXPECT_EQ(c.run(control, L"Nowhere"), 1060);
+        EXPECT_EQ(api.calls, (Strings{"OpenSCManager 1", "OpenService Nowhere " + c.access, "Close manager"}));
+
+        fake.services[0].openError = ERROR_ACCESS_DENIED;
+        EXPECT_EQ(c.run(control, L"Svc"), 5);
+    }
+}
+
+TEST_F(CommandsTest, RefusedRequestGivesTheManagersCodeAndChangesNothing) {
+    fake.services = {MakeService(L"Stopped"), MakeService(L"Disabled")};
+    fake.services[1].startType = SERVICE_DISABLED;
+    EXPECT_EQ(control.StopSvc(L"Stopped"), ERROR_SERVICE_NOT_ACTIVE);
+    EXPECT_EQ(control.PauseSvc(L"Stopped"), ERROR_SERVICE_NOT_ACTIVE);
+    EXPECT_EQ(control.StartSvc(L"Disabled"), ERROR_SERVICE_DISABLED);
+    EXPECT_EQ(fake.Find(L"Disabled")->state, DWORD{SERVICE_STOPPED});
+    EXPECT_EQ(api.Only("Close").size(), 6u);
+}
+
+TEST_F(CommandsTest, DeleteOfAStoppedServiceIgnoresTheRefusedStop) {
+    fake.services = {MakeService(L"Stopped")};
+    EXPECT_EQ(control.DeleteSvc(L"Stopped"), 0);
+    EXPECT_EQ(api.Only("ControlService"), Strings{"ControlService 1"});
+    EXPECT_EQ(fake.Find(L"Stopped"), nullptr);
+}
+
+TEST_F(CommandsTest, ConfigChangeLeavesEveryNoChangeCodeAsItIs) {
+    FakeService s = MakeService(L"Svc", SERVICE_WIN32_SHARE_PROCESS);
+    s.startType = SERVICE_AUTO_START;
+    s.errorControl = SERVICE_ERROR_SEVERE;
+    fake.services = {s};
+
+    EXPECT_EQ(control.SetSvcConfig(L"Svc", -1, -1, -1, 0), 0);
+    const FakeService& after = *fake.Find(L"Svc");
+    EXPECT_EQ(after.serviceType, DWORD{SERVICE_WIN32_SHARE_PROCESS});
+    EXPECT_EQ(after.startType, DWORD{SERVICE_AUTO_START});
+    EXPECT_EQ(after.errorControl, DWORD{SERVICE_ERROR_SEVERE});
+
+    EXPECT_EQ(control.SetSvcConfig(L"Svc", 16, 4, 0, 0), 0);
+    EXPECT_EQ(after.serviceType, 16u);
+    EXPECT_EQ(after.startType, 4u);
+    EXPECT_EQ(after.errorControl, 0u);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"),
+              (Strings{"ChangeServiceConfig -1 -1 -1 notag", "ChangeServiceConfig 16 4 0 notag"}));
+}
