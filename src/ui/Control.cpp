@@ -152,6 +152,11 @@ LRESULT Control::Default(UINT message, WPARAM wParam, LPARAM lParam) {
                        : DefWindowProcW(Handle(), message, wParam, lParam);
 }
 
+LRESULT Control::CallNative(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return subclassed_ ? CallWindowProcW(nativeProc_, Handle(), message, wParam, lParam)
+                       : SendMessageW(Handle(), message, wParam, lParam);
+}
+
 RECT Control::PixelRect(const TwipsRect& rect) const {
     const int left = TwipsToPixels(rect.left, dpi_);
     const int top = TwipsToPixels(rect.top, dpi_);
