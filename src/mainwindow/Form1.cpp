@@ -159,6 +159,7 @@ void Form1::BindEvents() {
     Command1.Click = [this] { Command1_Click(); };
     BindStateActionEvents();
     BindDialogEvents();
+    BindSyncEvents(); BindRowTipEvents(); BindSortEvents(); BindSearchEvents(); BindLayoutEvents();
 }
 
 void Form1::GetServiceList(std::int32_t LastIndex) {
