@@ -1,11 +1,40 @@
 #include "listpaint/ListBackColor.h"
 #include "ui/Handles.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace varnicle {
 namespace {
 
-// Where the painter finds the procedure it replaced, per frame.
-constexpr wchar_t kOldProcProperty[] = L"Varnicle.OldFrameProc";
+// Where the painter finds the procedure it replaced, per frame. Kept in the
+// process: every message the frame receives looks it up (a list box being
+// emptied sends one per row), and under Wine a window property is a round
+// trip to the server.
+class OldProcedures {
+public:
+    static OldProcedures& Instance() {
+        static OldProcedures table;
+        return table;
+    }
+    void Set(HWND frame, WNDPROC previous) {
+        const std::lock_guard lock(mutex_);
+        table_[frame] = previous;
+    }
+    void Remove(HWND frame) {
+        const std::lock_guard lock(mutex_);
+        table_.erase(frame);
+    }
+    WNDPROC Find(HWND frame) const {
+        const std::lock_guard lock(mutex_);
+        const auto found = table_.find(frame);
+        return found == table_.end() ? nullptr : found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<HWND, WNDPROC> table_;
+};
 
 COLORREF Slot(std::int32_t index) { return static_cast<COLORREF>(ColorSlot(index, -1)); }
 
@@ -50,10 +79,10 @@ LRESULT CALLBACK ListDrawProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
     }
-    const auto previous = reinterpret_cast<WNDPROC>(GetPropW(hWnd, kOldProcProperty));
+    const WNDPROC previous = OldProcedures::Instance().Find(hWnd);
     const LRESULT result = previous ? CallWindowProcW(previous, hWnd, msg, wParam, lParam)
                                     : DefWindowProcW(hWnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) RemovePropW(hWnd, kOldProcProperty);
+    if (msg == WM_NCDESTROY) OldProcedures::Instance().Remove(hWnd);
     return result;
 }
 
@@ -61,10 +90,10 @@ WNDPROC InstallListDrawProc(HWND frame) {
     if (!frame) return nullptr;
     // Installed already: replacing ourselves would make the painter its own predecessor.
     if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(frame, GWLP_WNDPROC)) == &ListDrawProc) {
-        return reinterpret_cast<WNDPROC>(GetPropW(frame, kOldProcProperty));
+        return OldProcedures::Instance().Find(frame);
     }
     const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(frame, GWLP_WNDPROC));
-    SetPropW(frame, kOldProcProperty, reinterpret_cast<HANDLE>(previous));
+    OldProcedures::Instance().Set(frame, previous);
     SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListDrawProc));
     // Rows painted before are painted again in the slots' colours.
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -74,7 +103,7 @@ WNDPROC InstallListDrawProc(HWND frame) {
 void RestoreFrameProc(HWND frame, WNDPROC previous) {
     if (!frame || !previous) return;
     SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-    RemovePropW(frame, kOldProcProperty);
+    OldProcedures::Instance().Remove(frame);
 }
 
 }  // namespace varnicle

@@ -160,6 +160,7 @@ void Form1::BindEvents() {
     BindStateActionEvents();
     BindDialogEvents();
     BindProfileEvents();
+    BindSyncEvents(); BindRowTipEvents(); BindSortEvents(); BindSearchEvents(); BindLayoutEvents();
 }
 
 void Form1::GetServiceList(std::int32_t LastIndex) {

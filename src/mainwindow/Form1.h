@@ -98,6 +98,56 @@ public:
     // What the start-up does in window mode: colours, buttons, painter, width.
     void PrepareWindow();
 
+    // --- The six columns as one table: sync, row tips and menu, sorting,
+    // search, layout (ColumnSync, RowTips, ColumnSort, ServiceSearch,
+    // WindowLayout .cpp) ---
+    // Clears the flags of row `markedRow`, flags `row` in every column but
+    // `skipColumn` (-1: none) and stores `row` in `markedRow`; a negative
+    // row changes nothing.
+    void SelectRow(std::int16_t skipColumn, std::int32_t row, std::int32_t& markedRow);
+    // The row of a column at a height (twips) within it, or -1 below the last row.
+    std::int32_t RowAtPointer(const ui::ListBox& column, float y) const;
+    // Sets the column's tooltip to the text of the row at `y` (or to
+    // `defaultTip` below the last row) and returns that text (or nothing).
+    std::wstring SetRowTip(ui::ListBox& column, float y, const std::wstring& defaultTip);
+    // Sorts the table by a column in the order its header's Tag names.
+    void SortColumns(int column);
+    // Marks the next row (after `start`, wrapping) of the active column
+    // whose text starts with the search text.
+    void FindRow(std::int32_t start);
+    // Places the table and the lower panel for the sideways scroll position.
+    void ApplyHScroll();
+    // Row of the last match; the next search starts after it.
+    std::int32_t SearchFrom = 0;
+
+private:
+    void BindSyncEvents();
+    void Timer1_Tick();
+    void List1_MouseDown(int index, int button, float y);
+    void List1_MouseUp(int index, float y);
+    void List1_KeyDown(int index, int keyCode);
+    void VScroll1_Change();
+
+    void BindRowTipEvents();
+    void List1_MouseMove(int index, float y);
+    void Text1_MouseDown(int button);
+    void PopUpRowMenu(int index, int button, float x, float y);
+
+    void BindSortEvents();
+    void Label1_MouseDown(int index, int button);
+
+    void BindSearchEvents();
+    void SearchColumn_Click();
+    void Command7_Click(int index);
+
+    void BindLayoutEvents();
+    void Form_Resize();
+    void ApplyColumnGeometry();
+    void Label1_MouseMove(int index, int button, float x);
+    void EndHeaderDrag(float x);
+    // --- end of the table behaviours ---
+
+public:
     // ---- Profiles: the list of profile files, saving, applying, the
     // command-line mode.
     // Puts the names of the files of `folder` (ending in a backslash) that end
@@ -134,7 +184,6 @@ private:
     void ReportWriteFailure(std::int32_t code);
     int exitCode_ = 0;
 
-private:
     void CreateTableFrame();
     void CreateControlFrame();
     void CreateProgressPanel();

@@ -50,8 +50,9 @@ void Control::CreateChild(Container& parent, const wchar_t* windowClass, DWORD s
     font_ = parent.Font();
     const RECT px = PixelRect(rect);
     const int id = parent.NextChildId();
-    HWND window = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, px.left,
-                                  px.top, px.right - px.left, px.bottom - px.top, parent.Handle(),
+    // Clipped by their siblings: overlapping controls show in their z-order.
+    HWND window = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                                  px.left, px.top, px.right - px.left, px.bottom - px.top, parent.Handle(),
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                   this);
     // A toolkit window attached itself at WM_NCCREATE; a native one is subclassed now.
@@ -149,6 +150,11 @@ LRESULT Control::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT Control::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     return subclassed_ ? CallWindowProcW(nativeProc_, Handle(), message, wParam, lParam)
                        : DefWindowProcW(Handle(), message, wParam, lParam);
+}
+
+LRESULT Control::CallNative(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return subclassed_ ? CallWindowProcW(nativeProc_, Handle(), message, wParam, lParam)
+                       : SendMessageW(Handle(), message, wParam, lParam);
 }
 
 RECT Control::PixelRect(const TwipsRect& rect) const {

@@ -84,6 +84,10 @@ protected:
     // is the procedure (Default is DefWindowProcW).
     virtual LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sends a message straight to a native control's own procedure, past
+    // ControlProc: for the wrapper's own queries and commands, which a
+    // SendMessageW through the window's procedure chain makes many times dearer.
+    LRESULT CallNative(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     // Notifications the container passes on from this control.
     virtual void OnCommand(int /*code*/) {}

@@ -44,6 +44,15 @@ void Label::SetBorder(bool border) {
 }
 
 LRESULT Label::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A label keeps the mouse while its left button is held, so a drag that
+    // leaves it still reaches it.
+    if (message == WM_LBUTTONDOWN) SetCapture(Handle());
+    if (message == WM_LBUTTONUP && GetCapture() == Handle()) {
+        const LRESULT result = Default(message, wParam, lParam);
+        ReleaseCapture();
+        Fire(message, wParam, lParam, Dpi());
+        return result;
+    }
     if (auto result = Around(message, wParam, lParam, Dpi(), [&] { return Default(message, wParam, lParam); }))
         return *result;
     if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && pointer_ != MousePointer::Default) {

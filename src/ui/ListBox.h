@@ -62,7 +62,7 @@ protected:
 private:
     int ItemHeightPixels() const;
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
-        return SendMessageW(Handle(), message, wParam, lParam);
+        return CallNative(message, wParam, lParam);
     }
 
     bool hasCurrent_ = false;

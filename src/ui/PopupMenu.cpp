@@ -61,11 +61,15 @@ MenuItem& PopupMenu::root() {
 int PopupMenu::NextId() { return owner_ ? owner_->NextCommandId() : fallbackId_++; }
 
 int PopupMenu::Show() {
+    POINT at{};
+    GetCursorPos(&at);
+    return ShowAt(at);
+}
+
+int PopupMenu::ShowAt(POINT at) {
     if (!owner_ || !owner_->Handle() || !root_) return 0;
     UniqueMenu menu(CreatePopupMenu());
     root_->AppendTo(menu.get());
-    POINT at{};
-    GetCursorPos(&at);
     HWND owner = owner_->Handle();
     // Without the owner in front, the menu would not close on a click elsewhere.
     SetForegroundWindow(owner);

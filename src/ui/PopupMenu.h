@@ -86,6 +86,8 @@ public:
     // Shows the menu at the cursor and fires the chosen item's Click.
     // Returns the chosen item's id, 0 when the menu was dismissed.
     int Show();
+    // The same at a point of the screen (pixels).
+    int ShowAt(POINT screen);
     // Fires the Click of the item with this command id; false if not ours.
     bool Dispatch(int id);
 

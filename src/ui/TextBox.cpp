@@ -28,7 +28,26 @@ void TextBox::SetReadOnly(bool readOnly) {
     if (Handle()) SendMessageW(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
+int TextBox::SelStart() const {
+    DWORD start = 0;
+    if (Handle()) SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return static_cast<int>(start);
+}
+
+int TextBox::SelLength() const {
+    DWORD start = 0;
+    DWORD end = 0;
+    if (Handle()) SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end - start);
+}
+
+void TextBox::Select(int start, int length) {
+    if (Handle()) SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
+}
+
 LRESULT TextBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto result = Around(message, wParam, lParam, Dpi(), [&] { return Default(message, wParam, lParam); }))
+        return *result;
     if (message == WM_KEYDOWN && KeyDown) {
         int key = static_cast<int>(wParam);
         KeyDown(key, ShiftState());

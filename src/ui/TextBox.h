@@ -5,6 +5,7 @@
 
 #include "ui/Container.h"
 #include "ui/ControlColors.h"
+#include "ui/MouseEvents.h"
 
 namespace varnicle::ui {
 
@@ -17,7 +18,7 @@ struct TextBoxStyle {
     bool scrollBars = false;  // multi-line: both scroll bars, lines not wrapped
 };
 
-class TextBox : public Control, public ColorProperties<TextBox> {
+class TextBox : public Control, public MouseEvents, public ColorProperties<TextBox> {
 public:
     TextBox() noexcept : ColorProperties(COLOR_WINDOW, COLOR_WINDOWTEXT) {}
     void Create(Container& parent, const TwipsRect& rect, const TextBoxStyle& style = {},
@@ -25,6 +26,11 @@ public:
 
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
+
+    // The selection, in characters.
+    int SelStart() const;
+    int SelLength() const;
+    void Select(int start, int length);
 
 
     std::function<void()> Change;

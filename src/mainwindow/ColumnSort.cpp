@@ -1,0 +1,80 @@
+// Sorting the table by a column: a right press on a header cycles it through
+// ascending, descending and the manager's own order (a reload).
+#include "mainwindow/Form1.h"
+#include "mainwindow/SortRows.h"
+#include "ui/RedrawScope.h"
+
+#include <algorithm>
+
+namespace varnicle {
+namespace {
+
+constexpr wchar_t kAscending[] = L"Sorted Asc";
+constexpr wchar_t kDescending[] = L"Sorted Dsc";
+
+struct SortState {
+    const wchar_t* tag;
+    const wchar_t* tip;
+    bool italic;
+};
+
+constexpr SortState kUnsorted{L"", L"单击右键排序", false};
+
+// The state a right press moves a header to.
+SortState NextState(const std::wstring& tag) {
+    if (tag == kAscending) return {kDescending, L"排序 降序", true};
+    if (tag == kDescending) return kUnsorted;
+    return {kAscending, L"排序 升序", true};
+}
+
+void ShowState(ui::Label& header, const SortState& state) {
+    header.SetTag(state.tag);
+    header.SetToolTipText(state.tip);
+    ui::FontSpec font = header.Font();
+    font.italic = state.italic;
+    if (!(font == header.Font())) header.SetFont(font);
+}
+
+}  // namespace
+
+void Form1::BindSortEvents() {
+    for (int i = 0; i < 6; ++i) {
+        Label1[i].MouseDown = [this, i](int button, int, float, float) { Label1_MouseDown(i, button); };
+    }
+}
+
+void Form1::Label1_MouseDown(int index, int button) {
+    if (button != 2) return;  // the left button drags the header's edge
+    ShowState(Label1[index], NextState(Label1[index].Tag()));
+    for (int i = 0; i < 6; ++i) {
+        if (i != index) ShowState(Label1[i], kUnsorted);
+    }
+    SortColumns(index);
+}
+
+void Form1::SortColumns(int column) {
+    const std::wstring& tag = Label1[column].Tag();
+    if (tag != kAscending && tag != kDescending) {
+        GetServiceList(-1);
+        return;
+    }
+    const int count = List1[0].ListCount();
+    std::vector<TableRow> rows(static_cast<size_t>(count));
+    for (size_t c = 0; c < 6; ++c) {
+        for (int r = 0; r < count; ++r) rows[static_cast<size_t>(r)][c] = List1[c].List(r);
+    }
+    SortRowsAscending(rows, column);
+
+    if (tag == kDescending) std::reverse(rows.begin(), rows.end());  // exactly the ascending order upside down
+
+    // One repaint of each list at the end instead of one per added row. The
+    // lists are filled one after the other (a list box adds faster in a run);
+    // nothing runs in between, so no handler sees them unequal.
+    ui::RedrawScope quiet(List1);
+    for (size_t c = 0; c < 6; ++c) {
+        List1[c].Clear();
+        for (const TableRow& row : rows) List1[c].AddItem(row[c]);
+    }
+}
+
+}  // namespace varnicle

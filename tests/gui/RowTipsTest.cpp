@@ -1,0 +1,141 @@
+// The cell under the pointer as the column's tooltip and in the detail box,
+// and the context menu on a right press over a row.
+#include "TableFixture.h"
+
+#include <vector>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+using RowTipsTest = TableTest;
+
+// Watches the form's thread for pop-up menus: records where each one shows
+// and ends it at once, as a click elsewhere would.
+class MenuWatch {
+public:
+    MenuWatch() {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &MenuWatch::Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MenuWatch() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    MenuWatch(const MenuWatch&) = delete;
+    MenuWatch& operator=(const MenuWatch&) = delete;
+
+    int opened = 0;
+    std::vector<POINT> places;  // top left of each menu on the screen
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && current_) {
+            if (message->message == WM_ENTERMENULOOP) ++current_->opened;
+            if (message->message == WM_ENTERIDLE && message->wParam == MSGF_MENU) {
+                RECT rect{};
+                GetWindowRect(reinterpret_cast<HWND>(message->lParam), &rect);
+                current_->places.push_back({rect.left, rect.top});
+                PostMessageW(message->hwnd, WM_CANCELMODE, 0, 0);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline MenuWatch* current_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+
+TEST_F(RowTipsTest, PointerOverARowShowsItsWholeTextAndBelowTheRowsTheHeader) {
+    LoadRows(5);
+    const auto move = [&](size_t c, int row) {
+        Mouse(form.List1[c].Handle(), WM_MOUSEMOVE, 0, 10, RowY(c, row));
+        return form.ToolTips().Text(form.List1[c].Handle());
+    };
+    EXPECT_EQ(move(3, 3), L"C:\\svc\\Svc103.exe (单击右键查询属性及设置)");
+    EXPECT_EQ(form.List1[3].ToolTipText(), L"C:\\svc\\Svc103.exe (单击右键查询属性及设置)");
+    EXPECT_EQ(move(3, 0), L"C:\\svc\\Svc100.exe (单击右键查询属性及设置)");
+    EXPECT_EQ(move(2, 5), L"服务描述");
+    EXPECT_EQ(move(3, 9), L"服务路径");
+
+    LoadRows(0);
+    EXPECT_EQ(move(1, 0), L"服务名称");
+}
+
+TEST_F(RowTipsTest, PressAndReleasePutTheCellIntoTheDetailBox) {
+    LoadRows(5);
+    Click(1, 2);
+    EXPECT_EQ(form.Text1.Text(), L"Svc102");
+    EXPECT_EQ(form.List1[1].ToolTipText(), L"Svc102 (单击右键查询属性及设置)");
+    Click(2, 4);
+    EXPECT_EQ(form.Text1.Text(), form.List1[2].List(4));
+    Click(2, 7);  // below the last row
+    EXPECT_EQ(form.Text1.Text(), L"");
+}
+
+TEST_F(RowTipsTest, RightPressOnARowMarksItAndOpensTheMenuAtThePointer) {
+    LoadRows(5);
+    MenuWatch watch;
+    HWND list = form.List1[4].Handle();
+    const int y = RowY(4, 3);
+    Mouse(list, WM_RBUTTONDOWN, MK_RBUTTON, 20, y);
+    EXPECT_EQ(watch.opened, 1);
+    EXPECT_EQ(Marks(), MarkedInAll(3));
+    EXPECT_EQ(form.ActiveColumn, 4);
+    POINT at{20, y};
+    ClientToScreen(list, &at);
+    ASSERT_EQ(watch.places.size(), 1u);
+    EXPECT_NEAR(watch.places[0].x, at.x, 2);
+    EXPECT_NEAR(watch.places[0].y, at.y, 2);
+
+    // Below the last row: no menu, the mark stays.
+    Mouse(list, WM_RBUTTONDOWN, MK_RBUTTON, 20, RowY(4, 6));
+    EXPECT_EQ(watch.opened, 1);
+    EXPECT_EQ(Marks(), MarkedInAll(3));
+
+    LoadRows(0);
+    Mouse(form.List1[1].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, 20, 5);
+    EXPECT_EQ(watch.opened, 1);
+    EXPECT_EQ(form.Text1.Text(), L"");
+}
+
+TEST_F(RowTipsTest, RightPressOpensTheMenuAlsoWhenTheTableIsScrolledSideways) {
+    LoadRows(5);
+    form.SetWidth(7000);
+    ui::Form::DoEvents();
+    SendMessageW(form.Handle(), WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(form.HScroll1.Handle()));
+    ASSERT_LT(form.Frame1.Left(), -3000);
+    MenuWatch watch;
+    HWND list = form.List1[5].Handle();
+    const int y = RowY(5, 1);
+    Mouse(list, WM_RBUTTONDOWN, MK_RBUTTON, 15, y);
+    ASSERT_EQ(watch.places.size(), 1u);
+    POINT at{15, y};
+    ClientToScreen(list, &at);
+    EXPECT_NEAR(watch.places[0].x, at.x, 2);
+    EXPECT_NEAR(watch.places[0].y, at.y, 2);
+    EXPECT_EQ(Marks(), MarkedInAll(1));
+}
+
+TEST_F(RowTipsTest, RightPressInTheDetailBoxSelectsAllOfAnUnselectedText) {
+    HWND box = form.Text1.Handle();
+    form.Text1.SetText(L"C:\\svc\\a.exe");
+    form.Text1.Select(3, 0);
+    Mouse(box, WM_RBUTTONDOWN, MK_RBUTTON, 5, 5);
+    EXPECT_EQ(form.Text1.SelStart(), 0);
+    EXPECT_EQ(form.Text1.SelLength(), 12);
+
+    form.Text1.Select(2, 4);
+    Mouse(box, WM_RBUTTONDOWN, MK_RBUTTON, 5, 5);
+    EXPECT_EQ(form.Text1.SelStart(), 2);
+    EXPECT_EQ(form.Text1.SelLength(), 4);
+
+    form.Text1.Select(0, 0);
+    Mouse(box, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);  // the left button selects nothing
+    Mouse(box, WM_LBUTTONUP, 0, 5, 5);
+    EXPECT_EQ(form.Text1.SelLength(), 0);
+}
+
+}  // namespace
