@@ -12,6 +12,7 @@
 #include "mainwindow/ListRowSink.h"
 #include "service/Win32ScmApi.h"
 #include "support/CollectingRowSink.h"
+#include "support/FakeEnvironment.h"
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
 #include "ui/RedrawScope.h"

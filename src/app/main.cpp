@@ -24,5 +24,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     prompter.SetOwner(form.Handle());
     form.SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_VARNICLE)));
     form.Show();
-    return form.Run();
+    const int result = form.Run();
+    return result != 0 ? result : form.ExitCode();
 }

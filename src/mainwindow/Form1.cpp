@@ -159,6 +159,7 @@ void Form1::BindEvents() {
     Command1.Click = [this] { Command1_Click(); };
     BindStateActionEvents();
     BindDialogEvents();
+    BindProfileEvents();
     BindSyncEvents(); BindRowTipEvents(); BindSortEvents(); BindSearchEvents(); BindLayoutEvents();
 }
 

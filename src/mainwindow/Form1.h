@@ -147,6 +147,43 @@ private:
     void EndHeaderDrag(float x);
     // --- end of the table behaviours ---
 
+public:
+    // ---- Profiles: the list of profile files, saving, applying, the
+    // command-line mode.
+    // Puts the names of the files of `folder` (ending in a backslash) that end
+    // in `ending` into the list of Combo4; offers to create a missing folder.
+    void FillProfileList(const std::wstring& folder, const std::wstring& ending);
+    // Writes the rows of the table to the profile at `path`; true when the
+    // file was written (a cancelled run included), false when the user
+    // declined to overwrite or a write failed (reported in a box).
+    bool SaveProfile(const std::wstring& path);
+    // Applies the profile at `path` to every service and shows the report;
+    // true when the report lists no error.
+    bool ApplyProfile(const std::wstring& path);
+    // Runs the save or apply the command line asks for, without the window.
+    void RunCommandLine();
+    // The profile folder, ending in a backslash.
+    std::wstring ProfileFolder() const;
+    // 0; 1 when a save was declined or failed or an apply listed errors; 2
+    // for a command line that is not understood.
+    int ExitCode() const noexcept { return exitCode_; }
+    bool CancelPressed = false;
+
+private:
+    void BindProfileEvents();
+    void Command3_Click(int index);
+    void Command3_MouseMove(int index);
+    void Command5_Click();
+    void SaveButton_Click();
+    void OpenButton_Click();
+    // Empties and refills the profile list; true when it holds a name.
+    bool RefreshProfileList();
+    void ShowProgressPanel();
+    void StepProgressBar(int row, int step);
+    void HideProgressPanel();
+    void ReportWriteFailure(std::int32_t code);
+    int exitCode_ = 0;
+
     void CreateTableFrame();
     void CreateControlFrame();
     void CreateProgressPanel();

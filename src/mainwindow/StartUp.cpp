@@ -5,6 +5,7 @@
 #include "listpaint/ListBackColor.h"
 #include "mainwindow/Form1.h"
 #include "platform/Win32Environment.h"
+#include "profiles/ProfileFormat.h"
 
 namespace varnicle {
 namespace {
@@ -49,7 +50,10 @@ void Form1::Form_Load() {
         return;
     }
     // A command line belongs to the command-line mode: the window is not prepared.
-    if (!StartUpEnvironment().CommandLine().empty()) return;
+    if (!StartUpEnvironment().CommandLine().empty()) {
+        RunCommandLine();
+        return;
+    }
     PrepareWindow();
 }
 
@@ -59,6 +63,7 @@ void Form1::PrepareWindow() {
     const auto listBack = static_cast<COLORREF>(ColorSlot(kSlotPlainBack, -1));
     for (ui::ListBox& column : List1) column.SetBackColor(listBack);
 
+    FillProfileList(ProfileFolder(), kProfileEnding);
     if (Combo4.ListCount() == 0) Command3[1].SetEnabled(false);
     // Nothing acts on a service or saves a profile before the table is read.
     Command3[0].SetEnabled(false);

@@ -40,7 +40,9 @@ void Form::Show() {
     if (!Handle()) return;
     if (!loaded_) {
         loaded_ = true;
+        stayHidden_ = false;
         if (Load) Load();
+        if (!Handle() || stayHidden_) return;
     }
     ShowWindow(Handle(), SW_SHOW);
     UpdateWindow(Handle());
@@ -48,6 +50,11 @@ void Form::Show() {
         shown_ = true;
         if (Resize) Resize();
     }
+}
+
+void Form::Hide() {
+    stayHidden_ = true;
+    if (Handle()) ShowWindow(Handle(), SW_HIDE);
 }
 
 void Form::Close() {

@@ -27,7 +27,9 @@ public:
     void SetIcon(HICON icon);  // not owned; the program keeps it alive
 
     // Fires Load before the first showing, then Resize once it is visible.
+    // A Load that hides or closes the form keeps it from being shown.
     void Show();
+    void Hide();
     // As the close box: Unload may cancel; otherwise the window is destroyed.
     void Close();
     bool Minimized() const;
@@ -72,6 +74,7 @@ private:
     bool loaded_ = false;
     bool shown_ = false;
     bool running_ = false;
+    bool stayHidden_ = false;
 };
 
 }  // namespace varnicle::ui

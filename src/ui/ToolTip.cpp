@@ -25,6 +25,8 @@ void ToolTip::Create(HWND owner) {
                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                                   GetModuleHandleW(nullptr), nullptr));
+    // A width limit lets texts with line breaks show as several lines.
+    if (window_) SendMessageW(window_.get(), TTM_SETMAXTIPWIDTH, 0, 800);
 }
 
 void ToolTip::SetText(HWND tool, const std::wstring& text) {

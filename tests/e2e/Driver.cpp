@@ -9,6 +9,8 @@
 //                                      has painted; prints both in ms
 //   varnicle_driver dump               print the table, one row a line, cells tab-separated
 //   varnicle_driver close              close the main window
+//   varnicle_driver window <title>     wait for a window with exactly this title (a message
+//                                      box, a report), print its texts and close it
 //   varnicle_driver desktop            start the desktop (before tests run side by side)
 // Output is UTF-8. Exit code 0 on success, 1 when something is not found.
 #include <windows.h>
@@ -111,6 +113,43 @@ int Dump(HWND main) {
     return 0;
 }
 
+BOOL CALLBACK FindTitled(HWND window, LPARAM search) {
+    auto* wanted = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(search);
+    if (IsWindowVisible(window) && TextOf(window) == wanted->first) {
+        wanted->second = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Prints the texts of the window's labels and text boxes, then closes it:
+// a message box through its OK button, any other window as its close box does.
+int AnswerWindow(const wchar_t* title) {
+    std::pair<const wchar_t*, HWND> search{title, nullptr};
+    for (int i = 0; i < 300 && !search.second; ++i) {
+        EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+        if (!search.second) Sleep(100);
+    }
+    if (!search.second) return 1;
+    for (HWND child : Descendants(search.second)) {
+        const std::wstring kind = ClassOf(child);
+        if (_wcsicmp(kind.c_str(), L"Static") == 0 || _wcsicmp(kind.c_str(), L"Edit") == 0)
+        {
+            // Asked by message: a text box of another process keeps its text to itself.
+            const auto length = static_cast<size_t>(SendMessageW(child, WM_GETTEXTLENGTH, 0, 0));
+            std::wstring text(length + 1, L'\0');
+            SendMessageW(child, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+            text.resize(length);
+            PrintUtf8(text + L"\n");
+        }
+    }
+    if (HWND ok = GetDlgItem(search.second, IDOK); ok && ClassOf(search.second) == L"#32770")
+        PostMessageW(ok, BM_CLICK, 0, 0);
+    else
+        PostMessageW(search.second, WM_CLOSE, 0, 0);
+    return 0;
+}
+
 double MsSince(const LARGE_INTEGER& start) {
     LARGE_INTEGER now{}, frequency{};
     QueryPerformanceCounter(&now);
@@ -169,6 +208,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring command = argv[1];
     if (command == L"desktop") return GetDesktopWindow() ? 0 : 1;
+    if (command == L"window" && argc > 2) return AnswerWindow(argv[2]);
     HWND main = MainWindow();
     if (command == L"wait") {
         for (int i = 0; i < 200 && !main; ++i) {

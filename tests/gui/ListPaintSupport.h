@@ -139,8 +139,11 @@ class ScriptedEnvironment final : public Environment {
 public:
     std::wstring commandLine;
     int screenWidthTwips = 0;  // 0: the real screen's
+    std::wstring programFolder;  // empty: the real program's
 
-    std::wstring ProgramFolder() const override { return real_.ProgramFolder(); }
+    std::wstring ProgramFolder() const override {
+        return programFolder.empty() ? real_.ProgramFolder() : programFolder;
+    }
     std::wstring CommandLine() const override { return commandLine; }
     LocalTime Now() const override { return real_.Now(); }
     int ScreenWidthTwips() const override {

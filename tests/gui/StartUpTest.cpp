@@ -9,6 +9,7 @@
 #include "service/SvcCodes.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
+#include "support/TempProgramEnvironment.h"
 #include "TableDriving.h"
 
 using namespace varnicle;
@@ -102,6 +103,8 @@ TEST_F(StartUpTest, MissingBackColourKeyGivesBlackLists) {
 }
 
 TEST_F(StartUpTest, CommandLineLeavesTheWindowUnprepared) {
+    const TempProgramEnvironment elsewhere;  // the command line's save goes there
+    environment.programFolder = elsewhere.programFolder;
     environment.commandLine = L"Save=CurrentConfiguration.ini";
     environment.screenWidthTwips = 6000;
     settings.Set(L"Color Set", L"YES");
@@ -111,8 +114,10 @@ TEST_F(StartUpTest, CommandLineLeavesTheWindowUnprepared) {
     for (const auto& column : form.List1) EXPECT_EQ(column.BackColor(), RGB(255, 255, 255));
     EXPECT_EQ(form.OldFrameProc, nullptr);
     EXPECT_EQ(FrameProc(), FrameClassProc());
-    EXPECT_TRUE(form.Command2.Enabled());
-    EXPECT_TRUE(form.Command3[0].Enabled());
+    // The command-line mode ran instead: it saved and ended the program.
+    EXPECT_TRUE(FileExists(ProfilePathIn(elsewhere, L"CurrentConfiguration.ini")));
+    EXPECT_EQ(form.Handle(), nullptr);
+    EXPECT_EQ(form.Combo4.ListCount(), 0) << "no profile list";
     EXPECT_EQ(form.Width(), 11880) << "no width check";
     EXPECT_EQ(CloseAndReadFrameProc(), FrameClassProc()) << "closing restores nothing";
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Titles and texts of the message boxes of the profile behaviours.
+#include "service/NTServiceControl.h"
+
+#include <cstdint>
+#include <string>
+
+namespace varnicle {
+
+// "提示" followed directly by the number 1.5 written as text.
+inline constexpr wchar_t kNoticeTitle[] = L"提示1.5";
+inline constexpr wchar_t kFolderQuestion[] =
+    L"不能配置文件夹\r\n重新建立？\r\n\r\n如果你不能选择配置文件夹 \r\n 文件夹不能储存检索文件";
+inline constexpr wchar_t kFolderErrorText[] = L"文件路径发生错误\r\n";
+inline constexpr wchar_t kWriteErrorTitle[] = L"当前写入配置 错误";
+inline constexpr wchar_t kDeleteErrorTitle[] = L"当前写入 提示";
+inline constexpr wchar_t kDeleteErrorText[] = L"文件阅读\r\nNumber=";
+
+// The system's text for an error code, without the line break it ends in.
+inline std::wstring ErrorDescription(std::int32_t code) {
+    std::wstring text = SvcErrorText(code);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace varnicle

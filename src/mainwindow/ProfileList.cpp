@@ -1,0 +1,67 @@
+// The profile list of Combo4, the missing-folder question and the open
+// button's tooltip; the events of the profile buttons are bound here.
+#include "mainwindow/Form1.h"
+#include "mainwindow/ProfileBoxes.h"
+#include "profiles/ProfileFolder.h"
+#include "profiles/ProfileFormat.h"
+#include "profiles/ProfileSummary.h"
+
+namespace varnicle {
+namespace {
+
+std::wstring WithoutTrailingBackslash(std::wstring folder) {
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+void Form1::BindProfileEvents() {
+    for (int i = 0; i < 2; ++i) {
+        Command3[static_cast<size_t>(i)].Click = [this, i] { Command3_Click(i); };
+        Command3[static_cast<size_t>(i)].MouseMove = [this, i](int, int, float, float) { Command3_MouseMove(i); };
+    }
+    Command5.Click = [this] { Command5_Click(); };
+}
+
+std::wstring Form1::ProfileFolder() const {
+    return StartUpEnvironment().ProgramFolder() + L"\\" + kProfileFolderName + L"\\";
+}
+
+void Form1::FillProfileList(const std::wstring& folder, const std::wstring& ending) {
+    const ProfileListing listing = ListProfileFiles(folder, ending);
+    for (const std::wstring& name : listing.names) Combo4.AddItem(name);
+    if (listing.error == 0) return;
+    std::int32_t error = listing.error;
+    if (error == ERROR_PATH_NOT_FOUND) {
+        const PromptAnswer answer =
+            prompter_.Show({kFolderQuestion, kNoticeTitle, PromptIcon::Exclamation, PromptButtons::YesNo});
+        if (answer != PromptAnswer::Yes) return;
+        error = CreateProfileFolder(WithoutTrailingBackslash(folder));
+        if (error == 0) return;
+    }
+    prompter_.Show({kFolderErrorText + ErrorDescription(error) + L" = " + std::to_wstring(error), kNoticeTitle,
+                    PromptIcon::Exclamation, PromptButtons::Ok});
+}
+
+bool Form1::RefreshProfileList() {
+    Combo4.Clear();
+    FillProfileList(ProfileFolder(), kProfileEnding);
+    return Combo4.ListCount() > 0;
+}
+
+void Form1::Command3_Click(int index) {
+    if (index == 0)
+        SaveButton_Click();
+    else
+        OpenButton_Click();
+}
+
+void Form1::Command3_MouseMove(int index) {
+    // Only the open button shows a summary; the save button's tooltip is never set.
+    const std::wstring tip = index == 1 ? ProfileToolTipFor(ProfileFolder(), Combo4.Text())
+                                        : L"\r\n" + std::wstring(kNoProfileInfo) + L"\r\n";
+    Command3[1].SetToolTipText(tip);
+}
+
+}  // namespace varnicle

@@ -1,0 +1,30 @@
+// The progress panel Frame4 shared by saving and applying a profile.
+#include "mainwindow/Form1.h"
+
+namespace varnicle {
+
+void Form1::ShowProgressPanel() {
+    Frame4.Move((Width() - Frame4.Width()) / 2, (Height() - Frame4.Height()) / 2, Frame4.Width(), Frame4.Height());
+    Shape1[1].SetBackColor(RGB(0, 255, 0));
+    Frame4.SetVisible(true);
+    Frame4.ZOrder(true);
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    Shape1[1].SetWidth(0);
+    CancelPressed = false;
+}
+
+void Form1::StepProgressBar(int row, int step) {
+    const int full = Shape1[0].Width();
+    int width = Shape1[1].Width();
+    if (row > 0) width += step;
+    Shape1[1].SetWidth(std::min(width, full));
+}
+
+void Form1::HideProgressPanel() {
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    Frame4.SetVisible(false);
+}
+
+void Form1::Command5_Click() { CancelPressed = true; }
+
+}  // namespace varnicle

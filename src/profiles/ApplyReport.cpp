@@ -1,0 +1,71 @@
+#include "profiles/ApplyReport.h"
+
+#include "profiles/ProfileText.h"
+#include "profiles/StartTypeTable.h"
+
+namespace varnicle {
+namespace {
+
+void Append(std::wstring& list, std::wstring_view entry) { list.append(L"\r\n").append(entry); }
+
+}  // namespace
+
+bool DescribedBy(std::wstring_view storedDescription, std::wstring_view descriptionCell) {
+    return SameIgnoringCase(storedDescription, AsStoredInProfile(descriptionCell));
+}
+
+StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstring_view startTypeCell) {
+    if (SameIgnoringCase(WithoutTrailingBlanks(storedStartType), WithoutTrailingBlanks(startTypeCell)))
+        return {ApplyAction::Match};
+    if (const auto code = StartTypeFromProfile(storedStartType)) return {ApplyAction::Change, *code};
+    return {ApplyAction::NotRecognised};
+}
+
+void ApplyReport::AddMissing(std::wstring_view descriptionCell) {
+    ++missing_;
+    Append(missingList_, descriptionCell);
+}
+
+void ApplyReport::AddMatched(std::wstring_view name, std::wstring_view startTypeCell) {
+    ++found_;
+    ++matched_;
+    Append(matchedList_, std::wstring(name) + L" / Matched Current State - " + std::wstring(startTypeCell));
+}
+
+void ApplyReport::AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType) {
+    ++found_;
+    ++errors_;
+    Append(errorList_,
+           std::wstring(name) + L" / Start Type Not Recognized: " + ToLower(WithoutTrailingBlanks(storedStartType)));
+}
+
+void ApplyReport::AddChanged(std::wstring_view name, std::wstring_view startTypeCell,
+                             std::wstring_view storedStartType) {
+    ++found_;
+    ++changed_;
+    Append(changedList_, std::wstring(name) + L" / Changed State - " + std::wstring(startTypeCell) + L" To " +
+                             std::wstring(WithoutTrailingBlanks(storedStartType)));
+}
+
+void ApplyReport::AddFailed(std::wstring_view name, std::wstring_view errorText) {
+    ++found_;
+    ++errors_;
+    Append(errorList_, std::wstring(name) + L" / " + std::wstring(errorText));
+}
+
+void ApplyReport::AddCanceled() {
+    ++errors_;
+    Append(errorList_, L"User Canceled");
+}
+
+std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
+    std::wstring text = L"建立: " + std::to_wstring(found_) + L"/" + std::wstring(storedCount);
+    text += L"\r\n\r\n错误: " + std::to_wstring(errors_) + L"\r\n" + errorList_;
+    text += L"\r\n\r\n设置: " + std::to_wstring(changed_) + L"\r\n" + changedList_;
+    text += L"\r\n\r\n无法设置: " + std::to_wstring(matched_) + L"\r\n" + matchedList_;
+    text += L"\r\n\r\n无法建立: " + std::to_wstring(missing_) + L"\r\n" + missingList_;
+    text += L"\r\n";
+    return text;
+}
+
+}  // namespace varnicle

@@ -1,0 +1,47 @@
+#include "profiles/CommandLine.h"
+
+#include "profiles/ProfileText.h"
+
+namespace varnicle {
+namespace {
+
+constexpr size_t kKeywordLength = 5;  // "Save=", "Load="
+
+size_t FindIgnoringCase(std::wstring_view text, std::wstring_view word) {
+    if (word.size() > text.size()) return std::wstring_view::npos;
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+        if (SameIgnoringCase(text.substr(i, word.size()), word)) return i;
+    return std::wstring_view::npos;
+}
+
+}  // namespace
+
+std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view line) {
+    const size_t save = FindIgnoringCase(line, L"Save=");
+    const size_t load = FindIgnoringCase(line, L"Load=");
+    constexpr size_t none = std::wstring_view::npos;
+    if (save == none && load == none) return std::nullopt;
+
+    auto nameBetween = [&](size_t keyword, size_t other) {
+        const size_t from = keyword + kKeywordLength;
+        if (other == none || other < from) return std::wstring(line.substr(from));
+        std::wstring_view name = line.substr(from, other - from);
+        if (!name.empty() && name.back() == L' ') name.remove_suffix(1);
+        return std::wstring(name);
+    };
+    CommandLineRequest request;
+    if (save != none) request.save = nameBetween(save, load);
+    if (load != none) request.load = nameBetween(load, save);
+    if ((request.save && request.save->empty()) || (request.load && request.load->empty())) return std::nullopt;
+    return request;
+}
+
+bool CommandLineMentionsLoad(std::wstring_view line) {
+    return FindIgnoringCase(line, L"load") != std::wstring_view::npos;
+}
+
+std::wstring CommandLineUsageText() {
+    return L"无法识别的命令行。\r\n\r\n可用的形式:\r\n    varnicle.exe Save=名称\r\n    varnicle.exe Load=名称";
+}
+
+}  // namespace varnicle

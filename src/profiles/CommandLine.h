@@ -1,0 +1,28 @@
+#pragma once
+// The command-line mode's request: "Save=" and "Load=", found without regard
+// to case anywhere in the command line, each followed by a profile name.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnicle {
+
+struct CommandLineRequest {
+    std::optional<std::wstring> save;  // profile name to save to, as typed
+    std::optional<std::wstring> load;  // profile name to apply, as typed
+};
+
+// nullopt when the command line holds neither keyword or a keyword with no
+// name behind it. The name behind a single keyword runs to the end of the
+// line, blanks and quotes included. With both keywords the name behind the
+// first runs up to the other keyword, less the one blank that separates
+// them; the name behind the second runs to the end.
+std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view commandLine);
+
+// Whether the command line asks for an apply: it holds "load" in any case.
+bool CommandLineMentionsLoad(std::wstring_view commandLine);
+
+// The box shown for a command line that is not understood.
+std::wstring CommandLineUsageText();
+
+}  // namespace varnicle

@@ -1,0 +1,63 @@
+#pragma once
+// The bytes of one private-profile (INI) file and the platform's rules for
+// them. Reading: lines split at any run of CR and LF, trimmed of blanks and
+// control characters; "[name]" runs to the last ']'; names and values
+// trimmed; section and key names matched without regard to case, the first
+// matching section only, the first matching key in it. Writing: a key that
+// exists is replaced where it stands, a new key goes behind the last key of
+// its section, a new section at the end of the file; lines end in CR LF;
+// the value is kept exactly as given, trailing blanks included.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnicle {
+
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string bytes);
+
+    // The stored value without one pair of outer quotes; nullopt when the
+    // section or the key is missing (or the key line has no '=').
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // Returns the offset from which the bytes changed; those before it are
+    // as they were.
+    size_t Set(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::string& Bytes() const noexcept { return bytes_; }
+
+private:
+    struct Line {
+        size_t begin = 0, end = 0;             // the line without its line break
+        bool section = false;
+        size_t nameBegin = 0, nameEnd = 0;     // section or key name
+        bool hasValue = false;
+        size_t valueBegin = 0, valueEnd = 0;
+    };
+    // Parses the bytes from `offset`, keeping the lines that end before it.
+    void ParseFrom(size_t offset);
+    std::string_view Name(const Line& line) const;
+    // Index of the first section line matching, or lines_.size().
+    size_t FindSection(std::string_view section) const;
+    // Index of the first key line in the section that starts behind line
+    // `header`, or nullopt.
+    std::optional<size_t> FindKey(size_t header, std::string_view key) const;
+    // Index one behind the last line of the section whose header is `header`.
+    size_t SectionEnd(size_t header) const;
+    // The offset right behind the line break that ends line `index`; adds a
+    // CR LF where the file's last line has none.
+    size_t OffsetBehind(size_t index);
+
+    std::string bytes_;
+    std::vector<Line> lines_;
+};
+
+// The first `limit` bytes of code-page-936 text, cut before a character
+// that would not fit whole.
+std::string_view CutToWholeCharacters(std::string_view bytes, size_t limit);
+// Names compared as the platform compares them: without regard to case.
+bool SameProfileName(std::string_view a, std::string_view b);
+
+}  // namespace varnicle

@@ -1,0 +1,186 @@
+#include "profiles/IniFile.h"
+
+#include "profiles/IniDocument.h"
+#include "profiles/ProfileText.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace varnicle {
+namespace {
+
+struct FileCloser {
+    void operator()(HANDLE file) const noexcept { CloseHandle(file); }
+};
+using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
+
+UniqueFile Open(const std::wstring& path, DWORD access, DWORD disposition) {
+    HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
+
+// The whole file, or the error code.
+std::int32_t ReadAll(HANDLE file, std::string& bytes) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return LastError();
+    if (size.QuadPart > 0x7fffffff) return ERROR_FILE_TOO_LARGE;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty() && !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return LastError();
+    bytes.resize(read);
+    return 0;
+}
+
+// The last file read or written, parsed, while its size and time of last
+// writing stay what they were: a save appends to one file key by key, and
+// an apply reads one file two keys per row.
+struct FileStamp {
+    ULONGLONG size = 0;
+    FILETIME written{};
+    bool operator==(const FileStamp& other) const {
+        return size == other.size && CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+struct CachedDocument {
+    std::wstring path;
+    FileStamp stamp;
+    IniDocument document;
+};
+
+CachedDocument& Cache() {
+    static CachedDocument cache;
+    return cache;
+}
+
+std::optional<FileStamp> StampOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return FileStamp{(ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow, data.ftLastWriteTime};
+}
+
+// Size and time apart: the platform's one call for both also asks the
+// volume for its serial number, which costs far more than the file itself.
+std::optional<FileStamp> StampOf(HANDLE file) {
+    LARGE_INTEGER size{};
+    FILETIME written{};
+    if (!GetFileSizeEx(file, &size) || !GetFileTime(file, nullptr, nullptr, &written)) return std::nullopt;
+    return FileStamp{static_cast<ULONGLONG>(size.QuadPart), written};
+}
+
+const IniDocument* Cached(const std::wstring& path, const std::optional<FileStamp>& stamp) {
+    const CachedDocument& cache = Cache();
+    return stamp && cache.path == path && cache.stamp == *stamp ? &cache.document : nullptr;
+}
+
+void Remember(const std::wstring& path, IniDocument document, const std::optional<FileStamp>& stamp) {
+    CachedDocument& cache = Cache();
+    cache.path = stamp ? path : std::wstring();
+    cache.stamp = stamp.value_or(FileStamp{});
+    cache.document = std::move(document);
+}
+
+std::int32_t WriteFrom(HANDLE file, const std::string& after, size_t same, size_t before) {
+    // Only what changed is written: a key added at the end of the file (as
+    // every save does) appends its line and leaves the rest untouched.
+    LARGE_INTEGER offset{};
+    offset.QuadPart = static_cast<LONGLONG>(same);
+    if (!SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) return LastError();
+    DWORD written = 0;
+    const DWORD count = static_cast<DWORD>(after.size() - same);
+    if (count > 0) {
+        if (!WriteFile(file, after.data() + same, count, &written, nullptr)) return LastError();
+        if (written != count) return ERROR_DISK_FULL;
+    }
+    if (after.size() < before && !SetEndOfFile(file)) return LastError();
+    return 0;
+}
+
+// The file a write session keeps open.
+struct HeldFile {
+    int sessions = 0;
+    std::wstring path;
+    UniqueFile file;
+};
+
+HeldFile& Held() {
+    static HeldFile held;
+    return held;
+}
+
+std::string OneLine(std::wstring_view text) {
+    std::string bytes = ToProfileBytes(text);
+    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return bytes;
+}
+
+}  // namespace
+
+std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
+                               std::wstring_view fallback) {
+    const IniDocument* document = Cached(path, StampOf(path));
+    if (!document) {
+        std::string bytes;
+        {
+            const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
+            if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
+        }
+        Remember(path, IniDocument(std::move(bytes)), StampOf(path));
+        document = &Cache().document;
+    }
+    const auto value = document->Find(ToProfileBytes(section), ToProfileBytes(key));
+    if (!value) return std::wstring(fallback);
+    return FromProfileBytes(CutToWholeCharacters(*value, kProfileValueLimit));
+}
+
+std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
+                                std::wstring_view value) {
+    HeldFile& held = Held();
+    UniqueFile opened;
+    if (!held.file || held.path != path) {
+        opened = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+        if (!opened) return LastError();
+    }
+    HANDLE file = opened ? opened.get() : held.file.get();
+    IniDocument document;
+    if (Cached(path, StampOf(file))) {
+        document = std::move(Cache().document);
+        Cache().path.clear();
+    } else {
+        std::string bytes;
+        if (const std::int32_t rc = ReadAll(file, bytes); rc != 0) return rc;
+        document = IniDocument(std::move(bytes));
+    }
+    const size_t before = document.Bytes().size();
+    const size_t same = document.Set(OneLine(section), OneLine(key), OneLine(value));
+    if (const std::int32_t rc = WriteFrom(file, document.Bytes(), same, before); rc != 0) {
+        if (!opened) held.file.reset();
+        return rc;
+    }
+    Remember(path, std::move(document), StampOf(file));
+    if (opened && held.sessions > 0) {
+        held.path = path;
+        held.file = std::move(opened);
+    }
+    return 0;
+}
+
+ProfileWriteSession::ProfileWriteSession() noexcept { ++Held().sessions; }
+
+ProfileWriteSession::~ProfileWriteSession() {
+    HeldFile& held = Held();
+    if (--held.sessions == 0) {
+        held.file.reset();
+        held.path.clear();
+    }
+}
+
+}  // namespace varnicle

@@ -1,0 +1,37 @@
+#pragma once
+// One key of a profile file at a time, with the full path of the file, as
+// the platform's private-profile functions do it, over code page 936.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varnicle {
+
+// What a reader gets: the value cut to 254 bytes at a whole character, or
+// `fallback` when the file, the section or the key is missing or the file
+// cannot be read.
+inline constexpr size_t kProfileValueLimit = 254;
+std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
+                               std::wstring_view fallback);
+
+// Creates the file, the section and the key as needed and replaces the
+// value of a key that exists; 0, or the system error code when the file
+// cannot be read or written (folder missing, no access, disk full). Line
+// breaks inside a name or value are written as blanks, so a text can never
+// add lines of its own to the file.
+std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
+                                std::wstring_view value);
+
+// While a session lives, the file written last stays open between writes
+// (a save writes two keys per row to one file; opening and closing it for
+// each would cost more than the writing). Each key still reaches the file
+// when it is written. The file is closed when the last session ends.
+class ProfileWriteSession {
+public:
+    ProfileWriteSession() noexcept;
+    ~ProfileWriteSession();
+    ProfileWriteSession(const ProfileWriteSession&) = delete;
+    ProfileWriteSession& operator=(const ProfileWriteSession&) = delete;
+};
+
+}  // namespace varnicle

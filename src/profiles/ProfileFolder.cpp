@@ -1,0 +1,59 @@
+#include "profiles/ProfileFolder.h"
+
+#include "profiles/ProfileNames.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace varnicle {
+namespace {
+
+struct FindCloser {
+    void operator()(HANDLE find) const noexcept { FindClose(find); }
+};
+using UniqueFind = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
+
+UniqueFind FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW& data) {
+    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    return UniqueFind(find == INVALID_HANDLE_VALUE ? nullptr : find);
+}
+
+bool IsFolder(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
+
+}  // namespace
+
+ProfileListing ListProfileFiles(const std::wstring& folder, const std::wstring& ending) {
+    ProfileListing listing;
+    WIN32_FIND_DATAW data{};
+    const UniqueFind find = FindFirst(folder + L"*", data);
+    if (!find) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) listing.error = static_cast<std::int32_t>(error);
+        return listing;
+    }
+    do {
+        if (!IsFolder(data) && EndsWithIgnoringCase(data.cFileName, ending)) listing.names.emplace_back(data.cFileName);
+    } while (FindNextFileW(find.get(), &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES) listing.error = LastError();
+    return listing;
+}
+
+std::optional<std::wstring> LookUpFile(const std::wstring& path) {
+    if (FileNameOf(path).find_first_of(L"*?") != std::wstring::npos) return std::nullopt;
+    WIN32_FIND_DATAW data{};
+    const UniqueFind find = FindFirst(path, data);
+    if (!find || IsFolder(data)) return std::nullopt;
+    return std::wstring(data.cFileName);
+}
+
+std::int32_t DeleteProfileFile(const std::wstring& path) { return DeleteFileW(path.c_str()) ? 0 : LastError(); }
+
+std::int32_t CreateProfileFolder(const std::wstring& folder) {
+    return CreateDirectoryW(folder.c_str(), nullptr) ? 0 : LastError();
+}
+
+}  // namespace varnicle

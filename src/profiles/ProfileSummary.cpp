@@ -1,0 +1,29 @@
+#include "profiles/ProfileSummary.h"
+
+#include "profiles/IniFile.h"
+#include "profiles/ProfileFolder.h"
+#include "profiles/ProfileFormat.h"
+#include "profiles/ProfileText.h"
+
+namespace varnicle {
+
+std::wstring ProfileSummaryText(const std::wstring& date, const std::wstring& time, const std::wstring& count,
+                                const std::wstring& filters) {
+    std::wstring summary = L"日期: " + date + L"时间: " + time + L"数量: " + count;
+    if (!filters.empty()) summary += L" 属性: " + filters;
+    return summary;
+}
+
+std::wstring ProfileToolTipFor(const std::wstring& folder, const std::wstring& nameBoxText) {
+    const std::wstring path = folder + nameBoxText;
+    std::wstring summary;
+    if (const auto found = LookUpFile(path); found && SameIgnoringCase(*found, nameBoxText)) {
+        summary = ProfileSummaryText(ReadProfileValue(path, kProfileHeaderSection, kDateKey, kHeaderDefault),
+                                     ReadProfileValue(path, kProfileHeaderSection, kTimeKey, kHeaderDefault),
+                                     ReadProfileValue(path, kProfileHeaderSection, kCountKey, kHeaderDefault),
+                                     ReadProfileValue(path, kProfileHeaderSection, kFiltersKey, L""));
+    }
+    return L"\r\n" + (summary.empty() ? std::wstring(kNoProfileInfo) : summary) + L"\r\n";
+}
+
+}  // namespace varnicle

@@ -1,0 +1,50 @@
+#include "profiles/ProfileText.h"
+
+#include <windows.h>
+
+namespace varnicle {
+
+std::string ToProfileBytes(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int bytes = WideCharToMultiByte(kProfileCodePage, 0, text.data(), size, nullptr, 0, "?", nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(kProfileCodePage, 0, text.data(), size, out.data(), bytes, "?", nullptr);
+    return out;
+}
+
+std::wstring FromProfileBytes(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int chars = MultiByteToWideChar(kProfileCodePage, 0, bytes.data(), size, nullptr, 0);
+    std::wstring out(static_cast<size_t>(chars), L'\0');
+    MultiByteToWideChar(kProfileCodePage, 0, bytes.data(), size, out.data(), chars);
+    return out;
+}
+
+std::wstring AsStoredInProfile(std::wstring_view text) { return FromProfileBytes(ToProfileBytes(text)); }
+
+bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+std::wstring ToLower(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int chars = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), size, nullptr, 0,
+                                    nullptr, nullptr, 0);
+    std::wstring out(static_cast<size_t>(chars), L'\0');
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), size, out.data(), chars, nullptr, nullptr,
+                  0);
+    return out;
+}
+
+std::wstring_view WithoutTrailingBlanks(std::wstring_view text) {
+    while (!text.empty() && text.back() == L' ') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace varnicle

@@ -1,0 +1,88 @@
+#!/bin/bash
+# The command-line mode of the real program: saves and applies profiles in
+# the profile folder beside it (bin/Configurations) with no main window, the
+# usage box and exit codes. Removes every file it writes, and the folder
+# when it made it.
+set -euo pipefail
+bin="$1"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+folder="$bin/Configurations"
+run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
+driver() { run "$bin/varnicle_driver.exe" "$@"; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+name="VarnicleCli_$$"
+tag="cli_$$"
+made_folder=""
+[[ -d "$folder" ]] || made_folder=1
+cleanup() {
+  rm -f "$folder/$tag"* 2>/dev/null || true
+  [[ -n "$made_folder" ]] && rmdir "$folder" 2>/dev/null || true
+  run sc delete "$name" >/dev/null || true
+}
+trap cleanup EXIT
+mkdir -p "$folder"
+
+# Runs the program with the arguments; prints its exit code.
+program() {
+  local rc=0
+  "$root/scripts/wine-exec" "$bin/varnicle.exe" "$@" >/dev/null 2>&1 || rc=$?
+  echo "$rc"
+}
+# Starts the program, answers the window titled $1 and prints what it showed
+# and then the program's exit code.
+answered() {
+  local title="$1"; shift
+  "$root/scripts/wine-exec" "$bin/varnicle.exe" "$@" >/dev/null 2>&1 &
+  local pid=$! rc=0
+  driver window "$title" || { kill "$pid" 2>/dev/null; fail "no window '$title' for $*"; }
+  wait "$pid" || rc=$?
+  echo "exit=$rc"
+}
+profile() { iconv -f GBK -t UTF-8 "$folder/$1" | tr -d '\r'; }
+section_of() { profile "$1" | grep -A2 -xF "[$name]"; }
+
+run sc create "$name" binpath= 'C:\cli\svc.exe' displayname= '命令行 测试' start= demand >/dev/null
+
+# Saves, keyword in any case, the name as typed.
+n=0
+for keyword in Save save SAVE; do
+  n=$((n + 1))
+  file="${tag}_$n.ini"
+  [[ "$(program "$keyword=$file")" == 0 ]] || fail "$keyword= did not end with 0"
+  [[ -f "$folder/$file" ]] || fail "$keyword= wrote no $file"
+done
+[[ "$(program "Save=${tag}_abc")" == 0 ]] || fail "Save=abc exit code"
+[[ -f "$folder/${tag}_abc" ]] || fail "Save=abc did not write the name as typed"
+[[ -f "$folder/${tag}_abc.ini" ]] && fail "Save=abc added .ini"
+expected=$(printf '[%s]\n描述=命令行 测试\n启动状态=手动  ' "$name")
+[[ "$(section_of "${tag}_1.ini")" == "$expected" ]] || fail "section of $name: $(section_of "${tag}_1.ini")"
+profile "${tag}_1.ini" | grep -qx '属性=全部服务 - 全部状态' || fail "filters not recorded"
+
+# Not understood: the usage box, exit code 2.
+for line in "Load=" "Save=" "/x"; do
+  out="$(answered Varnicle "$line")"
+  grep -qF 'Save=名称' <<<"$out" && grep -qF 'Load=名称' <<<"$out" || fail "usage box for '$line': $out"
+  grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
+done
+
+# Everything behind the keyword is the name: "x.ini /x" does not exist.
+out="$(answered 系统服务配置 "Load=${tag}_1.ini /x")"
+grep -qx '建立: 0/N/A' <<<"$out" || fail "Load= with trailing text: $out"
+grep -qx 'exit=0' <<<"$out" || fail "exit code of an apply without errors: $out"
+
+# An apply that changes the real service, then ends when its report closes.
+printf '[%s]\r\n描述=命令行 测试\r\n启动状态=禁用  \r\n' "$name" | iconv -f UTF-8 -t GBK > "$folder/${tag}_disable.ini"
+out="$(answered 系统服务配置 "Load=${tag}_disable.ini")"
+grep -qx "$name / Changed State - 手动   To 禁用" <<<"$out" || fail "apply report: $out"
+grep -qx 'exit=0' <<<"$out" || fail "exit code after the report: $out"
+[[ "$(program "Save=${tag}_after.ini")" == 0 ]] || fail "save after apply"
+section_of "${tag}_after.ini" | grep -qx '启动状态=禁用  ' || fail "start type not changed: $(section_of "${tag}_after.ini")"
+
+# Overwrite declined: exit code 1, the file untouched.
+printf 'keep' > "$folder/${tag}_keep.ini"
+out="$(answered 提示1.5 "Save=${tag}_keep.ini")"
+grep -qF "文件 '${tag}_keep.ini' 已经存在" <<<"$out" || fail "overwrite question: $out"
+grep -qx 'exit=1' <<<"$out" || fail "exit code of a declined save: $out"
+[[ "$(cat "$folder/${tag}_keep.ini")" == keep ]] || fail "declined save wrote"
+echo "command-line mode: all cases passed"

@@ -1,0 +1,172 @@
+// Applying a profile from the window to services of Wine's real manager.
+#include "ProfileWindowFixture.h"
+#include "service/Win32ScmApi.h"
+#include "support/ServiceFixture.h"
+
+#include <memory>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct ProfileApplyTest : ::testing::Test {
+    Win32ScmApi api;
+    RecordingPrompter prompter;
+    NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;
+    Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
+
+    ScopedTestService alpha{Options(L"AlphaSvc_", L"Alpha example service", SERVICE_DEMAND_START)};
+    ScopedTestService beta{Options(L"BetaDrv_", L"Beta example driver", SERVICE_DISABLED)};
+    ScopedTestService gamma{Options(L"GammaSvc_", L"Gamma example", SERVICE_AUTO_START)};
+
+    static TestServiceOptions Options(const wchar_t* prefix, const wchar_t* description, DWORD startType) {
+        TestServiceOptions options;
+        options.namePrefix = prefix;
+        options.displayName = description;
+        options.startType = startType;
+        return options;
+    }
+    std::wstring ProfilePath(const std::wstring& name) const { return ProfilePathIn(environment, name); }
+    void WriteProfile(const std::wstring& name, const std::wstring& text) {
+        WriteFileBytes(ProfilePath(name), ToProfileBytes(text));
+    }
+    // The worked example's file for this run's service names.
+    std::wstring ExampleProfile(const wchar_t* alphaType = L"自动  ", const wchar_t* betaType = L"禁用  ") const {
+        return L"[Ruxel Profile Data 0.1.4]\r\n日期=05-17-2010\r\n时间=09:30:00\r\n数量=2\r\n属性=全部服务 - 全部状态\r\n[" +
+               alpha.Name() + L"]\r\n描述=Alpha example service\r\n启动状态=" + alphaType + L"\r\n[" + beta.Name() +
+               L"]\r\n描述=Beta example driver\r\n启动状态=" + betaType + L"\r\n";
+    }
+    void Apply(const std::wstring& name) {
+        if (!form.Handle()) {
+            form.Create();
+            form.Show();
+        }
+        form.Combo4.SetText(name);
+        lastReport.clear();
+        SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
+        // The main window waits disabled behind the report.
+        EXPECT_FALSE(IsWindowEnabled(form.Handle()));
+        Report();
+        EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+    }
+    // The report the last apply showed (closing it).
+    std::wstring Report() {
+        if (lastReport.empty()) lastReport = TakeReport(form);
+        return lastReport;
+    }
+    std::wstring lastReport;
+    static DWORD StartTypeOf(const ScopedTestService& service) {
+        const ScmHandle handle = service.Open(SERVICE_QUERY_CONFIG);
+        std::vector<BYTE> buffer(8192);
+        DWORD needed = 0;
+        QueryServiceConfigW(handle.get(), reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data()), 8192, &needed);
+        return reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data())->dwStartType;
+    }
+    // The report up to its missing list, and the missing list's entries.
+    static std::pair<std::wstring, std::vector<std::wstring>> Split(const std::wstring& report) {
+        const size_t missing = report.find(L"\r\n\r\n无法建立: ");
+        std::vector<std::wstring> entries;
+        size_t at = report.find(L"\r\n", missing + 4);
+        while (at != std::wstring::npos && at + 2 < report.size()) {
+            const size_t next = report.find(L"\r\n", at + 2);
+            if (at + 2 != next) entries.push_back(report.substr(at + 2, next - at - 2));
+            at = next;
+        }
+        return {report.substr(0, missing), entries};
+    }
+    bool Contains(const std::vector<std::wstring>& list, const std::wstring& entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfileApplyTest, WorkedExampleChangesMatchesAndMisses) {
+    WriteProfile(L"example.ini", ExampleProfile());
+    Apply(L"example.ini");
+
+    const auto [head, missing] = Split(Report());
+    EXPECT_EQ(head, L"建立: 2/2\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\n" + alpha.Name() +
+                        L" / Changed State - 手动   To 自动\r\n\r\n无法设置: 1\r\n\r\n" + beta.Name() +
+                        L" / Matched Current State - 禁用  ");
+    EXPECT_TRUE(Contains(missing, L"Gamma example"));
+    EXPECT_FALSE(Contains(missing, L"Alpha example service"));
+    // Every other service of the machine is walked and missing.
+    EXPECT_EQ(missing.size() + 2, static_cast<size_t>(form.List1[1].ListCount()));
+    EXPECT_NE(Report().find(L"\r\n\r\n无法建立: " + std::to_wstring(missing.size()) + L"\r\n"), std::wstring::npos);
+
+    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_AUTO_START));
+    EXPECT_EQ(StartTypeOf(beta), static_cast<DWORD>(SERVICE_DISABLED));
+    EXPECT_EQ(StartTypeOf(gamma), static_cast<DWORD>(SERVICE_AUTO_START));
+    // The window comes back with the table of every service.
+    EXPECT_EQ(form.Combo1.ListIndex(), 0);
+    EXPECT_EQ(form.Combo2.ListIndex(), 0);
+    EXPECT_TRUE(form.Frame1.Visible());
+    EXPECT_TRUE(form.Frame2.Enabled());
+    EXPECT_FALSE(form.Frame4.Visible());
+
+    // A second run finds nothing left to change.
+    Apply(L"example.ini");
+    EXPECT_EQ(Split(Report()).first, L"建立: 2/2\r\n\r\n错误: 0\r\n\r\n\r\n设置: 0\r\n\r\n\r\n无法设置: 2\r\n\r\n" +
+                                         alpha.Name() + L" / Matched Current State - 自动  \r\n" + beta.Name() +
+                                         L" / Matched Current State - 禁用  ");
+}
+
+TEST_F(ProfileApplyTest, EnglishWordsAlwaysChangeAndUnknownIsAnError) {
+    WriteProfile(L"english.ini", ExampleProfile(L"MANUAL", L"disabled  ") + L"[" + gamma.Name() +
+                                     L"]\r\n描述=gamma EXAMPLE\r\n启动状态=未知  \r\n");
+    Apply(L"english.ini");
+    EXPECT_EQ(Split(Report()).first, L"建立: 3/2\r\n\r\n错误: 1\r\n\r\n" + gamma.Name() +
+                                         L" / Start Type Not Recognized: 未知\r\n\r\n设置: 2\r\n\r\n" + alpha.Name() +
+                                         L" / Changed State - 手动   To MANUAL\r\n" + beta.Name() +
+                                         L" / Changed State - 禁用   To disabled\r\n\r\n无法设置: 0\r\n");
+    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
+    EXPECT_EQ(StartTypeOf(gamma), static_cast<DWORD>(SERVICE_AUTO_START));
+}
+
+TEST_F(ProfileApplyTest, MissingFileDescribesNothing) {
+    WriteProfile(L"other.ini", L"");
+    Apply(L"nothere.ini");
+    const auto [head, missing] = Split(Report());
+    EXPECT_EQ(head, L"建立: 0/N/A\r\n\r\n错误: 0\r\n\r\n\r\n设置: 0\r\n\r\n\r\n无法设置: 0\r\n");
+    EXPECT_EQ(missing.size(), static_cast<size_t>(form.List1[1].ListCount()));
+    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
+}
+
+TEST_F(ProfileApplyTest, RefusedChangeIsListedAndTurnsTheBarRed) {
+    WriteProfile(L"refused.ini", ExampleProfile());
+    // Alpha is deleted while the loop reaches it; a handle keeps it listed.
+    const ScmHandle keep = alpha.Open(SERVICE_ALL_ACCESS);
+    bool deleted = false;
+    form.Create();
+    form.Show();
+    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& name) {
+        if (name == alpha.Name() && !deleted) deleted = DeleteService(keep.get()) != FALSE;
+    });
+    Apply(L"refused.ini");
+    ASSERT_TRUE(deleted);
+    const std::wstring report = Report();
+    EXPECT_EQ(report.rfind(L"建立: 2/2\r\n\r\n错误: 1\r\n\r\n" + alpha.Name() + L" / ", 0), 0u) << testing::PrintToString(report);
+    EXPECT_NE(report.find(L"\r\n\r\n设置: 0\r\n"), std::wstring::npos);
+    EXPECT_EQ(form.Shape1[1].BackColor(), RGB(255, 0, 0));
+}
+
+TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
+    WriteProfile(L"cancel.ini", ExampleProfile());
+    form.Create();
+    form.Show();
+    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+        if (text.rfind(L"打开服务文件 3 / ", 0) == 0) PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+    });
+    Apply(L"cancel.ini");
+    const std::wstring report = Report();
+    // Three rows handled, each in exactly one list; the cancel is an error.
+    const std::wstring found = report.substr(4, report.find(L'/') - 4);
+    const auto missing = Split(report).second;
+    EXPECT_EQ(std::stoi(found) + static_cast<int>(missing.size()), 3) << testing::PrintToString(report);
+    EXPECT_NE(report.find(L"User Canceled\r\n\r\n设置: "), std::wstring::npos);
+    EXPECT_NE(report.find(L"错误: 1\r\n"), std::wstring::npos);
+}

@@ -1,0 +1,94 @@
+// The profile list of Combo4, the missing-folder question and the open
+// button's summary tooltip, over real files.
+#include "ProfileWindowFixture.h"
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct ProfileListTest : ProfileWindowFixture {
+    std::vector<std::wstring> ListedNames() const {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < form.Combo4.ListCount(); ++i) names.push_back(form.Combo4.List(i));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::wstring OpenButtonTip(const std::wstring& nameBox, int overButton = 1) {
+        form.Combo4.SetText(nameBox);
+        SendMessageW(form.Command3[static_cast<size_t>(overButton)].Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        return form.Command3[1].ToolTipText();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfileListTest, ListsTheIniFilesOnly) {
+    for (const wchar_t* name : {L"a.ini", L"B.INI", L"c.ini.txt", L"d.in"}) WriteFileBytes(ProfilePath(name), "");
+    CreateDirectoryW(ProfilePath(L"e.ini").c_str(), nullptr);
+    Open();
+    EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"B.INI", L"a.ini"}));
+    EXPECT_TRUE(form.Command3[1].Enabled());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(ProfileListTest, MissingFolderIsOfferedBeforeTheWindowShows) {
+    RemoveDirectoryW(ProfilePath(L"").c_str());
+    bool visibleWhenAsked = true;
+    prompter.answers = {PromptAnswer::No};
+    form.Create();
+    form.Load = [this, &visibleWhenAsked, load = form.Load] {
+        load();
+        visibleWhenAsked = IsWindowVisible(form.Handle()) != FALSE;
+    };
+    form.Show();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0],
+              (Prompt{L"不能配置文件夹\r\n重新建立？\r\n\r\n如果你不能选择配置文件夹 \r\n 文件夹不能储存检索文件", L"提示1.5",
+                      PromptIcon::Exclamation, PromptButtons::YesNo}));
+    EXPECT_FALSE(visibleWhenAsked);
+    EXPECT_FALSE(FileExists(ProfilePath(L"")));
+    EXPECT_FALSE(form.Command3[1].Enabled());
+
+    // Yes creates it; the list stays empty.
+    prompter.answers = {PromptAnswer::Yes};
+    form.FillProfileList(form.ProfileFolder(), L".ini");
+    EXPECT_TRUE(FileExists(ProfilePath(L"")));
+    EXPECT_EQ(form.Combo4.ListCount(), 0);
+    EXPECT_EQ(prompter.shown.size(), 2u);
+}
+
+TEST_F(ProfileListTest, OpenWithNoProfileDisablesTheButton) {
+    WriteFileBytes(ProfilePath(L"only.ini"), "");
+    Open();
+    ASSERT_TRUE(form.Command3[1].Enabled());
+    DeleteFileW(ProfilePath(L"only.ini").c_str());
+    form.Combo4.SetText(L"typed.ini");
+    SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form.Command3[1].Enabled());
+    EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");
+    EXPECT_TRUE(prompter.shown.empty());  // nothing applied, no report
+    EXPECT_EQ(form.List1[1].ListCount(), 0);
+}
+
+TEST_F(ProfileListTest, OpenButtonTipSummarisesTheHeader) {
+    WriteFileBytes(ProfilePath(L"full.ini"),
+                   ToProfileBytes(L"[Ruxel Profile Data 0.1.4]\r\n日期=05-17-2010\r\n时间=09:30:00\r\n数量=2\r\n"
+                                  L"属性=全部服务 - 全部状态\r\n"));
+    WriteFileBytes(ProfilePath(L"bare.ini"), "[Other]\r\nk=v\r\n");
+    Open();
+    const std::wstring notice = L"\r\nNo Info To Display Or File Does Not Exist\r\n";
+    const std::pair<const wchar_t*, std::wstring> cases[] = {
+        {L"full.ini", L"\r\n日期: 05-17-2010时间: 09:30:00数量: 2 属性: 全部服务 - 全部状态\r\n"},
+        {L"FULL.INI", L"\r\n日期: 05-17-2010时间: 09:30:00数量: 2 属性: 全部服务 - 全部状态\r\n"},
+        {L"bare.ini", L"\r\n日期: N/A时间: N/A数量: N/A\r\n"},
+        {L"none.ini", notice},
+        {L"*.ini", notice},
+        {L"ful?.ini", notice},
+        {L"", notice},
+    };
+    for (const auto& [name, tip] : cases) EXPECT_EQ(OpenButtonTip(name), tip) << testing::PrintToString(name);
+    // Over the save button the open button's tip tells nothing.
+    EXPECT_EQ(OpenButtonTip(L"full.ini", 0), notice);
+    EXPECT_TRUE(form.Command3[0].ToolTipText().empty());
+}

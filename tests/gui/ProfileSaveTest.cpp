@@ -1,0 +1,204 @@
+// Saving the table to a profile from the window: real files in a temporary
+// program folder, the table from the fake manager.
+#include "ProfileWindowFixture.h"
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct ProfileSaveTest : ProfileWindowFixture {
+    void AddRows(int count) {
+        for (int i = 0; i < count; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
+    }
+};
+
+FakeService Service(const std::wstring& name, const std::wstring& description, DWORD type, DWORD startType) {
+    FakeService service = MakeService(name, type);
+    service.displayName = description;
+    service.startType = startType;
+    return service;
+}
+
+}  // namespace
+
+TEST_F(ProfileSaveTest, WritesTheWorkedExampleByteForByte) {
+    api.services = {Service(L"AlphaSvc", L"Alpha example service", SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START),
+                    Service(L"BetaDrv", L"Beta example driver", SERVICE_KERNEL_DRIVER, SERVICE_DISABLED)};
+    Open();
+    form.Combo1.SetListIndex(0);
+    form.Combo2.SetListIndex(0);
+    SaveAs(L"");
+
+    const std::string expected = ToProfileBytes(
+        L"[Ruxel Profile Data 0.1.4]\r\n日期=05-17-2010\r\n时间=09:30:00\r\n数量=2\r\n属性=全部服务 - 全部状态\r\n"
+        L"[AlphaSvc]\r\n描述=Alpha example service\r\n启动状态=自动  \r\n"
+        L"[BetaDrv]\r\n描述=Beta example driver\r\n启动状态=禁用  \r\n");
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"CurrentConfiguration.ini")), expected);
+    // The list is refreshed, the name kept, the open button usable; no box.
+    EXPECT_EQ(form.Combo4.ListCount(), 1);
+    EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");
+    EXPECT_TRUE(form.Command3[1].Enabled());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_TRUE(form.Frame1.Enabled());
+    EXPECT_TRUE(form.Frame2.Enabled());
+}
+
+TEST_F(ProfileSaveTest, NamesTheFileAsTheNameBoxSays) {
+    AddRows(1);
+    Open();
+    Reload();
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"", L"CurrentConfiguration.ini"}, {L"abc", L"abc.ini"}, {L"ABC.INI", L"ABC.INI"},
+        {L"x.ini.bak", L"x.ini.bak.ini"}};
+    for (auto [typed, file] : cases) {
+        SCOPED_TRACE(testing::PrintToString(typed));
+        prompter.answers = {PromptAnswer::Yes};  // abc.ini and ABC.INI are one file
+        SaveAs(typed);
+        EXPECT_TRUE(FileExists(ProfilePath(file)));
+        EXPECT_EQ(form.Combo4.Text(), file);
+    }
+    EXPECT_FALSE(FileExists(ProfilePath(L"x.ini.bak")));
+}
+
+TEST_F(ProfileSaveTest, OverwriteAsksWithNoAsDefault) {
+    AddRows(2);
+    Open();
+    Reload();
+    WriteFileBytes(ProfilePath(L"a.ini"), "keep");
+    prompter.answers = {PromptAnswer::No};
+    SaveAs(L"A.INI");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0], (Prompt{L"文件 'A.INI' 已经存在\r\n你确定要覆盖当前文件?", L"提示1.5",
+                                         PromptIcon::Question, PromptButtons::YesNo, 2}));
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"a.ini")), "keep");
+    EXPECT_EQ(form.Combo4.ListCount(), 1);  // refreshed all the same
+    EXPECT_EQ(form.Combo4.Text(), L"A.INI");
+
+    prompter.answers = {PromptAnswer::Yes};
+    SaveAs(L"a.ini");
+    EXPECT_NE(ProfileText(L"a.ini").find(L"[Svc1]"), std::wstring::npos);
+}
+
+TEST_F(ProfileSaveTest, EmptyTableWritesTheHeaderOnly) {
+    Open();
+    Reload();
+    bool panelShown = false;
+    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring&) { panelShown = true; });
+    SaveAs(L"empty");
+    const std::wstring text = ProfileText(L"empty.ini");
+    EXPECT_NE(text.find(L"数量=0\r\n属性=全部服务 - 全部状态\r\n"), std::wstring::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'['), 1);
+    EXPECT_FALSE(panelShown);
+    EXPECT_FALSE(form.Frame4.Visible());
+}
+
+TEST_F(ProfileSaveTest, BarGrowsOneStepPerRow) {
+    const std::pair<int, std::vector<int>> cases[] = {
+        {1, {0}},
+        {7, {514, 1028, 1542, 2056, 2570, 3084, 3598}},
+        {12, {300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700, 3000, 3300, 3600}},
+    };
+    Open();
+    for (const auto& [rows, widths] : cases) {
+        SCOPED_TRACE(rows);
+        api.services.clear();
+        AddRows(rows);
+        Reload();
+        std::vector<int> seen;
+        std::vector<std::wstring> steps;
+        TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+            seen.push_back(form.Shape1[1].Width());
+            steps.push_back(text);
+            EXPECT_TRUE(form.Frame4.Visible());
+            EXPECT_FALSE(form.Frame1.Enabled());
+            EXPECT_FALSE(form.Frame2.Enabled());
+        });
+        prompter.answers = {PromptAnswer::Yes};
+        SaveAs(L"bar.ini");
+        EXPECT_EQ(seen, widths);
+        ASSERT_EQ(steps.size(), static_cast<size_t>(rows));
+        EXPECT_EQ(steps.back(), L"保存当前服务设置 " + std::to_wstring(rows) + L" / " + std::to_wstring(rows));
+    }
+}
+
+TEST_F(ProfileSaveTest, CancelKeepsTheRowInProgressWhole) {
+    AddRows(6);
+    Open();
+    Reload();
+    // Cancel pressed while row 2 is written: the press waits in the queue
+    // that the loop serves once per row.
+    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+        if (text == L"保存当前服务设置 3 / 6") PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+    });
+    SaveAs(L"cancel.ini");
+    const std::wstring text = ProfileText(L"cancel.ini");
+    EXPECT_NE(text.find(L"数量=6\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"[Svc2]\r\n描述=显示 Svc2\r\n启动状态=手动  \r\n"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"[Svc3]"), std::wstring::npos);
+    EXPECT_TRUE(form.CancelPressed);
+    EXPECT_FALSE(form.Frame4.Visible());
+}
+
+TEST_F(ProfileSaveTest, FilteredTableSavesOnlyItsRows) {
+    api.services = {MakeService(L"Win32Svc"), MakeService(L"KernelDrv", SERVICE_KERNEL_DRIVER),
+                    MakeService(L"FsDrv", SERVICE_FILE_SYSTEM_DRIVER)};
+    Open();
+    form.Combo1.SetListIndex(1);  // all drivers
+    SaveAs(L"drivers");
+    const std::wstring text = ProfileText(L"drivers.ini");
+    EXPECT_NE(text.find(L"数量=2\r\n属性=全部服务驱动 - 全部状态\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"[KernelDrv]"), std::wstring::npos);
+    EXPECT_NE(text.find(L"[FsDrv]"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"[Win32Svc]"), std::wstring::npos);
+}
+
+TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
+    AddRows(2);
+    Open();
+    Reload();
+
+    // A profile that may not be deleted: the access box, nothing written.
+    WriteFileBytes(ProfilePath(L"locked.ini"), "old");
+    SetFileAttributesW(ProfilePath(L"locked.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+    prompter.answers = {PromptAnswer::Yes};
+    SaveAs(L"locked.ini");
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1], (Prompt{L"文件阅读\r\nNumber=5", L"当前写入 提示", PromptIcon::Exclamation}));
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"locked.ini")), "old");
+    SetFileAttributesW(ProfilePath(L"locked.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // The folder gone: the write error box, then the folder question of the
+    // list refresh; the window is usable again.
+    prompter.shown.clear();
+    std::filesystem::remove_all(std::filesystem::path(ProfilePath(L"")));
+    prompter.answers = {PromptAnswer::Ok, PromptAnswer::No};
+    SaveAs(L"new.ini");
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[0].title, L"当前写入配置 错误");
+    EXPECT_NE(prompter.shown[0].text.find(L"\r\nNumber=3"), std::wstring::npos);
+    EXPECT_EQ(prompter.shown[1].text.substr(0, 7), L"不能配置文件夹");
+    EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
+    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_TRUE(form.Frame1.Enabled());
+    EXPECT_TRUE(form.Frame2.Enabled());
+    EXPECT_FALSE(form.Command3[1].Enabled());
+    EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");
+}
+
+TEST_F(ProfileSaveTest, ClosingTheWindowDuringASaveCancelsItFirst) {
+    AddRows(5);
+    Open();
+    Reload();
+    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+        if (text == L"保存当前服务设置 2 / 5") PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    });
+    SaveAs(L"closing.ini");
+    EXPECT_NE(form.Handle(), nullptr);  // still there while the run ends
+    const std::wstring text = ProfileText(L"closing.ini");
+    EXPECT_NE(text.find(L"[Svc1]\r\n描述=显示 Svc1\r\n启动状态=手动  \r\n"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"[Svc2]"), std::wstring::npos);
+    ui::Form::DoEvents();
+    EXPECT_EQ(form.Handle(), nullptr);
+}

@@ -1,0 +1,129 @@
+// The profile engine reads every file exactly as the platform's
+// GetPrivateProfileStringA does under code page 936: the same files, the
+// same lookups, the same answers.
+#include "profiles/IniFile.h"
+#include "profiles/ProfileText.h"
+#include "support/TempFolder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct Lookup {
+    std::string section, key;
+};
+
+struct FileCase {
+    const char* name;
+    std::string bytes;  // not written when empty: the file does not exist
+    std::vector<Lookup> lookups;
+};
+
+std::string Gbk(const std::wstring& text) { return ToProfileBytes(text); }
+
+std::wstring PlatformRead(const std::string& path, const Lookup& lookup) {
+    char buffer[255] = {};
+    GetPrivateProfileStringA(lookup.section.c_str(), lookup.key.c_str(), "DEF", buffer, 255, path.c_str());
+    return FromProfileBytes(buffer);
+}
+
+}  // namespace
+
+TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
+    ASSERT_EQ(GetACP(), 936u) << "run under code page 936 (LC_ALL=zh_CN.UTF-8)";
+    const std::string chinese300 = Gbk(std::wstring(150, L'服'));
+    const FileCase cases[] = {
+        {"duplicates", "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\nj=4\r\n", {{"A", "k"}, {"a", "K"}, {"A", "j"}}},
+        {"blanks",
+         "  [ Sec ]  \r\n\r\n   \r\n  Key  =  v w  \r\n\t\ttab\t=\tx\t\r\nempty=\r\nbare\r\n=noname\r\nz=1\x1a\r\n",
+         {{"Sec", "Key"}, {"sec", "tab"}, {"Sec", "empty"}, {"Sec", "bare"}, {"Sec", "z"}, {" Sec ", "Key"}}},
+        {"quotes",
+         "[Q]\r\nq1=\"abc\"\r\nq2='abc'\r\nq3=\"abc'\r\nq4=\"\r\nq5=\"\"\r\nq6=\" x \"\r\nq7=  \"a\"  \r\n"
+         "q8=\"a\"b\"\r\n",
+         {{"Q", "q1"}, {"Q", "q2"}, {"Q", "q3"}, {"Q", "q4"}, {"Q", "q5"}, {"Q", "q6"}, {"Q", "q7"}, {"Q", "q8"}}},
+        {"cr-only lines", "[S]\rk=1\r\r[T]\rk=2\r", {{"S", "k"}, {"T", "k"}}},
+        {"lf-only lines", "[S]\nk=1\n\n[T]\nk=2", {{"S", "k"}, {"T", "k"}}},
+        {"300 bytes",
+         "[L]\r\nascii=" + std::string(300, 'x') + "\r\nwide=" + chinese300 + "\r\nodd=a" + chinese300 + "\r\n",
+         {{"L", "ascii"}, {"L", "wide"}, {"L", "odd"}}},
+        {"gbk text",
+         Gbk(L"[Ruxel Profile Data 0.1.4]\r\n日期=05-17-2010\r\n[Ab服务]\r\n描述=中文 描述  \r\n启动状态=自动  \r\n"),
+         {{Gbk(L"Ruxel Profile Data 0.1.4"), Gbk(L"日期")},
+          {Gbk(L"aB服务"), Gbk(L"描述")},
+          {Gbk(L"AB服务"), Gbk(L"启动状态")},
+          {Gbk(L"Ab服务"), Gbk(L"数量")}}},
+        {"broken header", "[Broken\r\nk=1\r\n[S]]\r\nk=2\r\n[T] x\r\nk=3\r\n", {{"S]", "k"}, {"S", "k"}, {"T", "k"}}},
+        {"keys before any section", "k=0\r\n[S]\r\nk=1\r\n", {{"S", "k"}}},
+        {"missing file", "", {{"S", "k"}}},
+    };
+
+    const TempFolder folder;
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = folder.Path() + L"case" + std::to_wstring(index) + L".ini";
+        const std::string pathA = folder.PathA() + "case" + std::to_string(index) + ".ini";
+        ++index;
+        if (!c.bytes.empty()) std::ofstream(pathA, std::ios::binary) << c.bytes;
+        for (const Lookup& lookup : c.lookups) {
+            SCOPED_TRACE(lookup.section + " / " + lookup.key);
+            EXPECT_EQ(ReadProfileValue(path, FromProfileBytes(lookup.section), FromProfileBytes(lookup.key), L"DEF"),
+                      PlatformRead(pathA, lookup));
+        }
+    }
+}
+
+// A write that cannot reach its file says why, and touches nothing.
+TEST(IniEngineVsPlatform, WriteFailuresComeBackAsSystemErrorCodes) {
+    const TempFolder folder;
+    EXPECT_EQ(WriteProfileValue(folder.Path() + L"missing\\a.ini", L"S", L"k", L"v"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(WriteProfileValue(folder.Path(), L"S", L"k", L"v"), ERROR_ACCESS_DENIED);  // a folder
+    const std::wstring path = folder.Path() + L"ok.ini";
+    EXPECT_EQ(WriteProfileValue(path, L"S", L"k", L"a\r\n[T]\r\nx=1"), 0);
+    EXPECT_EQ(ReadProfileValue(path, L"S", L"k", L"DEF"), L"a  [T]  x=1");
+    EXPECT_EQ(ReadProfileValue(path, L"T", L"x", L"DEF"), L"DEF");
+}
+
+// The engine keeps the file it last touched parsed; a change made by
+// someone else in between is seen by the next read and kept by the next write.
+TEST(IniEngineVsPlatform, ChangesByOthersAreNotLost) {
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"shared.ini";
+    ASSERT_EQ(WriteProfileValue(path, L"S", L"mine", L"1"), 0);
+    EXPECT_EQ(ReadProfileValue(path, L"S", L"mine", L"DEF"), L"1");
+    WriteFileBytes(path, "[S]\r\nmine=1\r\ntheirs=2\r\n");
+    EXPECT_EQ(ReadProfileValue(path, L"S", L"theirs", L"DEF"), L"2");
+    WriteFileBytes(path, "[S]\r\nmine=1\r\ntheirs=3\r\n");
+    ASSERT_EQ(WriteProfileValue(path, L"S", L"more", L"4"), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nmine=1\r\ntheirs=3\r\nmore=4\r\n");
+}
+
+// A write session keeps its file open between writes, yet every key is in
+// the file as soon as it is written, and the file is free once it ends.
+TEST(IniEngineVsPlatform, WriteSessionWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"session.ini";
+    const std::wstring other = folder.Path() + L"other.ini";
+    {
+        const ProfileWriteSession session;
+        ASSERT_EQ(WriteProfileValue(path, L"S", L"a", L"1"), 0);
+        EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\n");
+        ASSERT_EQ(WriteProfileValue(other, L"T", L"b", L"2"), 0);  // the session moves to the other file
+        ASSERT_EQ(WriteProfileValue(path, L"S", L"c", L"3"), 0);
+        EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\nc=3\r\n");
+        EXPECT_EQ(ReadProfileValue(path, L"S", L"c", L"DEF"), L"3");
+    }
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    EXPECT_EQ(WriteProfileValue(path, L"S", L"d", L"4"), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nd=4\r\n");
+    EXPECT_EQ(ReadFileBytes(other), "[T]\r\nb=2\r\n");
+}
