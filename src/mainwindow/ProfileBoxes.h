@@ -2,6 +2,8 @@
 // Titles and texts of the message boxes of the profile behaviours.
 #include "service/NTServiceControl.h"
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,28 @@ inline std::wstring ErrorDescription(std::int32_t code) {
     std::wstring text = SvcErrorText(code);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
     return text;
+}
+
+// The number a profile box shows for a file failure: the program's own
+// numbers for file not found (53), path or file access (75) and path not
+// found (76), which its users know from earlier versions; any other failure
+// keeps its system code.
+inline std::int32_t FileErrorNumber(std::int32_t code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+        return 53;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return 75;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_NAME:
+        return 76;
+    default:
+        return code;
+    }
 }
 
 }  // namespace varnicle

@@ -40,7 +40,7 @@ void Form1::FillProfileList(const std::wstring& folder, const std::wstring& endi
         error = CreateProfileFolder(WithoutTrailingBackslash(folder));
         if (error == 0) return;
     }
-    prompter_.Show({kFolderErrorText + ErrorDescription(error) + L" = " + std::to_wstring(error), kNoticeTitle,
+    prompter_.Show({kFolderErrorText + ErrorDescription(error) + L" = " + std::to_wstring(FileErrorNumber(error)), kNoticeTitle,
                     PromptIcon::Exclamation, PromptButtons::Ok});
 }
 

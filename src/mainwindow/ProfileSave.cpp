@@ -32,7 +32,7 @@ void Form1::SaveButton_Click() {
 }
 
 void Form1::ReportWriteFailure(std::int32_t code) {
-    prompter_.Show({ErrorDescription(code) + L"\r\nNumber=" + std::to_wstring(code), kWriteErrorTitle,
+    prompter_.Show({ErrorDescription(code) + L"\r\nNumber=" + std::to_wstring(FileErrorNumber(code)), kWriteErrorTitle,
                     PromptIcon::Exclamation, PromptButtons::Ok});
 }
 
@@ -44,7 +44,7 @@ bool Form1::SaveProfile(const std::wstring& path) {
         if (prompter_.Show(question) != PromptAnswer::Yes) return false;
         const std::int32_t deleted = DeleteProfileFile(path);
         if (deleted == ERROR_ACCESS_DENIED || deleted == ERROR_SHARING_VIOLATION) {
-            prompter_.Show({kDeleteErrorText + std::to_wstring(deleted), kDeleteErrorTitle, PromptIcon::Exclamation,
+            prompter_.Show({kDeleteErrorText + std::to_wstring(FileErrorNumber(deleted)), kDeleteErrorTitle, PromptIcon::Exclamation,
                             PromptButtons::Ok});
             return false;
         }

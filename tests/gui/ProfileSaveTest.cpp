@@ -165,7 +165,7 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     prompter.answers = {PromptAnswer::Yes};
     SaveAs(L"locked.ini");
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[1], (Prompt{L"文件阅读\r\nNumber=5", L"当前写入 提示", PromptIcon::Exclamation}));
+    EXPECT_EQ(prompter.shown[1], (Prompt{L"文件阅读\r\nNumber=75", L"当前写入 提示", PromptIcon::Exclamation}));
     EXPECT_EQ(ReadFileBytes(ProfilePath(L"locked.ini")), "old");
     SetFileAttributesW(ProfilePath(L"locked.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
 
@@ -177,7 +177,7 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     SaveAs(L"new.ini");
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].title, L"当前写入配置 错误");
-    EXPECT_NE(prompter.shown[0].text.find(L"\r\nNumber=3"), std::wstring::npos);
+    EXPECT_NE(prompter.shown[0].text.find(L"\r\nNumber=76"), std::wstring::npos);
     EXPECT_EQ(prompter.shown[1].text.substr(0, 7), L"不能配置文件夹");
     EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
     EXPECT_FALSE(form.Frame4.Visible());
