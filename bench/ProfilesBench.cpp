@@ -11,6 +11,7 @@
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
 #include "support/TempProgramEnvironment.h"
+#include "Timing.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -24,23 +25,12 @@
 #include <vector>
 
 using namespace varnicle;
-using Clock = std::chrono::steady_clock;
+using bench::Median;
 
 namespace {
 
 constexpr int kExtraServices = 500;
 constexpr int kRounds = 4;
-
-double Ms(const std::function<void()>& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void Press(const ui::Button& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
 
@@ -58,7 +48,7 @@ std::vector<Row> TableOf(const Form1& form) {
 // The key writes of a save of `rows`, by the engine alone.
 double EngineSaveMs(const std::wstring& path, const std::vector<Row>& rows) {
     DeleteFileW(path.c_str());
-    return Ms([&] {
+    return bench::TimeMs([&] {
         const ProfileWriteSession session;  // as a save holds one
         WriteProfileValue(path, kProfileHeaderSection, kDateKey, L"05-17-2010");
         WriteProfileValue(path, kProfileHeaderSection, kTimeKey, L"09:30:00");
@@ -73,7 +63,7 @@ double EngineSaveMs(const std::wstring& path, const std::vector<Row>& rows) {
 
 // The key reads of an apply of the profile at `path` to `rows`.
 double EngineApplyMs(const std::wstring& path, const std::vector<Row>& rows) {
-    return Ms([&] {
+    return bench::TimeMs([&] {
         for (const Row& row : rows)
             if (ReadProfileValue(path, row.name, kDescriptionKey, kServiceDefault) == row.description)
                 ReadProfileValue(path, row.name, kStartTypeKey, kServiceDefault);
@@ -84,7 +74,7 @@ double EngineApplyMs(const std::wstring& path, const std::vector<Row>& rows) {
 // The manager's cost of setting every service's start type, one manager
 // and service handle each, as any apply must.
 double ManagerChangesMs(const std::vector<std::unique_ptr<test::ScopedTestService>>& services, DWORD startType) {
-    return Ms([&] {
+    return bench::TimeMs([&] {
         for (const auto& service : services) {
             const test::ScmHandle handle = service->Open(SERVICE_CHANGE_CONFIG);
             ChangeServiceConfigW(handle.get(), SERVICE_NO_CHANGE, startType, SERVICE_NO_CHANGE, nullptr, nullptr,
@@ -125,7 +115,7 @@ int main() {
     std::vector<double> saves, engineSaves;
     for (int round = 0; round < kRounds; ++round) {
         form.Combo4.SetText(L"bench.ini");
-        saves.push_back(Ms([&] { Press(form.Command3[0]); }));
+        saves.push_back(bench::TimeMs([&] { Press(form.Command3[0]); }));
         engineSaves.push_back(EngineSaveMs(test::ProfilePathIn(environment, L"scratch.ini"), rows));
     }
 
@@ -139,7 +129,7 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         const bool toDisabled = round % 2 == 0;
         form.Combo4.SetText(toDisabled ? L"disabled.ini" : L"bench.ini");
-        applies.push_back(Ms([&] { Press(form.Command3[1]); }));
+        applies.push_back(bench::TimeMs([&] { Press(form.Command3[1]); }));
         form.CloseDialog();
         ui::Form::DoEvents();
         engineApplies.push_back(EngineApplyMs(toDisabled ? disabled : demand, rows));

@@ -16,6 +16,7 @@
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
 #include "ui/RedrawScope.h"
+#include "Timing.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -30,23 +31,12 @@
 #include <vector>
 
 using namespace varnicle;
-using Clock = std::chrono::steady_clock;
+using bench::Median;
 
 namespace {
 
 constexpr int kExtraServices = 500;
 constexpr int kRounds = 7;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 bool PaintPending(const Form1& form) {
     if (GetUpdateRect(form.Handle(), nullptr, FALSE)) return true;
@@ -64,12 +54,12 @@ struct ListFilling {
 ListFilling FillShownLists(Form1& form, const std::vector<SvcRow>& rows) {
     ListFilling filling;
     std::optional<ui::RedrawScope> quiet(std::in_place, form.List1);
-    filling.addMs = TimeMs([&] {
+    filling.addMs = bench::TimeMs([&] {
         for (auto& list : form.List1) list.Clear();
         ListRowSink sink(form.List1);
         for (const SvcRow& row : rows) sink.AddRow(row);
     });
-    filling.paintMs = TimeMs([&] {
+    filling.paintMs = bench::TimeMs([&] {
         quiet.reset();
         while (PaintPending(form)) ui::Form::DoEvents();
     });
@@ -110,8 +100,8 @@ int RunBench() {
             const bench::ReloadTiming timing = program.TimedClick(L"服务数量");
             answered.push_back(timing.answeredMs);
             painted.push_back(timing.paintedMs);
-            minimal.push_back(TimeMs([&] { minimalRows = bench::MinimalEnumeration(); }));
-            fill.push_back(TimeMs([&] {
+            minimal.push_back(bench::TimeMs([&] { minimalRows = bench::MinimalEnumeration(); }));
+            fill.push_back(bench::TimeMs([&] {
                 sink.rows.clear();
                 counting.counts.clear();
                 counting.milliseconds.clear();

@@ -7,6 +7,7 @@
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "ui/RedrawScope.h"
+#include "Timing.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -20,23 +21,12 @@
 #include <vector>
 
 using namespace varnicle;
-using Clock = std::chrono::steady_clock;
+using bench::Median;
 
 namespace {
 
 constexpr int kRows = 5000;
 constexpr DWORD kIdleMilliseconds = 10000;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double MicrosecondsOf(const std::function<void()>& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 // Paints whatever is invalid in the window now, as the message loop would.
 void PaintNow(const ui::Form& form) {
@@ -109,15 +99,15 @@ int main() {
     form.Timer1.SetEnabled(false);
 
     std::vector<double> idle;
-    for (int i = 0; i < 2000; ++i) idle.push_back(MicrosecondsOf(tick));
+    for (int i = 0; i < 2000; ++i) idle.push_back(bench::TimeUs(tick));
 
     std::vector<double> copying;
     std::vector<double> copyingPainted;
     for (int i = 0; i < 200; ++i) {
         form.List1[2].SetTopIndex(100 + (i % 2) * 37 + i);  // the wheel over one column
         PaintNow(form);
-        copying.push_back(MicrosecondsOf(tick));
-        copyingPainted.push_back(copying.back() + MicrosecondsOf([&] { PaintNow(form); }));
+        copying.push_back(bench::TimeUs(tick));
+        copyingPainted.push_back(copying.back() + bench::TimeUs([&] { PaintNow(form); }));
     }
     std::printf("idle sync tick, median:            %.1f us over %zu ticks (goal: under 50 us)\n", Median(idle),
                 idle.size());
@@ -149,7 +139,7 @@ int main() {
         std::vector<double> ms;
         for (int i = 0; i < 5; ++i) {
             Reload(form);
-            ms.push_back(MicrosecondsOf([&] {
+            ms.push_back(bench::TimeUs([&] {
                              RightPress(form.Label1[column]);
                              PaintNow(form);
                          }) /
