@@ -87,11 +87,10 @@ void LoadColorSettings(const Environment& environment, std::span<ui::ListBox> li
         if (!value) return;  // the rest keep what they held
         ColorSlot(slot, *value);
     }
-    for (ui::ListBox& list : lists) {
-        const std::optional<float> size = ParseFontSize(read(L"ListFontSize", L"9"));
-        if (!size) return;
-        SetFontSize(list, *size);
-    }
+    // One size for all six lists: read once.
+    const std::optional<float> size = ParseFontSize(read(L"ListFontSize", L"9"));
+    if (!size) return;
+    for (ui::ListBox& list : lists) SetFontSize(list, *size);
 }
 
 }  // namespace varnicle

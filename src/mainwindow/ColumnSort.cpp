@@ -43,6 +43,10 @@ void Form1::BindSortEvents() {
     }
 }
 
+void Form1::ClearSortMarks() {
+    for (auto& header : Label1) ShowState(header, kUnsorted);
+}
+
 void Form1::Label1_MouseDown(int index, int button) {
     if (button != 2) return;  // the left button drags the header's edge
     ShowState(Label1[index], NextState(Label1[index].Tag()));

@@ -83,8 +83,9 @@ void Form1::SelectRow(std::int16_t skipColumn, std::int32_t row, std::int32_t& m
 }
 
 std::int32_t Form1::RowAtPointer(const ui::ListBox& column, float y) const {
-    const int line = ui::PixelsToTwips(ui::LineHeightPixels(column.FontHandle()), column.Dpi());
-    const auto q = static_cast<std::int32_t>(std::lround(y)) / (line + 30);
+    // The list's own row height (a line of its font plus 30 twips), so the
+    // row found is the row painted under the pointer.
+    const auto q = static_cast<std::int32_t>(std::lround(y)) / column.ItemHeight();
     const std::int32_t r = q + column.TopIndex();
     return r < column.ListCount() ? r : -1;
 }

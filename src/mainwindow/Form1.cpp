@@ -170,15 +170,8 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     const ui::RedrawScope quiet(List1);
     Command3[0].SetEnabled(true);
     Command2.SetEnabled(true);
-    for (size_t i = 0; i < 6; ++i) {
-        // Ends any sort: the headers lose their sort mark.
-        Label1[i].SetTag(L"");
-        Label1[i].SetToolTipText(L"单击右键排序");
-        ui::FontSpec font = Label1[i].Font();
-        font.italic = false;
-        Label1[i].SetFont(font);
-        List1[i].Clear();
-    }
+    ClearSortMarks();  // a reload ends any sort
+    for (auto& column : List1) column.Clear();
     const std::int32_t stateMask = StateMaskFor(Combo2.ListIndex());
     const KindFilter kind = KindFilterFor(Combo1.ListIndex());
 

@@ -135,6 +135,7 @@ private:
 
     void BindSortEvents();
     void Label1_MouseDown(int index, int button);
+    void ClearSortMarks();
 
     void BindSearchEvents();
     void SearchColumn_Click();
@@ -143,6 +144,7 @@ private:
     void BindLayoutEvents();
     void Form_Resize();
     void ApplyColumnGeometry();
+    void PlaceSearchPanel();
     void Label1_MouseMove(int index, int button, float x);
     void EndHeaderDrag(float x);
     // --- end of the table behaviours ---
@@ -176,7 +178,9 @@ private:
     void Command5_Click();
     void SaveButton_Click();
     void OpenButton_Click();
-    // Empties and refills the profile list; true when it holds a name.
+    // Empties and refills the profile list, keeping the typed name and the
+    // open button usable while the list holds a name (else the default name,
+    // open disabled); true when it holds one.
     bool RefreshProfileList();
     void ShowProgressPanel();
     void StepProgressBar(int row, int step);

@@ -29,15 +29,8 @@ private:
 }  // namespace
 
 void Form1::OpenButton_Click() {
-    const std::wstring remembered = Combo4.Text();
-    if (!RefreshProfileList()) {
-        Command3[1].SetEnabled(false);
-        Combo4.SetText(kDefaultProfileName);
-        return;
-    }
-    Combo4.SetText(remembered);
-    Command3[1].SetEnabled(true);
-    ApplyProfile(ProfileFolder() + remembered);
+    const std::wstring name = Combo4.Text();
+    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name);
 }
 
 bool Form1::ApplyProfile(const std::wstring& path) {

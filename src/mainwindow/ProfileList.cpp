@@ -40,14 +40,18 @@ void Form1::FillProfileList(const std::wstring& folder, const std::wstring& endi
         error = CreateProfileFolder(WithoutTrailingBackslash(folder));
         if (error == 0) return;
     }
-    prompter_.Show({kFolderErrorText + ErrorDescription(error) + L" = " + std::to_wstring(FileErrorNumber(error)), kNoticeTitle,
-                    PromptIcon::Exclamation, PromptButtons::Ok});
+    prompter_.Show({kFolderErrorText + ErrorDescription(error) + L" = " + std::to_wstring(FileErrorNumber(error)),
+                    kNoticeTitle, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 
 bool Form1::RefreshProfileList() {
+    const std::wstring typed = Combo4.Text();
     Combo4.Clear();
     FillProfileList(ProfileFolder(), kProfileEnding);
-    return Combo4.ListCount() > 0;
+    const bool any = Combo4.ListCount() > 0;
+    Command3[1].SetEnabled(any);
+    Combo4.SetText(any ? typed : std::wstring(kDefaultProfileName));
+    return any;
 }
 
 void Form1::Command3_Click(int index) {

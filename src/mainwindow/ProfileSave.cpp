@@ -20,15 +20,8 @@ void Form1::SaveButton_Click() {
         closing = guard.CloseRequested();
     }
     if (closing) return;
-    const std::wstring remembered = Combo4.Text();
     Command3[0].SetFocus();
-    if (RefreshProfileList()) {
-        Combo4.SetText(remembered);
-        Command3[1].SetEnabled(true);
-    } else {
-        Command3[1].SetEnabled(false);
-        Combo4.SetText(kDefaultProfileName);
-    }
+    RefreshProfileList();
 }
 
 void Form1::ReportWriteFailure(std::int32_t code) {

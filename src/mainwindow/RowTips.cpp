@@ -18,7 +18,7 @@ std::wstring Form1::SetRowTip(ui::ListBox& column, float y, const std::wstring& 
     const std::int32_t row = RowAtPointer(column, y);
     std::wstring text;
     std::wstring tip = defaultTip;
-    if (row >= 0 && row < column.ListCount()) {
+    if (row >= 0) {
         text = column.List(row);
         tip = text + L" (单击右键查询属性及设置)";
     }

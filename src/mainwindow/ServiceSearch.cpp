@@ -15,7 +15,7 @@ void Form1::SearchColumn_Click() {
     Label9.SetText(L"");
     SearchFrom = -1;
     Frame5.SetText(L"搜索服务 " + Label1[ActiveColumn].Text());
-    Frame5.Move(Frame2.Left() + 3090, Frame2.Top(), Frame5.Width(), Frame5.Height());
+    PlaceSearchPanel();
     Frame5.SetVisible(true);
     Frame5.ZOrder();
 }

@@ -88,8 +88,8 @@ void Form1::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
         return;
     }
     SkipOnFailure([this] {
-        if (services_.GetSvcState(ActionSvc) != ExpectedState)
-            List1[4].SetList(ActionRow, SvcStateText(services_.GetSvcState(ActionSvc)));
+        const std::int32_t state = services_.GetSvcState(ActionSvc);
+        if (state != ExpectedState) List1[4].SetList(ActionRow, SvcStateText(state));
     });
     // A run still going on keeps its count and goes on with this command.
     SkipOnFailure([this] { Timer2.SetEnabled(true); });
@@ -97,7 +97,8 @@ void Form1::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
 
 void Form1::Timer2_Tick() {
     const bool ok = SkipOnFailure([this] {
-        if (services_.GetSvcState(ActionSvc) != ExpectedState) {
+        const std::int32_t state = services_.GetSvcState(ActionSvc);
+        if (state != ExpectedState) {
             if (++PollCount >= kMaxPolls) {
                 Timer2.SetEnabled(false);
                 PollCount = 0;
@@ -107,7 +108,7 @@ void Form1::Timer2_Tick() {
         PollCount = 0;
         Timer2.SetEnabled(false);
         if (List1[1].ListIndex() != -1 && List1[4].ListIndex() == ActionRow) {
-            List1[4].SetList(ActionRow, SvcStateText(services_.GetSvcState(ActionSvc)));
+            List1[4].SetList(ActionRow, SvcStateText(state));
         } else {
             // The user has moved: reload, keeping the row now selected.
             GetServiceList(List1[1].ListIndex());

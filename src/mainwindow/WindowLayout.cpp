@@ -76,7 +76,7 @@ void Form1::Form_Resize() {
     }
     // A hidden or disabled window cannot take the focus; it is left alone then.
     if (IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) Command1.SetFocus();
-    Frame5.Move(Frame2.Left() + 3090, Frame2.Top(), Frame5.Width(), Frame5.Height());
+    PlaceSearchPanel();
 }
 
 void Form1::ApplyHScroll() {
@@ -88,8 +88,13 @@ void Form1::ApplyHScroll() {
     } else {
         Frame2.SetLeft(0);
     }
-    Frame5.Move(Frame2.Left() + 3090, Frame2.Top(), Frame5.Width(), Frame5.Height());
+    PlaceSearchPanel();
     VScroll1.SetVisible(Frame1.Left() + Frame1.Width() > w && v < HScroll1.Max() - 50);
+}
+
+void Form1::PlaceSearchPanel() {
+    // Over the lower panel, beside its filter box, wherever that panel is.
+    Frame5.Move(Frame2.Left() + 3090, Frame2.Top(), Frame5.Width(), Frame5.Height());
 }
 
 void Form1::ApplyColumnGeometry() {
@@ -122,7 +127,6 @@ void Form1::EndHeaderDrag(float x) {
     if (column < 0 || column > 5) return;
     const auto c = static_cast<size_t>(column);
     List1[c].SetWidth(static_cast<int>(std::lround(x)) + kHiddenScrollBar);
-    if (c != 5) List1[c + 1].SetLeft(List1[c].Left() + List1[c].Width() - kHiddenScrollBar);
     ApplyColumnGeometry();
     Frame1.SetWidth(List1[5].Left() + List1[5].Width());
     Form_Resize();

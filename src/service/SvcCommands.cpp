@@ -21,6 +21,14 @@ std::int32_t Command(ScmApi& api, const std::wstring& name, DWORD access, Reques
     return 0;
 }
 
+// A control request; the status it hands back is not looked at.
+std::int32_t SendControl(ScmApi& api, const std::wstring& name, DWORD access, DWORD control) {
+    return Command(api, name, access, [&api, control](SC_HANDLE service) {
+        SERVICE_STATUS status{};
+        return api.ControlService(service, control, &status);
+    });
+}
+
 }  // namespace
 
 std::int32_t NTServiceControl::StartSvc(const std::wstring& name) {
@@ -28,24 +36,15 @@ std::int32_t NTServiceControl::StartSvc(const std::wstring& name) {
 }
 
 std::int32_t NTServiceControl::StopSvc(const std::wstring& name) {
-    return Command(api_, name, SERVICE_STOP, [this](SC_HANDLE service) {
-        SERVICE_STATUS status{};
-        return api_.ControlService(service, SERVICE_CONTROL_STOP, &status);
-    });
+    return SendControl(api_, name, SERVICE_STOP, SERVICE_CONTROL_STOP);
 }
 
 std::int32_t NTServiceControl::PauseSvc(const std::wstring& name) {
-    return Command(api_, name, SERVICE_PAUSE_CONTINUE, [this](SC_HANDLE service) {
-        SERVICE_STATUS status{};
-        return api_.ControlService(service, SERVICE_CONTROL_PAUSE, &status);
-    });
+    return SendControl(api_, name, SERVICE_PAUSE_CONTINUE, SERVICE_CONTROL_PAUSE);
 }
 
 std::int32_t NTServiceControl::ContinueSvc(const std::wstring& name) {
-    return Command(api_, name, SERVICE_PAUSE_CONTINUE, [this](SC_HANDLE service) {
-        SERVICE_STATUS status{};
-        return api_.ControlService(service, SERVICE_CONTROL_CONTINUE, &status);
-    });
+    return SendControl(api_, name, SERVICE_PAUSE_CONTINUE, SERVICE_CONTROL_CONTINUE);
 }
 
 std::int32_t NTServiceControl::DeleteSvc(const std::wstring& name) {

@@ -37,7 +37,15 @@ Control::~Control() {
 }
 
 Control* Control::FromHandle(HWND window) noexcept {
-    return window ? static_cast<Control*>(GetPropW(window, kWrapperProperty)) : nullptr;
+    if (!window) return nullptr;
+    // A window whose procedure is one of ours holds its wrapper in
+    // GWLP_USERDATA, which is read in the process; containers ask this for
+    // every notification, colour and drawing request of their children.
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Control::SubclassProc) ||
+        GetClassLongPtrW(window, GCLP_WNDPROC) == reinterpret_cast<ULONG_PTR>(&Control::OwnWindowProc))
+        return WrapperOf(window);
+    // Any other window, or one whose procedure was replaced over ours.
+    return static_cast<Control*>(GetPropW(window, kWrapperProperty));
 }
 
 Form* Control::OwnerForm() const noexcept { return parent_ ? parent_->OwnerForm() : nullptr; }
