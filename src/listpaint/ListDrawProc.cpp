@@ -1,5 +1,5 @@
 #include "listpaint/ListBackColor.h"
-#include "ui/Handles.h"
+#include "platform/Handles.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -59,7 +59,7 @@ void PaintItem(const DRAWITEMSTRUCT& item) {
     const COLORREF fore = highlighted ? Slot(kSlotHighlightText) : ItemTextColor(text);
     HDC dc = item.hDC;
     const RECT rect = item.rcItem;
-    const ui::UniqueBrush brush(CreateSolidBrush(back));
+    const UniqueBrush brush(CreateSolidBrush(back));
     FillRect(dc, &rect, brush.get());
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, back);

@@ -1,27 +1,21 @@
 #include "profiles/IniFile.h"
 
+#include "platform/Handles.h"
 #include "profiles/IniDocument.h"
 #include "profiles/ProfileText.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace varnicle {
 namespace {
 
-struct FileCloser {
-    void operator()(HANDLE file) const noexcept { CloseHandle(file); }
-};
-using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
-
 UniqueFile Open(const std::wstring& path, DWORD access, DWORD disposition) {
     HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file);
+    return AdoptFile(file);
 }
 
 std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }

@@ -1,23 +1,17 @@
 #include "profiles/ProfileFolder.h"
 
+#include "platform/Handles.h"
 #include "profiles/ProfileNames.h"
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
 
 namespace varnicle {
 namespace {
 
-struct FindCloser {
-    void operator()(HANDLE find) const noexcept { FindClose(find); }
-};
-using UniqueFind = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
-
 UniqueFind FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW& data) {
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-    return UniqueFind(find == INVALID_HANDLE_VALUE ? nullptr : find);
+    return AdoptFind(find);
 }
 
 bool IsFolder(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ui/Font.h"
-#include "ui/Handles.h"
+#include "platform/Handles.h"
 #include "ui/Twips.h"
 
 namespace varnicle::ui {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "ui/Handles.h"
+#include "platform/Handles.h"
 
 namespace varnicle::ui {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Handles.h"
+#include "platform/Handles.h"
 
 namespace varnicle::ui {
 

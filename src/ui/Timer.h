@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "ui/Handles.h"
+#include "platform/Handles.h"
 
 namespace varnicle::ui {
 

@@ -1,6 +1,6 @@
 #include "ui/Twips.h"
 
-#include "ui/Handles.h"
+#include "platform/Handles.h"
 
 namespace varnicle::ui {
 

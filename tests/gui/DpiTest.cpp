@@ -87,8 +87,8 @@ struct DpiTest : ::testing::Test {
         EXPECT_GE(checked, 38) << "the 38 controls of the design, at least";
         for (const auto& column : form.List1) {
             // One text line of the list's font at this DPI, plus 30 twips.
-            const ui::WindowDC dc(column.Handle());
-            const ui::SelectedObject select(dc.get(), column.FontHandle());
+            const WindowDC dc(column.Handle());
+            const SelectedObject select(dc.get(), column.FontHandle());
             TEXTMETRICW tm{};
             GetTextMetricsW(dc.get(), &tm);
             const int expected = ui::TwipsToPixels(ui::PixelsToTwips(tm.tmHeight, dpi) + 30, dpi);

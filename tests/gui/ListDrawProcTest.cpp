@@ -111,8 +111,8 @@ TEST_F(ListDrawProcTest, LongChineseTextIsDrawnUpToItsLastCharacter) {
     SIZE withoutLast{};
     SIZE whole{};
     {
-        const ui::WindowDC dc(list.Handle());
-        const ui::SelectedObject font(dc.get(), list.FontHandle());
+        const WindowDC dc(list.Handle());
+        const SelectedObject font(dc.get(), list.FontHandle());
         GetTextExtentPoint32W(dc.get(), kLongChinese.c_str(), static_cast<int>(kLongChinese.size() - 1), &withoutLast);
         GetTextExtentPoint32W(dc.get(), kLongChinese.c_str(), static_cast<int>(kLongChinese.size()), &whole);
     }

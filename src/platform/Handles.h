@@ -1,11 +1,12 @@
 #pragma once
-// RAII owners for the GDI and USER handles the toolkit creates.
+// RAII owners of the system's handles: GDI and USER objects, files, file
+// searches. The service manager's handles close through their port (ScHandle).
 #include <windows.h>
 
 #include <memory>
 #include <type_traits>
 
-namespace varnicle::ui {
+namespace varnicle {
 
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
@@ -22,6 +23,23 @@ using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDele
 using UniquePen = std::unique_ptr<std::remove_pointer_t<HPEN>, GdiObjectDeleter>;
 using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+
+struct FileCloser {
+    void operator()(HANDLE file) const noexcept { CloseHandle(file); }
+};
+struct FindCloser {
+    void operator()(HANDLE find) const noexcept { FindClose(find); }
+};
+// Null for "no file": wrap CreateFileW's INVALID_HANDLE_VALUE with AdoptFile.
+using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
+using UniqueFind = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
+
+inline UniqueFile AdoptFile(HANDLE file) noexcept {
+    return UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+inline UniqueFind AdoptFind(HANDLE find) noexcept {
+    return UniqueFind(find == INVALID_HANDLE_VALUE ? nullptr : find);
+}
 
 // Selects an object into a DC for one scope and puts the old one back.
 class SelectedObject {
@@ -50,4 +68,4 @@ private:
     HDC dc_;
 };
 
-}  // namespace varnicle::ui
+}  // namespace varnicle
