@@ -60,15 +60,19 @@ std::optional<float> ParseFontSize(const std::wstring& text) {
     return value;
 }
 
-void SetFontSize(ui::ListBox& list, float points) {
-    ui::FontSpec font = list.Font();
-    font.size = points;
-    list.SetFont(font);
-}
-
 }  // namespace
 
-void LoadColorSettings(const Environment& environment, std::span<ui::ListBox> lists) {
+void ApplyListFont(const ColorScheme& colors, std::span<ui::ListBox> lists) {
+    if (!colors.ListFontSize) return;
+    for (ui::ListBox& list : lists) {
+        ui::FontSpec font = list.Font();
+        font.size = *colors.ListFontSize;
+        list.SetFont(font);
+    }
+}
+
+ColorScheme LoadColorSettings(const Environment& environment) {
+    ColorScheme colors;
     // Each installation folder has settings of its own.
     const std::wstring application = L"Drovelin\\" + environment.ProgramFolder();
     auto read = [&](const std::wstring& key, const wchar_t* fallback) {
@@ -76,21 +80,20 @@ void LoadColorSettings(const Environment& environment, std::span<ui::ListBox> li
     };
 
     if (read(L"Color Set", L"NO") != L"YES") {
-        for (std::int32_t slot = 0; slot < kColorSlotCount; ++slot) ColorSlot(slot, BuiltInValue(slot));
-        for (ui::ListBox& list : lists) SetFontSize(list, kDesignFontSize);
-        return;
+        for (std::int32_t slot = 0; slot < kColorSlotCount; ++slot) colors.ColorSlot(slot, BuiltInValue(slot));
+        colors.ListFontSize = kDesignFontSize;
+        return colors;
     }
     for (std::int32_t slot = 0; slot < kColorSlotCount; ++slot) {
         wchar_t key[16];
         std::swprintf(key, std::size(key), L"Color %02d", static_cast<int>(slot));
         const std::optional<std::int32_t> value = ParseInt32(read(key, L"0"));
-        if (!value) return;  // the rest keep what they held
-        ColorSlot(slot, *value);
+        if (!value) return colors;  // the rest stay 0
+        colors.ColorSlot(slot, *value);
     }
     // One size for all six lists: read once.
-    const std::optional<float> size = ParseFontSize(read(L"ListFontSize", L"9"));
-    if (!size) return;
-    for (ui::ListBox& list : lists) SetFontSize(list, *size);
+    colors.ListFontSize = ParseFontSize(read(L"ListFontSize", L"9"));
+    return colors;
 }
 
 }  // namespace varnicle

@@ -55,26 +55,26 @@ const std::vector<ColorWord>& WordTable() {
     return table;
 }
 
-COLORREF Slot(std::int32_t index) { return static_cast<COLORREF>(ColorSlot(index, -1)); }
-
 }  // namespace
 
-std::int32_t ColorForText(const std::wstring& text) {
+std::int32_t ColorScheme::ColorForText(const std::wstring& text) const {
     const auto& table = WordTable();
     const auto word = std::find_if(table.begin(), table.end(), [&](const ColorWord& w) { return w.text == text; });
-    return word == table.end() ? -1 : ColorSlot(word->slot, -1);
+    return word == table.end() ? -1 : ColorSlot(word->slot);
 }
 
-COLORREF ItemBackColor(const std::wstring& text) {
-    if (ColorSlot(kSlotColoringMode, -1) != 0) return Slot(kSlotPlainBack);
+COLORREF ColorScheme::ItemBackColor(const std::wstring& text) const {
+    const auto plain = static_cast<COLORREF>(ColorSlot(kSlotPlainBack));
+    if (ColoringMode() != 0) return plain;
     const std::int32_t c = ColorForText(text);
-    return c == -1 ? Slot(kSlotPlainBack) : static_cast<COLORREF>(c);
+    return c == -1 ? plain : static_cast<COLORREF>(c);
 }
 
-COLORREF ItemTextColor(const std::wstring& text) {
-    if (ColorSlot(kSlotColoringMode, -1) != 1) return Slot(kSlotPlainText);
+COLORREF ColorScheme::ItemTextColor(const std::wstring& text) const {
+    const auto plain = static_cast<COLORREF>(ColorSlot(kSlotPlainText));
+    if (ColoringMode() != 1) return plain;
     const std::int32_t c = ColorForText(text);
-    return c == -1 ? Slot(kSlotPlainText) : static_cast<COLORREF>(c);
+    return c == -1 ? plain : static_cast<COLORREF>(c);
 }
 
 }  // namespace varnicle

@@ -1,6 +1,6 @@
 // Sorting the table by a column: a right press on a header cycles it through
 // ascending, descending and the manager's own order (a reload).
-#include "mainwindow/Form1.h"
+#include "mainwindow/ServiceTable.h"
 #include "mainwindow/SortRows.h"
 #include "ui/RedrawScope.h"
 
@@ -37,29 +37,25 @@ void ShowState(ui::Label& header, const SortState& state) {
 
 }  // namespace
 
-void Form1::BindSortEvents() {
-    for (int i = 0; i < 6; ++i) {
-        Label1[i].MouseDown = [this, i](int button, int, float, float) { Label1_MouseDown(i, button); };
-    }
-}
-
-void Form1::ClearSortMarks() {
+void ServiceTable::ClearSortMarks() {
     for (auto& header : Label1) ShowState(header, kUnsorted);
 }
 
-void Form1::Label1_MouseDown(int index, int button) {
+void ServiceTable::Label1_MouseDown(int index, int button) {
     if (button != 2) return;  // the left button drags the header's edge
-    ShowState(Label1[index], NextState(Label1[index].Tag()));
-    for (int i = 0; i < 6; ++i) {
-        if (i != index) ShowState(Label1[i], kUnsorted);
+    const auto pressed = static_cast<size_t>(index);
+    ShowState(Label1[pressed], NextState(Label1[pressed].Tag()));
+    for (size_t i = 0; i < Label1.size(); ++i) {
+        if (i != pressed) ShowState(Label1[i], kUnsorted);
     }
     SortColumns(index);
 }
 
-void Form1::SortColumns(int column) {
-    const std::wstring& tag = Label1[column].Tag();
+void ServiceTable::SortColumns(int column) {
+    const std::wstring& tag = Label1[static_cast<size_t>(column)].Tag();
     if (tag != kAscending && tag != kDescending) {
-        GetServiceList(-1);
+        // Back to the manager's own order.
+        if (ReloadRequested) ReloadRequested();
         return;
     }
     const int count = List1[0].ListCount();

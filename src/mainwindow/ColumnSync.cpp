@@ -1,7 +1,7 @@
 // The six column lists kept in step as one table: a 30 ms tick copies the
 // position one column took by itself to the other five, and presses and
 // keys mark one row across all six.
-#include "mainwindow/Form1.h"
+#include "mainwindow/ServiceTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,26 +26,12 @@ int SyncSource(const Positions& values) {
 
 }  // namespace
 
-void Form1::BindSyncEvents() {
-    Timer1.Tick = [this] { Timer1_Tick(); };
-    for (int i = 0; i < 6; ++i) {
-        List1[i].MouseDown = [this, i](int button, int, float x, float y) {
-            List1_MouseDown(i, button, y);
-            PopUpRowMenu(i, button, x, y);
-        };
-        List1[i].MouseUp = [this, i](int, int, float, float y) { List1_MouseUp(i, y); };
-        List1[i].KeyDown = [this, i](const int& keyCode, int) { List1_KeyDown(i, keyCode); };
-    }
-    VScroll1.Change = [this] { VScroll1_Change(); };
-    VScroll1.Scroll = [this] { VScroll1_Change(); };
-}
-
-void Form1::Timer1_Tick() {
+void ServiceTable::Timer1_Tick() {
     Positions tops{};
     Positions currents{};
     for (size_t c = 0; c < 6; ++c) {
-        tops[c] = List1[c].TopIndex();
-        currents[c] = List1[c].ListIndex();
+        tops[c] = List1[static_cast<size_t>(c)].TopIndex();
+        currents[c] = List1[static_cast<size_t>(c)].ListIndex();
     }
     // A column that lacks the source's row means the table fell apart; the
     // tick stops for good rather than fight it every 30 ms.
@@ -55,34 +41,34 @@ void Form1::Timer1_Tick() {
         const int top = tops[source];
         for (int c = 0; c < 6; ++c) {
             if (c == source) continue;
-            if (top < 0 || (top > 0 && top >= List1[c].ListCount())) return fail();
-            List1[c].SetTopIndex(top);
-            tops[c] = top;
+            if (top < 0 || (top > 0 && top >= List1[static_cast<size_t>(c)].ListCount())) return fail();
+            List1[static_cast<size_t>(c)].SetTopIndex(top);
+            tops[static_cast<size_t>(c)] = top;
         }
     }
     if (const int source = SyncSource(currents); source >= 0) {
         const int row = currents[source];
         for (int c = 0; c < 6; ++c) {
             if (c == source) continue;
-            if (row < -1 || row >= List1[c].ListCount()) return fail();
-            List1[c].SetListIndex(row);
+            if (row < -1 || row >= List1[static_cast<size_t>(c)].ListCount()) return fail();
+            List1[static_cast<size_t>(c)].SetListIndex(row);
             // Moving the caret scrolls it into view: the top row copied above wins.
-            if (List1[c].TopIndex() != tops[c]) List1[c].SetTopIndex(tops[c]);
+            if (List1[static_cast<size_t>(c)].TopIndex() != tops[c]) List1[static_cast<size_t>(c)].SetTopIndex(tops[c]);
         }
     }
 }
 
-void Form1::SelectRow(std::int16_t skipColumn, std::int32_t row, std::int32_t& markedRow) {
+void ServiceTable::SelectRow(int skipColumn, std::int32_t row) {
     if (row < 0) return;
     // A row that no longer exists (after a reload) is skipped by the list.
-    for (auto& column : List1) column.SetSelected(markedRow, false);
+    for (auto& column : List1) column.SetSelected(markedRow_, false);
     for (int c = 0; c < 6; ++c) {
-        if (c != skipColumn) List1[c].SetSelected(row, true);
+        if (c != skipColumn) List1[static_cast<size_t>(c)].SetSelected(row, true);
     }
-    markedRow = row;
+    markedRow_ = row;
 }
 
-std::int32_t Form1::RowAtPointer(const ui::ListBox& column, float y) const {
+std::int32_t ServiceTable::RowAtPointer(const ui::ListBox& column, float y) const {
     // The list's own row height (a line of its font plus 30 twips), so the
     // row found is the row painted under the pointer.
     const auto q = static_cast<std::int32_t>(std::lround(y)) / column.ItemHeight();
@@ -90,35 +76,37 @@ std::int32_t Form1::RowAtPointer(const ui::ListBox& column, float y) const {
     return r < column.ListCount() ? r : -1;
 }
 
-void Form1::List1_MouseDown(int index, int, float y) {
-    Text1.SetText(SetRowTip(List1[index], y, L""));
-    SelectRow(-1, RowAtPointer(List1[index], y), MarkedRow);
-    ActiveColumn = index;
+void ServiceTable::List1_MouseDown(int index, int button, float x, float y) {
+    ui::ListBox& column = List1[static_cast<size_t>(index)];
+    if (RowPressed) RowPressed(SetRowTip(column, y, L""));
+    SelectRow(-1, RowAtPointer(column, y));
+    activeColumn_ = index;
+    PopUpRowMenu(index, button, x, y);
 }
 
-void Form1::List1_MouseUp(int index, float y) {
-    Text1.SetText(SetRowTip(List1[index], y, L""));
-    SelectRow(-1, RowAtPointer(List1[index], y), MarkedRow);
+void ServiceTable::List1_MouseUp(int index, float y) {
+    ui::ListBox& column = List1[static_cast<size_t>(index)];
+    if (RowPressed) RowPressed(SetRowTip(column, y, L""));
+    SelectRow(-1, RowAtPointer(column, y));
 }
 
-void Form1::List1_KeyDown(int index, int keyCode) {
-    ui::ListBox& column = List1[index];
+void ServiceTable::List1_KeyDown(int index, int keyCode) {
+    ui::ListBox& column = List1[static_cast<size_t>(index)];
     const int current = column.ListIndex();
-    const auto skip = static_cast<std::int16_t>(index);
     if (keyCode == VK_LEFT || keyCode == VK_UP) {
-        SelectRow(skip, current > 0 ? current - 1 : current, MarkedRow);
+        SelectRow(index, current > 0 ? current - 1 : current);
     } else if (keyCode == VK_RIGHT || keyCode == VK_DOWN) {
-        SelectRow(skip, current < column.ListCount() - 1 ? current + 1 : current, MarkedRow);
+        SelectRow(index, current < column.ListCount() - 1 ? current + 1 : current);
     }
     if (keyCode == VK_LEFT) HScroll1.SetValue(std::max(HScroll1.Value() - 100, HScroll1.Min()));
     if (keyCode == VK_RIGHT) HScroll1.SetValue(std::min(HScroll1.Value() + 100, HScroll1.Max()));
     // After the flags, which scroll their rows into view.
     const int top = column.TopIndex();
     for (int c = 0; c < 6; ++c) {
-        if (c != index) List1[c].SetTopIndex(top);
+        if (c != index) List1[static_cast<size_t>(c)].SetTopIndex(top);
     }
 }
 
-void Form1::VScroll1_Change() { List1[5].SetTopIndex(VScroll1.Value()); }
+void ServiceTable::VScroll1_Change() { List1[5].SetTopIndex(VScroll1.Value()); }
 
 }  // namespace varnicle

@@ -21,7 +21,7 @@ void Form1::RunCommandLine() {
     }
     if (request->load) {
         // The report ends the program when it closes.
-        if (!ApplyProfile(ProfileFolder() + *request->load)) exitCode_ = 1;
+        if (!ApplyProfile(ProfileFolder() + *request->load, RunMode::CommandLine)) exitCode_ = 1;
         return;
     }
     Close();

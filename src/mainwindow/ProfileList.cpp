@@ -17,11 +17,11 @@ std::wstring WithoutTrailingBackslash(std::wstring folder) {
 }  // namespace
 
 void Form1::BindProfileEvents() {
-    for (int i = 0; i < 2; ++i) {
-        Command3[static_cast<size_t>(i)].Click = [this, i] { Command3_Click(i); };
-        Command3[static_cast<size_t>(i)].MouseMove = [this, i](int, int, float, float) { Command3_MouseMove(i); };
-    }
-    Command5.Click = [this] { Command5_Click(); };
+    Command3[kSave].Click = [this] { SaveButton_Click(); };
+    Command3[kOpen].Click = [this] { OpenButton_Click(); };
+    for (size_t i = 0; i < Command3.size(); ++i)
+        Command3[i].MouseMove = [this, i](int, int, float, float) { Command3_MouseMove(i); };
+    Command5.Click = [this] { run_.Cancel(); };
 }
 
 std::wstring Form1::ProfileFolder() const {
@@ -49,23 +49,16 @@ bool Form1::RefreshProfileList() {
     Combo4.Clear();
     FillProfileList(ProfileFolder(), kProfileEnding);
     const bool any = Combo4.ListCount() > 0;
-    Command3[1].SetEnabled(any);
+    Command3[kOpen].SetEnabled(any);
     Combo4.SetText(any ? typed : std::wstring(kDefaultProfileName));
     return any;
 }
 
-void Form1::Command3_Click(int index) {
-    if (index == 0)
-        SaveButton_Click();
-    else
-        OpenButton_Click();
-}
-
-void Form1::Command3_MouseMove(int index) {
+void Form1::Command3_MouseMove(size_t index) {
     // Only the open button shows a summary; the save button's tooltip is never set.
-    const std::wstring tip = index == 1 ? ProfileToolTipFor(ProfileFolder(), Combo4.Text())
-                                        : L"\r\n" + std::wstring(kNoProfileInfo) + L"\r\n";
-    Command3[1].SetToolTipText(tip);
+    const std::wstring tip = index == kOpen ? ProfileToolTipFor(ProfileFolder(), Combo4.Text())
+                                            : L"\r\n" + std::wstring(kNoProfileInfo) + L"\r\n";
+    Command3[kOpen].SetToolTipText(tip);
 }
 
 }  // namespace varnicle

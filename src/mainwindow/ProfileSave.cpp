@@ -1,7 +1,6 @@
 // Saving the table's rows to a profile: the save button and SaveProfile.
 #include "mainwindow/Form1.h"
 #include "mainwindow/ProfileBoxes.h"
-#include "mainwindow/ProfileRunGuard.h"
 #include "profiles/IniFile.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
@@ -13,14 +12,9 @@ namespace varnicle {
 
 void Form1::SaveButton_Click() {
     Combo4.SetText(SaveNameFor(Combo4.Text()));
-    bool closing = false;
-    {
-        ProfileRunGuard guard(*this);
-        SaveProfile(ProfileFolder() + Combo4.Text());
-        closing = guard.CloseRequested();
-    }
-    if (closing) return;
-    Command3[0].SetFocus();
+    SaveProfile(ProfileFolder() + Combo4.Text());
+    if (run_.CloseRequested()) return;  // the window is closing
+    Command3[kSave].SetFocus();
     RefreshProfileList();
 }
 
@@ -47,17 +41,18 @@ bool Form1::SaveProfile(const std::wstring& path) {
         }
     }
 
+    const ProfileRun::Scope run(run_, Handle());
     const ProfileWriteSession session;
-    Frame1.SetEnabled(false);
+    table_.Frame1.SetEnabled(false);
     Frame2.SetEnabled(false);
     ShowProgressPanel();
     auto restore = [this] {
-        Frame1.SetEnabled(true);
+        table_.Frame1.SetEnabled(true);
         Frame2.SetEnabled(true);
         HideProgressPanel();
     };
 
-    const int rows = List1[1].ListCount();
+    const int rows = table_.RowCount();
     const int step = BarStep(rows, Shape1[0].Width());
     Shape1[1].SetWidth(step);
     const LocalTime now = StartUpEnvironment().Now();
@@ -79,17 +74,17 @@ bool Form1::SaveProfile(const std::wstring& path) {
         Label5[0].SetText(L"保存当前服务设置 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
         DoEvents();
         // A reload while the queue ran may have shortened the table.
-        if (row >= List1[1].ListCount()) break;
-        const std::wstring name = List1[1].List(row);
+        if (row >= table_.RowCount()) break;
+        const std::wstring name = table_.Cell(row, kNameColumn);
         Label5[1].SetText(name);
-        std::int32_t rc = WriteProfileValue(path, name, kDescriptionKey, List1[2].List(row));
-        if (rc == 0) rc = WriteProfileValue(path, name, kStartTypeKey, List1[5].List(row));
+        std::int32_t rc = WriteProfileValue(path, name, kDescriptionKey, table_.Cell(row, kDescriptionColumn));
+        if (rc == 0) rc = WriteProfileValue(path, name, kStartTypeKey, table_.Cell(row, kStartColumn));
         if (rc != 0) {
             restore();
             ReportWriteFailure(rc);
             return false;
         }
-        if (CancelPressed) break;
+        if (run_.CancelRequested()) break;
     }
     restore();
     return true;

@@ -1,6 +1,8 @@
 // The progress panel Frame4 shared by saving and applying a profile.
 #include "mainwindow/Form1.h"
 
+#include <algorithm>
+
 namespace varnicle {
 
 void Form1::ShowProgressPanel() {
@@ -10,7 +12,6 @@ void Form1::ShowProgressPanel() {
     Frame4.ZOrder(true);
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     Shape1[1].SetWidth(0);
-    CancelPressed = false;
 }
 
 void Form1::StepProgressBar(int row, int step) {
@@ -24,7 +25,5 @@ void Form1::HideProgressPanel() {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     Frame4.SetVisible(false);
 }
-
-void Form1::Command5_Click() { CancelPressed = true; }
 
 }  // namespace varnicle

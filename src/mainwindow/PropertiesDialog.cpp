@@ -2,56 +2,35 @@
 // window of a profile application; closing the dialog with the main window.
 #include "mainwindow/Form1.h"
 
-#include "platform/SkipOnFailure.h"
-
 namespace varnicle {
+namespace {
+
+// The command-line mode's report closes itself after this long.
+constexpr int kReportCloseSeconds = 30;
+
+}  // namespace
 
 void Form1::BindDialogEvents() {
-    moreinfo0->Click = [this] { SkipOnFailure([this] { moreinfo_Click(0); }); };
-    ChgSets0->Click = [this] { SkipOnFailure([this] { ChgSets_Click(0); }); };
+    moreinfo0->Click = [this] {
+        NewDialog(false).OpenDetails(table_.Cell(table_.CurrentRow(), kNameColumn));
+    };
+    ChgSets0->Click = [this] {
+        NewDialog(false).OpenSettingsPanel(table_.Cell(table_.CurrentRow(), kNameColumn));
+    };
 }
 
-Form2& Form1::NewDialog() {
+Form2& Form1::NewDialog(bool reportEndsRun) {
     CloseDialog();
-    reportEndsRun_ = false;
+    reportEndsRun_ = reportEndsRun;
     dialog_ = std::make_unique<Form2>(services_, prompter_,
                                       Form2Host{*this, [this] { GetServiceList(LastIndex()); },
                                                 [this] { Dialog_Closed(); }});
     return *dialog_;
 }
 
-void Form1::moreinfo_Click(int /*index*/) {
-    Form2& dialog = NewDialog();
-    dialog.SettingsOnly = false;
-    dialog.SvcName = List1[1].List(List1[1].ListIndex());
-    dialog.LoadDialog();
-    dialog.Show();
-}
-
-void Form1::ChgSets_Click(int /*index*/) {
-    Form2& dialog = NewDialog();
-    dialog.SvcName = List1[1].List(List1[1].ListIndex());
-    dialog.SettingsOnly = true;
-    dialog.LoadDialog();
-    dialog.MakeCompactPanel();
-    dialog.Show();
-}
-
-void Form1::ShowReport(const std::wstring& report, bool commandLineRun) {
-    Form2& dialog = NewDialog();
-    dialog.SettingsOnly = false;
-    dialog.ReenableOwnerOnClose = !commandLineRun;
-    reportEndsRun_ = commandLineRun;
-    dialog.LoadDialog();
-    dialog.SetText(L"系统服务配置");
-    dialog.Frame1.SetVisible(false);
-    dialog.Text1.SetText(L"");
-    dialog.Text1.SetText(report);
-    dialog.Show();
-    if (commandLineRun) {
-        dialog.Timer1.SetTag(L"0");
-        dialog.Timer1.SetEnabled(true);
-    }
+void Form1::ShowReport(const std::wstring& report, RunMode mode) {
+    const bool commandLine = mode == RunMode::CommandLine;
+    NewDialog(commandLine).OpenReport(report, commandLine ? kReportCloseSeconds : 0, commandLine);
 }
 
 void Form1::CloseDialog() {

@@ -1,20 +1,13 @@
 // The whole text of the cell under the pointer: as the column's tooltip
-// while the pointer moves, in the detail box on a press or release; and the
-// context menu on a right press over a row.
-#include "mainwindow/Form1.h"
+// while the pointer moves, to the window on a press or release; and the
+// context menu asked for on a right press over a row.
+#include "mainwindow/ServiceTable.h"
 
 #include <cmath>
 
 namespace varnicle {
 
-void Form1::BindRowTipEvents() {
-    for (int i = 0; i < 6; ++i) {
-        List1[i].MouseMove = [this, i](int, int, float, float y) { List1_MouseMove(i, y); };
-    }
-    Text1.MouseDown = [this](int button, int, float, float) { Text1_MouseDown(button); };
-}
-
-std::wstring Form1::SetRowTip(ui::ListBox& column, float y, const std::wstring& defaultTip) {
+std::wstring ServiceTable::SetRowTip(ui::ListBox& column, float y, const std::wstring& defaultTip) {
     const std::int32_t row = RowAtPointer(column, y);
     std::wstring text;
     std::wstring tip = defaultTip;
@@ -27,23 +20,20 @@ std::wstring Form1::SetRowTip(ui::ListBox& column, float y, const std::wstring& 
     return text;
 }
 
-void Form1::List1_MouseMove(int index, float y) {
-    SetRowTip(List1[index], y, Label1[index].Text());
-}
-
-void Form1::Text1_MouseDown(int button) {
-    if (button == 2 && Text1.SelLength() == 0) Text1.Select(0, static_cast<int>(Text1.Text().size()));
+void ServiceTable::List1_MouseMove(int index, float y) {
+    SetRowTip(List1[static_cast<size_t>(index)], y, Label1[static_cast<size_t>(index)].Text());
 }
 
 // Ends the press on a column: after the row was marked, a right press over a
 // row opens the context menu where the pointer is.
-void Form1::PopUpRowMenu(int index, int button, float x, float y) {
-    if (button != 2 || RowAtPointer(List1[index], y) < 0) return;
-    const int dpi = List1[index].Dpi();
+void ServiceTable::PopUpRowMenu(int index, int button, float x, float y) {
+    const ui::ListBox& column = List1[static_cast<size_t>(index)];
+    if (button != 2 || RowAtPointer(column, y) < 0 || !MenuRequested) return;
+    const int dpi = column.Dpi();
     POINT at{ui::TwipsToPixels(static_cast<int>(std::lround(x)), dpi),
              ui::TwipsToPixels(static_cast<int>(std::lround(y)), dpi)};
-    ClientToScreen(List1[index].Handle(), &at);
-    MainMenu.ShowAt(at);
+    ClientToScreen(column.Handle(), &at);
+    MenuRequested(at);
 }
 
 }  // namespace varnicle

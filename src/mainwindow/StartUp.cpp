@@ -1,7 +1,7 @@
 // Start-up and closing of the main window: the system check, the window
-// prepared with the user's colours and the list painter, the width fitted
-// to the screen; on closing the frame's own procedure given back and the
-// dialog closed.
+// prepared with the user's colours, the list painter and the column
+// synchronisation, the width fitted to the screen; on closing the timers
+// stopped and the dialog closed.
 #include "listpaint/ListBackColor.h"
 #include "mainwindow/Form1.h"
 #include "platform/Win32Environment.h"
@@ -35,11 +35,6 @@ const Environment& Form1::StartUpEnvironment() const {
     return windowMode;
 }
 
-void Form1::BindStartUpEvents() {
-    Load = [this] { Form_Load(); };
-    Unload = [this](bool& cancel) { Form_Unload(cancel); };
-}
-
 void Form1::Form_Load() {
     if (!IsWinNT()) {
         prompter_.Show({.text = L"服务目录在NT操作系统\r\n\r\n不能运行",
@@ -59,17 +54,21 @@ void Form1::Form_Load() {
 
 void Form1::PrepareWindow() {
     const Environment& environment = StartUpEnvironment();
-    LoadColorSettings(environment, List1);
-    const auto listBack = static_cast<COLORREF>(ColorSlot(kSlotPlainBack, -1));
-    for (ui::ListBox& column : List1) column.SetBackColor(listBack);
+    colors_ = LoadColorSettings(environment);
+    ApplyListFont(colors_, table_.List1);
+    const auto listBack = static_cast<COLORREF>(colors_.ColorSlot(kSlotPlainBack));
+    for (ui::ListBox& column : table_.List1) column.SetBackColor(listBack);
 
     FillProfileList(ProfileFolder(), kProfileEnding);
-    if (Combo4.ListCount() == 0) Command3[1].SetEnabled(false);
+    if (Combo4.ListCount() == 0) Command3[kOpen].SetEnabled(false);
     // Nothing acts on a service or saves a profile before the table is read.
-    Command3[0].SetEnabled(false);
+    Command3[kSave].SetEnabled(false);
     Command2.SetEnabled(false);
 
-    OldFrameProc = InstallListDrawProc(Frame1.Handle());
+    // The lists' items are painted in the user's colours by the frame that holds them.
+    table_.Frame1.DrawItem = [this](const DRAWITEMSTRUCT& item) { return ListDrawProc(item, colors_); };
+    RedrawWindow(table_.Frame1.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    table_.StartSync();
     FitToScreen(environment.ScreenWidthTwips());
 }
 
@@ -77,11 +76,17 @@ void Form1::FitToScreen(int screenWidthTwips) {
     if (screenWidthTwips > 0 && Width() > screenWidthTwips) Move(0, 0, screenWidthTwips, Height());
 }
 
-void Form1::Form_Unload(bool& /*cancel*/) {
-    if (OldFrameProc) {
-        RestoreFrameProc(Frame1.Handle(), OldFrameProc);
-        OldFrameProc = nullptr;
+void Form1::Form_Unload(bool& cancel) {
+    if (run_.Active()) {
+        // A save or apply stops after its current row; the window closes then.
+        run_.RequestClose();
+        cancel = true;
+        return;
     }
+    // No timer outlives the window, and nothing paints it once it is going.
+    table_.StopSync();
+    Timer2.SetEnabled(false);
+    table_.Frame1.DrawItem = nullptr;
     CloseDialog();
 }
 

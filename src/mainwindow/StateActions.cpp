@@ -2,39 +2,22 @@
 // service from the action box or the context menu, and polling its state
 // until it reaches the one the command aims at.
 #include "mainwindow/Form1.h"
-
-#include "platform/SkipOnFailure.h"
+#include "mainwindow/StateActionTable.h"
 #include "service/SvcCodes.h"
 
 namespace varnicle {
 namespace {
 
-struct Action {
-    std::int32_t (NTServiceControl::*command)(const std::wstring&);
-    std::int32_t expectedState;
-};
-
-constexpr Action kActions[] = {
-    {&NTServiceControl::StartSvc, SERVICE_RUNNING},
-    {&NTServiceControl::StopSvc, SERVICE_STOPPED},
-    {&NTServiceControl::PauseSvc, SERVICE_PAUSED},
-    {&NTServiceControl::ContinueSvc, SERVICE_RUNNING},
-    {&NTServiceControl::DeleteSvc, 0},
-};
-constexpr int kUninstall = 4;
 // A run gives up after this many polls that did not find the aimed state.
 constexpr int kMaxPolls = 31;
-
-// An index outside the actions (no entry of the box chosen) starts.
-const Action& ActionFor(std::int32_t State) { return kActions[State >= 0 && State <= kUninstall ? State : 0]; }
 
 }  // namespace
 
 void Form1::BindStateActionEvents() {
-    Combo3.Click = [this] { SkipOnFailure([this] { Combo3_Click(); }); };
-    Command2.Click = [this] { SkipOnFailure([this] { Command2_Click(); }); };
-    for (int i = 0; i < static_cast<int>(Cserv.size()); ++i)
-        Cserv[i]->Click = [this, i] { SkipOnFailure([this, i] { Cserv_Click(i); }); };
+    Combo3.Click = [this] { Combo3_Click(); };
+    Command2.Click = [this] { RequestStateChange(true, Combo3.ListIndex()); };
+    for (size_t i = 0; i < Cserv.size(); ++i)
+        Cserv[i]->Click = [this, i] { RequestStateChange(false, static_cast<int>(i)); };
     Timer2.Tick = [this] { Timer2_Tick(); };
 }
 
@@ -43,12 +26,8 @@ void Form1::Combo3_Click() {
     Command2.SetText(Combo3.List(Combo3.ListIndex()));
 }
 
-void Form1::Command2_Click() { RequestStateChange(true, Combo3.ListIndex()); }
-
-void Form1::Cserv_Click(int index) { RequestStateChange(false, index); }
-
 void Form1::RequestStateChange(bool fromActionBox, int index) {
-    if (List1[1].ListIndex() == -1) {
+    if (table_.CurrentRow() == -1) {
         prompter_.Show({L"请选择应用服务", L"提示", PromptIcon::Information, PromptButtons::Ok, 1});
         return;
     }
@@ -60,64 +39,67 @@ void Form1::RequestStateChange(bool fromActionBox, int index) {
     }
     // The box may have changed while the question was open.
     if (fromActionBox) index = Combo3.ListIndex();
-    ChangeSvcState(index, List1[1].List(List1[1].ListIndex()));
+    ChangeSvcState(index, table_.Cell(table_.CurrentRow(), kNameColumn));
 }
 
 void Form1::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
-    // A failing step is skipped; the next one still runs.
-    SkipOnFailure([&] {
-        ActionSvc = SvcNamel;
-        ActionRow = List1[4].ListIndex();
-    });
-    std::int32_t result = 0;
-    SkipOnFailure([&] {
-        const Action& action = ActionFor(State);
-        ExpectedState = action.expectedState;
-        result = (services_.*action.command)(ActionSvc);
-    });
+    const StateAction& action = StateActionFor(State);
+    const std::int32_t result = (services_.*action.command)(SvcNamel);
     if (result != 0) {
-        SkipOnFailure([&] {
-            prompter_.Show({ActionSvc + L" = " + SvcStateText(ExpectedState) + L"\r\n" + SvcErrorText(result),
-                            L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
-        });
+        // A refused command leaves the table, and any poll going on, as they were.
+        prompter_.Show({SvcNamel + L" = " + SvcStateText(action.expectedState) + L"\r\n" + SvcErrorText(result),
+                        L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
         return;
     }
-    if (LastIndex() == -1 || ExpectedState == 0) {
+    if (Timer2.Enabled() && poll_.ActionSvc != SvcNamel) {
+        // The run going on ends here: its service shows where it stands now
+        // rather than keep its pending text.
+        ShowCurrentState(poll_.ActionSvc, poll_.ActionRow);
+    }
+    Timer2.SetEnabled(false);
+    poll_ = {SvcNamel, table_.List1[kStateColumn].ListIndex(), action.expectedState, 0};
+    if (LastIndex() == -1 || poll_.ExpectedState == 0) {
         // After an uninstall the row above the removed one is selected.
-        SkipOnFailure([this] { GetServiceList(LastIndex() - 1); });
+        GetServiceList(LastIndex() - 1);
         return;
     }
-    SkipOnFailure([this] {
-        const std::int32_t state = services_.GetSvcState(ActionSvc);
-        if (state != ExpectedState) List1[4].SetList(ActionRow, SvcStateText(state));
-    });
-    // A run still going on keeps its count and goes on with this command.
-    SkipOnFailure([this] { Timer2.SetEnabled(true); });
+    const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);
+    if (state != poll_.ExpectedState) table_.SetCell(poll_.ActionRow, kStateColumn, SvcStateText(state));
+    // A run of its own, with its own count of polls.
+    Timer2.SetEnabled(true);
 }
 
 void Form1::Timer2_Tick() {
-    const bool ok = SkipOnFailure([this] {
-        const std::int32_t state = services_.GetSvcState(ActionSvc);
-        if (state != ExpectedState) {
-            if (++PollCount >= kMaxPolls) {
-                Timer2.SetEnabled(false);
-                PollCount = 0;
-            }
+    const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);
+    if (state != poll_.ExpectedState) {
+        if (++poll_.PollCount >= kMaxPolls) {
+            // Given up: no box, but no pending text left on screen for good.
+            Timer2.SetEnabled(false);
+            poll_.PollCount = 0;
+            ShowCurrentState(poll_.ActionSvc, poll_.ActionRow);
+        }
+        return;
+    }
+    poll_.PollCount = 0;
+    Timer2.SetEnabled(false);
+    const int current = table_.CurrentRow();
+    if (current != -1 && table_.List1[kStateColumn].ListIndex() == poll_.ActionRow) {
+        // The user is still on the row: the service's cell shows the state,
+        // wherever a sort or reload has moved the service since.
+        const int row = table_.RowOf(poll_.ActionSvc, poll_.ActionRow);
+        if (row >= 0) {
+            table_.SetCell(row, kStateColumn, SvcStateText(state));
             return;
         }
-        PollCount = 0;
-        Timer2.SetEnabled(false);
-        if (List1[1].ListIndex() != -1 && List1[4].ListIndex() == ActionRow) {
-            List1[4].SetList(ActionRow, SvcStateText(state));
-        } else {
-            // The user has moved: reload, keeping the row now selected.
-            GetServiceList(List1[1].ListIndex());
-        }
-    });
-    if (!ok) {
-        SkipOnFailure([this] { Timer2.SetEnabled(false); });
-        PollCount = 0;
     }
+    // The user has moved, or the service left the table: reload, keeping
+    // the row now selected.
+    GetServiceList(current);
+}
+
+void Form1::ShowCurrentState(const std::wstring& service, int rowHint) {
+    const int row = table_.RowOf(service, rowHint);
+    if (row >= 0) table_.SetCell(row, kStateColumn, SvcStateText(services_.GetSvcState(service)));
 }
 
 }  // namespace varnicle

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMinWidth = 5730;
 constexpr int kMinHeight = 3375;
-constexpr int kCountdownSeconds = 30;
 
 const ui::FontSpec kNameFont{L"MS Sans Serif", 9.75f, true, false};
 
@@ -19,6 +18,37 @@ const ui::FontSpec kNameFont{L"MS Sans Serif", 9.75f, true, false};
 
 Form2::Form2(NTServiceControl& services, Prompter& prompter, Form2Host host)
     : services_(services), prompter_(prompter), host_(std::move(host)) {}
+
+void Form2::OpenDetails(const std::wstring& service) {
+    svcName_ = service;
+    settingsOnly_ = false;
+    LoadDialog();
+    Show();
+}
+
+void Form2::OpenSettingsPanel(const std::wstring& service) {
+    svcName_ = service;
+    settingsOnly_ = true;
+    LoadDialog();
+    MakeCompactPanel();
+    Show();
+}
+
+void Form2::OpenReport(const std::wstring& report, int closeAfterSeconds, bool ownerStaysDisabled) {
+    settingsOnly_ = false;
+    reenableOwnerOnClose_ = !ownerStaysDisabled;
+    LoadDialog();
+    SetText(L"系统服务配置");
+    Frame1.SetVisible(false);
+    Text1.SetText(L"");
+    Text1.SetText(report);
+    Show();
+    if (closeAfterSeconds > 0) {
+        closeAfter_ = closeAfterSeconds;
+        counted_ = 0;
+        countdown_.SetEnabled(true);
+    }
+}
 
 void Form2::LoadDialog() {
     if (IsOpen()) return;
@@ -30,16 +60,14 @@ void Form2::LoadDialog() {
     if (!IsWindowVisible(host_.owner.Handle()))
         SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
     CreateControls();
-    Resize = [this] { SkipOnFailure([this] { Form_Resize(); }); };
-    Unload = [this](bool&) { SkipOnFailure([this] { Form_Unload(); }); };
-    Command1.Click = [this] { SkipOnFailure([this] { Command1_Click(); }); };
+    Resize = [this] { Form_Resize(); };
+    Unload = [this](bool&) { Form_Unload(); };
+    Command1.Click = [this] { Command1_Click(); };
     for (int i = 0; i < 3; ++i) {
-        Command2[i].Click = [this, i] { SkipOnFailure([this, i] { Command2_Click(i); }); };
-        Command2[i].MouseDown = [this, i](int button, int, float, float) {
-            SkipOnFailure([this, i, button] { Command2_MouseDown(i, button); });
-        };
+        Command2[i].Click = [this, i] { Command2_Click(i); };
+        Command2[i].MouseDown = [this, i](int button, int, float, float) { Command2_MouseDown(i, button); };
     }
-    Timer1.Tick = [this] { SkipOnFailure([this] { Timer1_Tick(); }); };
+    countdown_.Tick = [this] { Timer1_Tick(); };
     Form_Load();
 }
 
@@ -71,40 +99,40 @@ void Form2::CreateControls() {
     Command2[2].ZOrder(true);
     Frame1.ZOrder(true);
     Text1.ZOrder(true);
-    Timer1.SetInterval(1000);
-    Timer1.SetEnabled(false);
+    countdown_.SetInterval(1000);
+    countdown_.SetEnabled(false);
 }
 
 void Form2::Form_Load() {
     const auto icon = reinterpret_cast<HICON>(SendMessageW(host_.owner.Handle(), WM_GETICON, ICON_BIG, 0));
     if (icon) SetIcon(icon);
     EnableWindow(host_.owner.Handle(), FALSE);
-    Config = WithDefaults(services_.GetSvcConfig(SvcName));
+    config_ = WithDefaults(services_.GetSvcConfig(svcName_));
     FillDialog();
 }
 
 void Form2::FillDialog() {
     // Each step on its own: one that fails is skipped, and the dialog opens.
-    SkipOnFailure([this] { Label1.SetText(SvcName); });
+    SkipOnFailure([this] { Label1.SetText(svcName_); });
     SkipOnFailure([this] {
         Text1.SetText(L"");
-        Text1.SetText(DetailsText(Config, services_.GetSvcState(SvcName)));
+        Text1.SetText(DetailsText(config_, services_.GetSvcState(svcName_)));
     });
     // A code that is no number (an unreadable record) leaves its box as it was.
-    if (WholeNumber(Config.ServiceType)) {
+    if (WholeNumber(config_.ServiceType)) {
         SkipOnFailure([this] {
-            const int index = ServiceTypeIndex(Config.ServiceType);
+            const int index = ServiceTypeIndex(config_.ServiceType);
             Combo1[0].SetListIndex(index);
             // A type the box does not list shows as its code, no entry chosen.
-            if (index < 0) Combo1[0].SetText(Config.ServiceType);
+            if (index < 0) Combo1[0].SetText(config_.ServiceType);
         });
     }
     const auto choose = [](ui::ComboBox& box, const std::wstring& code) {
         const auto value = WholeNumber(code);
         if (value && *value >= 0 && *value < box.ListCount()) box.SetListIndex(static_cast<int>(*value));
     };
-    SkipOnFailure([&] { choose(Combo1[1], Config.StartType); });
-    SkipOnFailure([&] { choose(Combo1[2], Config.ErrorControl); });
+    SkipOnFailure([&] { choose(Combo1[1], config_.StartType); });
+    SkipOnFailure([&] { choose(Combo1[2], config_.ErrorControl); });
 }
 
 void Form2::MakeCompactPanel() {
@@ -123,7 +151,7 @@ void Form2::RemoveBorder() {
 }
 
 void Form2::Form_Resize() {
-    if (SettingsOnly) {
+    if (settingsOnly_) {
         RemoveBorder();
         Frame1.SetTop(0);
         Text1.SetVisible(false);
@@ -140,21 +168,21 @@ void Form2::Form_Resize() {
 }
 
 void Form2::Refresh() {
-    Config = WithDefaults(services_.GetSvcConfig(SvcName));
+    config_ = WithDefaults(services_.GetSvcConfig(svcName_));
     FillDialog();
     if (host_.RefreshTable) host_.RefreshTable();
 }
 
 void Form2::Command1_Click() {
     const SettingsChange change =
-        ChangeFor(Config, Combo1[0].ListIndex(), Combo1[1].ListIndex(), Combo1[2].ListIndex());
+        ChangeFor(config_, Combo1[0].ListIndex(), Combo1[1].ListIndex(), Combo1[2].ListIndex());
     const std::int32_t result =
-        services_.SetSvcConfig(SvcName, change.serviceType, change.startType, change.errorControl, nullptr);
+        services_.SetSvcConfig(svcName_, change.serviceType, change.startType, change.errorControl, nullptr);
     // The dialog shows what is in force now, whether or not the change was made.
     SkipOnFailure([this] { Refresh(); });
     if (result != 0)
         prompter_.Show({SvcErrorText(result), L"错误", PromptIcon::Exclamation, PromptButtons::Ok, 1});
-    if (SettingsOnly) Close();
+    if (settingsOnly_) Close();
 }
 
 void Form2::Command2_Click(int index) {
@@ -167,23 +195,22 @@ void Form2::Command2_Click(int index) {
 void Form2::Command2_MouseDown(int index, int button) {
     if (index != 2 || button != 2) return;
     // A right press keeps the report open until the button is pressed.
-    Timer1.SetEnabled(false);
+    countdown_.SetEnabled(false);
     Command2[2].SetText(L"&Close");
 }
 
 void Form2::Timer1_Tick() {
-    const long long count = LeadingNumber(Timer1.Tag()) + 1;
-    Timer1.SetTag(std::to_wstring(count));
-    Command2[2].SetText(L"&Close (" + std::to_wstring(kCountdownSeconds - count) + L")");
-    if (count >= kCountdownSeconds) {
-        Timer1.SetEnabled(false);
+    ++counted_;
+    Command2[2].SetText(L"&Close (" + std::to_wstring(closeAfter_ - counted_) + L")");
+    if (counted_ >= closeAfter_) {
+        countdown_.SetEnabled(false);
         Close();
     }
 }
 
 void Form2::Form_Unload() {
-    Timer1.SetEnabled(false);
-    if (ReenableOwnerOnClose) EnableWindow(host_.owner.Handle(), TRUE);
+    countdown_.SetEnabled(false);
+    if (reenableOwnerOnClose_) EnableWindow(host_.owner.Handle(), TRUE);
     if (host_.Closed) host_.Closed();
 }
 

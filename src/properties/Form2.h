@@ -32,17 +32,22 @@ class Form2 : public ui::Form {
 public:
     Form2(NTServiceControl& services, Prompter& prompter, Form2Host host);
 
-    // Set by whoever opens the dialog, before LoadDialog.
-    std::wstring SvcName;
-    bool SettingsOnly = false;           // the compact settings panel
-    bool ReenableOwnerOnClose = true;    // false for the report that ends a command-line run
+    // The three uses. Each creates the window, disables the owner and shows it.
+    // The full dialog: the service's configuration and its settings.
+    void OpenDetails(const std::wstring& service);
+    // The compact settings panel: borderless, at the owner's top-left corner.
+    void OpenSettingsPanel(const std::wstring& service);
+    // The report of a profile application, its settings frame hidden. With
+    // `closeAfterSeconds` > 0 it counts down on its close button and closes
+    // itself then (a right press on the button stops the count). The owner
+    // is enabled again on closing unless `ownerStaysDisabled`.
+    void OpenReport(const std::wstring& report, int closeAfterSeconds, bool ownerStaysDisabled);
 
-    // Creates the window (hidden), disables the owner, reads the service's
-    // configuration and fills the dialog. Show() then shows it.
-    void LoadDialog();
-    // Borderless, at the owner's top-left corner, no caption.
-    void MakeCompactPanel();
     bool IsOpen() const { return Handle() != nullptr; }
+    const std::wstring& SvcName() const noexcept { return svcName_; }
+    bool SettingsOnly() const noexcept { return settingsOnly_; }
+    // Seconds left of the report's countdown; 0 when none runs.
+    int SecondsLeft() const noexcept { return countdown_.Enabled() ? closeAfter_ - counted_ : 0; }
 
     ui::Label Label1;                    // the service name
     ui::TextBox Text1;                   // the details
@@ -51,12 +56,14 @@ public:
     std::array<ui::ComboBox, 3> Combo1;  // service type, start type, error control
     std::array<ui::Button, 3> Command2;  // refresh, close, the report's close
     ui::Button Command1;                 // apply
-    ui::Timer Timer1;                    // the report's close countdown, 1 s
-
-    // The record read at loading and at every refresh.
-    SvcConfig Config;
 
 private:
+    friend struct Form2TestSeam;
+
+    // Creates the window (hidden), disables the owner, reads the service's
+    // configuration and fills the dialog.
+    void LoadDialog();
+    void MakeCompactPanel();
     void CreateControls();
     void Form_Load();
     void Form_Resize();
@@ -72,6 +79,14 @@ private:
     NTServiceControl& services_;
     Prompter& prompter_;
     Form2Host host_;
+
+    std::wstring svcName_;
+    bool settingsOnly_ = false;
+    bool reenableOwnerOnClose_ = true;
+    SvcConfig config_;          // the record read at loading and at every refresh
+    ui::Timer countdown_;       // Timer1: the report's close countdown, 1 s
+    int closeAfter_ = 0;        // seconds the countdown runs
+    int counted_ = 0;           // seconds counted so far
 };
 
 }  // namespace varnicle

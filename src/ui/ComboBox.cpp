@@ -51,6 +51,10 @@ void ComboBox::SetListIndex(int index) {
     if (Click) Click();
 }
 
+void ComboBox::SelectQuietly(int index) {
+    Send(CB_SETCURSEL, static_cast<WPARAM>(index >= 0 && index < ListCount() ? index : -1));
+}
+
 void ComboBox::OnCommand(int code) {
     switch (code) {
     case CBN_SELCHANGE:

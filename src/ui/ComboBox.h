@@ -20,6 +20,9 @@ public:
     int ListIndex() const;
     // Choosing an entry from code fires Click, as a user's choice does.
     void SetListIndex(int index);
+    // Chooses an entry without firing Click: for code that reloads once
+    // after setting several boxes.
+    void SelectQuietly(int index);
 
     std::function<void()> Click;   // an entry was chosen
     std::function<void()> Change;  // the user edited the text

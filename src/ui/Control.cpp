@@ -25,6 +25,20 @@ Control* WrapperOf(HWND window) noexcept {
 
 }  // namespace
 
+LRESULT Control::Guarded(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    // No exception may cross into the system's code: a handler that fails
+    // ends there, and the message counts as handled.
+    try {
+        return ControlProc(message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+namespace {
+
+}  // namespace
+
 Control::~Control() {
     if (HWND window = window_.release()) {
         // No virtual dispatch here: a form removes its own tooltip control before this runs.
@@ -117,7 +131,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND window, UINT message, WPARAM wParam,
         self->Detach();
         return CallWindowProcW(native, window, message, wParam, lParam);
     }
-    return self->ControlProc(message, wParam, lParam);
+    return self->Guarded(message, wParam, lParam);
 }
 
 LRESULT CALLBACK Control::OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -135,7 +149,7 @@ LRESULT CALLBACK Control::OwnWindowProc(HWND window, UINT message, WPARAM wParam
         self->Detach();
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return self->ControlProc(message, wParam, lParam);
+    return self->Guarded(message, wParam, lParam);
 }
 
 const wchar_t* Control::RegisterOwnClass(const wchar_t* name, UINT style, HBRUSH background) {

@@ -114,6 +114,7 @@ protected:
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Guarded(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void Attach(HWND window);
     void Detach() noexcept;
     void Unsubclass(HWND window) noexcept;

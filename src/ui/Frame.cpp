@@ -37,6 +37,10 @@ void Frame::Paint() {
 
 LRESULT Frame::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
+    if (message == WM_DRAWITEM && lParam != 0 && DrawItem) {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlType == ODT_LISTBOX && DrawItem(item)) return TRUE;
+    }
     if (RouteToChild(message, wParam, lParam, result)) return result;
     switch (message) {
     case WM_PAINT:

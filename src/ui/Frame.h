@@ -5,6 +5,7 @@
 // Another module may replace the frame's window procedure (SetWindowLongPtrW)
 // and forward what it does not handle with CallWindowProcW: the frame's own
 // procedure finds its wrapper from the window, so it keeps working then.
+#include <functional>
 #include <string>
 
 #include "ui/Container.h"
@@ -14,6 +15,10 @@ namespace varnicle::ui {
 class Frame : public Container {
 public:
     void Create(Container& parent, const TwipsRect& rect, const std::wstring& caption = {});
+
+    // Paints an owner-drawn list item of a child list; true when painted.
+    // Unset (or false), the list paints the item itself.
+    std::function<bool(const DRAWITEMSTRUCT&)> DrawItem;
 
 protected:
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -27,7 +27,11 @@ const wchar_t* Timer::ClassName() {
 LRESULT CALLBACK Timer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kTimerId) {
         auto* self = reinterpret_cast<Timer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self && self->running_ && self->Tick) self->Tick();
+        // A tick that fails ends there: no exception reaches the system.
+        try {
+            if (self && self->running_ && self->Tick) self->Tick();
+        } catch (...) {
+        }
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

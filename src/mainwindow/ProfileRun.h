@@ -1,0 +1,54 @@
+#pragma once
+// A profile save or apply from its start to its end. The Cancel button asks
+// it to stop after the current row; closing the window does the same and
+// the window closes once the run has ended.
+#include <windows.h>
+
+namespace varnicle {
+
+// Who started a run: the window, or the command-line mode (no window shown,
+// the report ends the program).
+enum class RunMode { Window, CommandLine };
+
+class ProfileRun {
+public:
+    bool Active() const noexcept { return active_; }
+    bool CancelRequested() const noexcept { return cancel_; }
+    // The window was closed during the latest run.
+    bool CloseRequested() const noexcept { return close_; }
+
+    void Cancel() noexcept { cancel_ = true; }
+    void RequestClose() noexcept {
+        cancel_ = true;
+        close_ = true;
+    }
+
+    // One run: begins with nothing requested; at its end a close requested
+    // meanwhile is posted to the window, so that it closes from the message
+    // loop once every handler on the way out of the run has returned.
+    class Scope {
+    public:
+        Scope(ProfileRun& run, HWND window) noexcept : run_(run), window_(window) {
+            run_.active_ = true;
+            run_.cancel_ = false;
+            run_.close_ = false;
+        }
+        ~Scope() {
+            run_.active_ = false;
+            if (run_.close_ && window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ProfileRun& run_;
+        HWND window_;
+    };
+
+private:
+    bool active_ = false;
+    bool cancel_ = false;
+    bool close_ = false;
+};
+
+}  // namespace varnicle

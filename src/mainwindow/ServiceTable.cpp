@@ -1,0 +1,156 @@
+#include "mainwindow/ServiceTable.h"
+
+#include "ui/RedrawScope.h"
+
+#include <numeric>
+
+namespace varnicle {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+struct ColumnPlace {
+    const wchar_t* header;
+    ui::TwipsRect headerRect;
+    ui::TwipsRect listRect;
+};
+
+constexpr ColumnPlace kColumns[6] = {
+    {L"服务类型", {90, 180, 1860, 255}, {90, 390, 2130, 2370}},
+    {L"服务名称", {1935, 180, 2175, 255}, {1935, 390, 2430, 2370}},
+    {L"服务描述", {4095, 180, 3135, 255}, {4095, 390, 3405, 2370}},
+    {L"服务路径", {7215, 180, 2070, 255}, {7215, 390, 2325, 2370}},
+    {L"服务状态", {9270, 180, 1245, 255}, {9270, 390, 1545, 2370}},
+    {L"服务启动", {10500, 180, 1230, 255}, {10500, 390, 1245, 2370}},
+};
+
+const ui::FontSpec kHeaderFont{L"宋体", 9.0f, false, false};
+
+// Appends each row's six texts to the six lists in column order, so that the
+// columns always hold the same number of rows.
+class ListRowSink final : public SvcRowSink {
+public:
+    explicit ListRowSink(std::array<ui::ListBox, 6>& lists) : lists_(lists) {}
+    void AddRow(const SvcRow& cells) override {
+        for (size_t column = 0; column < lists_.size(); ++column) lists_[column].AddItem(cells[column]);
+    }
+
+private:
+    std::array<ui::ListBox, 6>& lists_;
+};
+
+}  // namespace
+
+void ServiceTable::CreateTableFrame(ui::Form& form) {
+    Frame1.Create(form, {0, 0, 11880, 3435});
+    for (size_t i = 0; i < 6; ++i) {
+        ui::Label& header = Label1[i];
+        header.Create(Frame1, kColumns[i].headerRect, kColumns[i].header);
+        header.SetBorder(true);
+        header.SetFont(kHeaderFont);
+        header.SetMousePointer(ui::MousePointer::SizeWE);
+        header.SetToolTipText(L"Right Click to Sort");
+        header.SetAlignment(i == 5 ? ui::Alignment::Left : ui::Alignment::Center);
+    }
+    for (size_t i = 0; i < 6; ++i) {
+        ui::ListBox& column = List1[i];
+        column.Create(Frame1, kColumns[i].listRect);
+        column.SetBackColor(kWhite);
+        column.SetForeColor(kBlack);
+    }
+    Command6.Create(Frame1, {-30, 180, 60, 3210});
+    Command6.SetBackColor(kBlack);
+    Command6.SetVisible(false);
+}
+
+void ServiceTable::CreateSearchPanel(ui::Form& form) {
+    Frame5.Create(form, {7890, 4695, 7275, 930}, L"搜索服务");
+    Text2.Create(Frame5, {45, 195, 2985, 315});
+    Command7[kNext].Create(Frame5, {3060, 165, 840, 345}, L"下一个");
+    Command7[kDone].Create(Frame5, {3060, 555, 840, 330}, L"完成");
+    Label9.Create(Frame5, {45, 540, 2430, 255});
+    Text3.Create(Frame5, {3960, 135, 3225, 720},
+                 {.multiLine = true, .border = false, .alignment = ui::Alignment::Center, .readOnly = true},
+                 L"请输入你要搜索的相关服务\r\n输入相关服务头一个字母即可搜索出相关服务关联\r\n");
+    Text3.SetBackColor(GetSysColor(COLOR_BTNFACE));
+    Text3.SetEnabled(false);
+    Frame5.SetVisible(false);
+}
+
+void ServiceTable::CreateScrollBars(ui::Form& form) {
+    HScroll1.Create(form, {0, 3450, 11865, 240}, ui::Orientation::Horizontal);
+    HScroll1.SetMin(0);
+    HScroll1.SetMax(0);
+    HScroll1.SetSmallChange(100);
+    HScroll1.SetLargeChange(5000);
+    VScroll1.Create(form, {60, 5085, 240, 495}, ui::Orientation::Vertical);
+    VScroll1.SetVisible(false);
+    Timer1.SetInterval(30);
+    Timer1.SetEnabled(false);
+    BindEvents();
+}
+
+void ServiceTable::BindEvents() {
+    Timer1.Tick = [this] { Timer1_Tick(); };
+    for (int i = 0; i < 6; ++i) {
+        ui::ListBox& column = List1[static_cast<size_t>(i)];
+        column.MouseDown = [this, i](int button, int, float x, float y) { List1_MouseDown(i, button, x, y); };
+        column.MouseUp = [this, i](int, int, float, float y) { List1_MouseUp(i, y); };
+        column.KeyDown = [this, i](const int& keyCode, int) { List1_KeyDown(i, keyCode); };
+        column.MouseMove = [this, i](int, int, float, float y) { List1_MouseMove(i, y); };
+        ui::Label& header = Label1[static_cast<size_t>(i)];
+        header.MouseDown = [this, i](int button, int, float, float) { Label1_MouseDown(i, button); };
+        header.MouseMove = [this, i](int button, int, float x, float) { Label1_MouseMove(i, button, x); };
+        header.MouseUp = [this](int, int, float x, float) { EndHeaderDrag(x); };
+    }
+    VScroll1.Change = [this] { VScroll1_Change(); };
+    VScroll1.Scroll = [this] { VScroll1_Change(); };
+    Text2.Change = [this] { FindRow(-1); };
+    for (size_t i = 0; i < Command7.size(); ++i) Command7[i].Click = [this, i] { Command7_Click(i); };
+}
+
+std::wstring ServiceTable::Cell(int row, int column) const { return List1[static_cast<size_t>(column)].List(row); }
+
+SvcRow ServiceTable::Row(int row) const {
+    SvcRow cells;
+    for (size_t c = 0; c < cells.size(); ++c) cells[c] = List1[c].List(row);
+    return cells;
+}
+
+int ServiceTable::RowOf(const std::wstring& name, int hint) const {
+    const ui::ListBox& names = List1[kNameColumn];
+    if (hint >= 0 && hint < names.ListCount() && names.List(hint) == name) return hint;
+    for (int row = 0; row < names.ListCount(); ++row)
+        if (names.List(row) == name) return row;
+    return -1;
+}
+
+void ServiceTable::SetCell(int row, int column, const std::wstring& text) {
+    List1[static_cast<size_t>(column)].SetList(row, text);
+}
+
+void ServiceTable::Refill(const std::function<void(SvcRowSink&)>& fill) {
+    // A shown list repaints itself after every added row unless told not
+    // to: the lists are painted once, filled.
+    const ui::RedrawScope quiet(List1);
+    ClearSortMarks();
+    for (auto& column : List1) column.Clear();
+    ListRowSink sink(List1);
+    fill(sink);
+}
+
+std::int32_t ServiceTable::LastIndex() const {
+    const int marked = std::accumulate(List1.begin(), List1.end(), 0, [](int sum, const ui::ListBox& column) {
+        return sum + column.SelectedCount();
+    });
+    if (List1[kNameColumn].ListIndex() == -1 || marked < 5) return -1;
+    return List1[kTypeColumn].ListIndex();
+}
+
+void ServiceTable::FlagRow(std::int32_t row) {
+    if (row < 0 || row >= RowCount()) return;
+    for (auto& column : List1) column.SetSelected(row, true);
+}
+
+}  // namespace varnicle

@@ -1,0 +1,132 @@
+#pragma once
+// The table of services: six column lists under their headers in the frame
+// Frame1, kept in step as one table (a 30 ms tick copies scrolls and the
+// current row, presses and keys mark one row across all six), sorted by a
+// right press on a header, searched by the first letters of a column in the
+// search panel, the whole text of a cell shown as its tooltip, and column
+// widths dragged at the headers' right edges.
+//
+// The controls keep their form names and are the window's own: the main
+// window lays them out and tests read them back. What the table keeps of
+// its own (marked row, active column, search position) is private.
+#include "service/SvcRowSink.h"
+#include "ui/Button.h"
+#include "ui/Form.h"
+#include "ui/Frame.h"
+#include "ui/Label.h"
+#include "ui/ListBox.h"
+#include "ui/ScrollBar.h"
+#include "ui/TextBox.h"
+#include "ui/Timer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace varnicle {
+
+class ServiceTable {
+public:
+    // Create the controls on the form at their design places. Three steps,
+    // so that the window creates its controls in their design order (which
+    // is also their stacking order).
+    void CreateTableFrame(ui::Form& form);   // the frame, headers, lists and drag line
+    void CreateSearchPanel(ui::Form& form);
+    void CreateScrollBars(ui::Form& form);   // and binds the table's events
+
+    // --- rows ---
+    int RowCount() const { return List1[kNameColumn].ListCount(); }
+    std::wstring Cell(int row, int column) const;
+    SvcRow Row(int row) const;
+    // The row holding this service name, preferring `hint`; -1 when none does.
+    int RowOf(const std::wstring& name, int hint = -1) const;
+    void SetCell(int row, int column, const std::wstring& text);
+    // Empties the six lists and ends any sort; `fill` then appends rows
+    // through the sink it is given. The lists are painted once, filled.
+    void Refill(const std::function<void(SvcRowSink&)>& fill);
+
+    // --- marks ---
+    // The selected row, or -1 when no row counts as selected.
+    std::int32_t LastIndex() const;
+    // The current row of the name column (the user's row), or -1.
+    int CurrentRow() const { return List1[kNameColumn].ListIndex(); }
+    // Marks `row` in all six columns (clearing the marked one), as a press does.
+    void SelectRow(std::int32_t row) { SelectRow(-1, row); }
+    // Sets the flags of `row` in every column without clearing others (a
+    // refill's reselection).
+    void FlagRow(std::int32_t row);
+
+    // --- behaviours the window starts ---
+    // The 30 ms column synchronisation; runs only while the window is shown.
+    void StartSync() { Timer1.SetEnabled(true); }
+    void StopSync() { Timer1.SetEnabled(false); }
+    // Opens the search panel on the column pressed last.
+    void OpenSearch();
+    // Resets the headers' sort marks (a reload ends any sort).
+    void ClearSortMarks();
+
+    // --- events ---
+    std::function<void(const std::wstring& cellText)> RowPressed;  // a press or release over a column
+    std::function<void(POINT screen)> MenuRequested;                // a right press over a row
+    std::function<void()> ReloadRequested;                          // a sort went back to the manager's order
+    std::function<void()> ColumnsResized;                           // a header drag changed a width
+
+    // Table frame: headers, the six columns and the drag line.
+    ui::Frame Frame1;
+    std::array<ui::Label, 6> Label1;   // column headers
+    std::array<ui::ListBox, 6> List1;  // type, name, description, path, state, start type
+    ui::Button Command6;               // drag line of column resizing
+    ui::ScrollBar HScroll1;
+    ui::ScrollBar VScroll1;            // stands in for the last column's scroll bar
+    ui::Timer Timer1;                  // column synchronisation, 30 ms
+
+    // Search panel.
+    ui::Frame Frame5;
+    ui::TextBox Text2;                 // search text
+    static constexpr size_t kDone = 0, kNext = 1;
+    std::array<ui::Button, 2> Command7;  // [kDone], [kNext]
+    ui::Label Label9;                  // result line
+    ui::TextBox Text3;                 // instructions
+
+    // Places each column after its left neighbour and each header over its column.
+    void ApplyColumnGeometry();
+
+private:
+    friend struct ServiceTableTestSeam;
+
+    void BindEvents();
+    // Clears the flags of the marked row, flags `row` in every column but
+    // `skipColumn` (-1: none) and remembers it; a negative row changes nothing.
+    void SelectRow(int skipColumn, std::int32_t row);
+    // The row of a column at a height (twips) within it, or -1 below the last row.
+    std::int32_t RowAtPointer(const ui::ListBox& column, float y) const;
+    // Sets the column's tooltip to the text of the row at `y` (or to
+    // `defaultTip` below the last row) and returns that text (or nothing).
+    std::wstring SetRowTip(ui::ListBox& column, float y, const std::wstring& defaultTip);
+
+    // ColumnSync.cpp
+    void Timer1_Tick();
+    void List1_MouseDown(int index, int button, float x, float y);
+    void List1_MouseUp(int index, float y);
+    void List1_KeyDown(int index, int keyCode);
+    void VScroll1_Change();
+    // RowTips.cpp
+    void List1_MouseMove(int index, float y);
+    void PopUpRowMenu(int index, int button, float x, float y);
+    // ColumnSort.cpp
+    void Label1_MouseDown(int index, int button);
+    void SortColumns(int column);
+    // ServiceSearch.cpp
+    void Command7_Click(size_t index);
+    void FindRow(std::int32_t start);
+    // ColumnWidths.cpp
+    void Label1_MouseMove(int index, int button, float x);
+    void EndHeaderDrag(float x);
+
+    std::int32_t activeColumn_ = 0;  // the column pressed last; the search looks in it
+    std::int32_t markedRow_ = 0;     // the row whose flags the next mark clears
+    std::int32_t searchFrom_ = 0;    // row of the last match; the next search starts after it
+};
+
+}  // namespace varnicle
