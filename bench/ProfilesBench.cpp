@@ -40,8 +40,8 @@ struct Row {
 
 std::vector<Row> TableOf(const Form1& form) {
     std::vector<Row> rows;
-    for (int i = 0; i < form.List1[1].ListCount(); ++i)
-        rows.push_back({form.List1[1].List(i), form.List1[2].List(i), form.List1[5].List(i)});
+    for (int i = 0; i < form.Table().List1[1].ListCount(); ++i)
+        rows.push_back({form.Table().List1[1].List(i), form.Table().List1[2].List(i), form.Table().List1[5].List(i)});
     return rows;
 }
 

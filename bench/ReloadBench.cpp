@@ -9,7 +9,6 @@
 #include "MinimalEnumerator.h"
 #include "ShownProgram.h"
 #include "mainwindow/Form1.h"
-#include "mainwindow/ListRowSink.h"
 #include "service/Win32ScmApi.h"
 #include "support/CollectingRowSink.h"
 #include "support/FakeEnvironment.h"
@@ -40,7 +39,7 @@ constexpr int kRounds = 7;
 
 bool PaintPending(const Form1& form) {
     if (GetUpdateRect(form.Handle(), nullptr, FALSE)) return true;
-    return std::any_of(form.List1.begin(), form.List1.end(),
+    return std::any_of(form.Table().List1.begin(), form.Table().List1.end(),
                        [](const ui::ListBox& list) { return GetUpdateRect(list.Handle(), nullptr, FALSE) != 0; });
 }
 
@@ -53,11 +52,12 @@ struct ListFilling {
 // a shown window, add the rows, paint.
 ListFilling FillShownLists(Form1& form, const std::vector<SvcRow>& rows) {
     ListFilling filling;
-    std::optional<ui::RedrawScope> quiet(std::in_place, form.List1);
+    std::optional<ui::RedrawScope> quiet(std::in_place, form.Table().List1);
     filling.addMs = bench::TimeMs([&] {
-        for (auto& list : form.List1) list.Clear();
-        ListRowSink sink(form.List1);
-        for (const SvcRow& row : rows) sink.AddRow(row);
+        // Nested in the scope above: the table's own refill paints nothing yet.
+        form.Table().Refill([&](SvcRowSink& sink) {
+            for (const SvcRow& row : rows) sink.AddRow(row);
+        });
     });
     filling.paintMs = bench::TimeMs([&] {
         quiet.reset();

@@ -60,7 +60,7 @@ double CpuShareWhileIdle(DWORD milliseconds) {
 // here: it runs with the columns' redrawing held off.
 void Reload(Form1& form) {
     {
-        ui::RedrawScope quiet(form.List1);
+        ui::RedrawScope quiet(form.Table().List1);
         form.GetServiceList(-1);
     }
     PaintNow(form);
@@ -92,11 +92,11 @@ int main() {
     form.Create();
     form.Show();
     Reload(form);
-    std::printf("rows in the shown window:          %d\n", form.List1[1].ListCount());
+    std::printf("rows in the shown window:          %d\n", form.Table().List1[1].ListCount());
 
     // The tick is driven by hand here, so the timer must not run between.
-    const std::function<void()> tick = form.Timer1.Tick;
-    form.Timer1.SetEnabled(false);
+    const std::function<void()> tick = form.Table().Timer1.Tick;
+    form.Table().Timer1.SetEnabled(false);
 
     std::vector<double> idle;
     for (int i = 0; i < 2000; ++i) idle.push_back(bench::TimeUs(tick));
@@ -104,7 +104,7 @@ int main() {
     std::vector<double> copying;
     std::vector<double> copyingPainted;
     for (int i = 0; i < 200; ++i) {
-        form.List1[2].SetTopIndex(100 + (i % 2) * 37 + i);  // the wheel over one column
+        form.Table().List1[2].SetTopIndex(100 + (i % 2) * 37 + i);  // the wheel over one column
         PaintNow(form);
         copying.push_back(bench::TimeUs(tick));
         copyingPainted.push_back(copying.back() + bench::TimeUs([&] { PaintNow(form); }));
@@ -119,14 +119,14 @@ int main() {
     // on both alike.
     std::vector<double> withSync;
     std::vector<double> bareTimer;
-    form.Timer1.SetEnabled(true);
+    form.Table().Timer1.SetEnabled(true);
     for (int round = 0; round < 2; ++round) {
-        form.Timer1.Tick = tick;
+        form.Table().Timer1.Tick = tick;
         withSync.push_back(CpuShareWhileIdle(kIdleMilliseconds / 2));
-        form.Timer1.Tick = [] {};
+        form.Table().Timer1.Tick = [] {};
         bareTimer.push_back(CpuShareWhileIdle(kIdleMilliseconds / 2));
     }
-    form.Timer1.Tick = tick;
+    form.Table().Timer1.Tick = tick;
     const double sync = (withSync[0] + withSync[1]) / 2;
     const double bare = (bareTimer[0] + bareTimer[1]) / 2;
     std::printf("CPU, idle 10 s with the sync tick: %.2f %% of a core (%.2f, %.2f)\n", sync, withSync[0], withSync[1]);
@@ -140,7 +140,7 @@ int main() {
         for (int i = 0; i < 5; ++i) {
             Reload(form);
             ms.push_back(bench::TimeUs([&] {
-                             RightPress(form.Label1[column]);
+                             RightPress(form.Table().Label1[column]);
                              PaintNow(form);
                          }) /
                          1000.0);

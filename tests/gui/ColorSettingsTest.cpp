@@ -21,8 +21,16 @@ struct ColorSettingsTest : ::testing::Test {
     ui::Frame frame;
     std::array<ui::ListBox, 6> lists;
 
+    ColorScheme colors;
+
+    // Loads the settings as the window does: the scheme, then the lists' font.
+    void Load() {
+        colors = LoadColorSettings(environment);
+        ApplyListFont(colors, lists);
+    }
+    std::vector<std::int32_t> AllColorSlots() const { return SlotsOf(colors); }
+
     void SetUp() override {
-        ClearColorSlots();
         form.Create(L"colour settings", 9000, 4000);
         frame.Create(form, {0, 0, 8800, 3500});
         for (size_t i = 0; i < lists.size(); ++i) {
@@ -53,7 +61,7 @@ std::vector<std::int32_t> BuiltInSet() {
 }
 
 TEST_F(ColorSettingsTest, NothingStoredGivesTheBuiltInSetModeOneAndNinePoints) {
-    LoadColorSettings(environment, lists);
+    Load();
     EXPECT_EQ(AllColorSlots(), BuiltInSet());
     EXPECT_EQ(FontSizes(), AllSizes(9.0f));
     // The font reaches the window, and the rows follow its height.
@@ -69,9 +77,8 @@ TEST_F(ColorSettingsTest, OnlyAnExactYesSelectsTheStoredColours) {
     settings.Set(L"ListFontSize", L"14");
     for (const wchar_t* notYes : {L"yes", L"Yes", L"YES ", L"NO"}) {
         SCOPED_TRACE(testing::Message() << std::string(notYes, notYes + wcslen(notYes)).c_str());
-        ClearColorSlots();
         settings.Set(L"Color Set", notYes);
-        LoadColorSettings(environment, lists);
+        Load();
         EXPECT_EQ(AllColorSlots(), BuiltInSet());
         EXPECT_EQ(FontSizes(), AllSizes(9.0f));
     }
@@ -83,7 +90,7 @@ TEST_F(ColorSettingsTest, StoredColoursWithMissingKeysGiveZero) {
     settings.Set(L"Color 05", L" 65280 ");
     settings.Set(L"Color 19", L"16777215");
     settings.Set(L"ListFontSize", L"10.5");
-    LoadColorSettings(environment, lists);
+    Load();
     std::vector<std::int32_t> expected(kColorSlotCount, 0);  // no key for 20: black lists; none for 22: mode 0
     expected[0] = 255;
     expected[5] = 65280;
@@ -121,14 +128,13 @@ TEST_F(ColorSettingsTest, TheFirstBadValueEndsTheLoadingSilently) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearColorSlots();
         for (auto& list : lists) {
             ui::FontSpec font = list.Font();
             font.size = kDesignSize;
             list.SetFont(font);
         }
         for (const auto& [key, value] : c.stored) settings.Set(key, value);
-        LoadColorSettings(environment, lists);
+        Load();
         std::vector<std::int32_t> expected(kColorSlotCount, 0);
         for (int i = 0; i < c.slotsTaken; ++i) expected[static_cast<size_t>(i)] = 1000 + i;
         EXPECT_EQ(AllColorSlots(), expected);
@@ -137,17 +143,18 @@ TEST_F(ColorSettingsTest, TheFirstBadValueEndsTheLoadingSilently) {
 }
 
 TEST(ColorSlotTest, ReadsWritesAndIgnoresIndexesOutsideTheSlots) {
-    ClearColorSlots();
-    EXPECT_EQ(ColorSlot(3, 77), 0);
-    EXPECT_EQ(ColorSlot(3, -1), 77);
-    EXPECT_EQ(ColorSlot(22, 2), 0);
-    EXPECT_EQ(ColorSlot(22, -1), 2);
-    const auto before = AllColorSlots();
-    EXPECT_EQ(ColorSlot(23, 5), 0);
-    EXPECT_EQ(ColorSlot(-2, -1), 0);
-    EXPECT_EQ(ColorSlot(23, -1), 0);
-    EXPECT_EQ(ColorSlot(-1, 9), 0);
-    EXPECT_EQ(AllColorSlots(), before);
+    ColorScheme colors;
+    EXPECT_EQ(colors.ColorSlot(3, 77), 0);
+    EXPECT_EQ(colors.ColorSlot(3, -1), 77);
+    EXPECT_EQ(colors.ColorSlot(22, 2), 0);
+    EXPECT_EQ(colors.ColorSlot(22, -1), 2);
+    EXPECT_EQ(colors.ColoringMode(), 2);
+    const auto before = SlotsOf(colors);
+    EXPECT_EQ(colors.ColorSlot(23, 5), 0);
+    EXPECT_EQ(colors.ColorSlot(-2, -1), 0);
+    EXPECT_EQ(colors.ColorSlot(23, -1), 0);
+    EXPECT_EQ(colors.ColorSlot(-1, 9), 0);
+    EXPECT_EQ(SlotsOf(colors), before);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@ using namespace varnicle::test;
 namespace {
 
 // Each slot holds a value of its own, so a result names the slot it came from.
-void NumberTheSlots() {
-    for (std::int32_t slot = 0; slot < kColorSlotCount - 1; ++slot) ColorSlot(slot, 1000 + slot);
+ColorScheme NumberedSlots() {
+    ColorScheme colors;
+    for (std::int32_t slot = 0; slot < kColorSlotCount - 1; ++slot) colors.ColorSlot(slot, 1000 + slot);
+    return colors;
 }
 
 TEST(ColorWordsTest, WholeTextsTakeTheirSlotsAndEverythingElseNone) {
-    NumberTheSlots();
+    ColorScheme colors = NumberedSlots();
     const std::pair<std::wstring, std::int32_t> cases[] = {
         {L"Running", 0}, {L"Stopped", 1}, {L"Paused", 2}, {L"Starting", 3}, {L"Stopping", 1},
         {L"Kernel Mode Driver", 6}, {L"File System Driver", 7}, {L"Adapter", 8}, {L"Driver Service", 9},
@@ -29,15 +31,15 @@ TEST(ColorWordsTest, WholeTextsTakeTheirSlotsAndEverythingElseNone) {
     };
     for (const auto& [text, slot] : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << slot);
-        EXPECT_EQ(ColorForText(text), 1000 + slot);
+        EXPECT_EQ(colors.ColorForText(text), 1000 + slot);
     }
     for (const wchar_t* text : {L"Running ", L"running", L"运行", L"运行   ", L"", L"Service0", L"未知  "}) {
-        EXPECT_EQ(ColorForText(text), -1);
+        EXPECT_EQ(colors.ColorForText(text), -1);
     }
 }
 
 TEST(ColorWordsTest, ModeDecidesWhetherTheBackgroundOrTheTextIsColoured) {
-    NumberTheSlots();
+    ColorScheme colors = NumberedSlots();
     struct Case {
         std::int32_t mode;
         const wchar_t* text;
@@ -51,9 +53,9 @@ TEST(ColorWordsTest, ModeDecidesWhetherTheBackgroundOrTheTextIsColoured) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        ColorSlot(kSlotColoringMode, c.mode);
-        EXPECT_EQ(ItemBackColor(c.text), c.back);
-        EXPECT_EQ(ItemTextColor(c.text), c.fore);
+        colors.ColorSlot(kSlotColoringMode, c.mode);
+        EXPECT_EQ(colors.ItemBackColor(c.text), c.back);
+        EXPECT_EQ(colors.ItemTextColor(c.text), c.fore);
     }
 }
 

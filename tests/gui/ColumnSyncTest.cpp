@@ -1,6 +1,7 @@
 // The six lists as one table: the 30 ms tick copies a moved column's top and
 // current row to the others; presses and keys mark one row in all six.
 #include "TableFixture.h"
+#include "TestSeams.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -23,7 +24,7 @@ TEST_F(SyncTest, TickCopiesTheOneColumnThatMovedAndLeavesTiesAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.tops));
-        for (size_t i = 0; i < 6; ++i) form.List1[i].SetTopIndex(c.tops[i]);
+        for (size_t i = 0; i < 6; ++i) form.Table().List1[i].SetTopIndex(c.tops[i]);
         ASSERT_EQ(Tops(), c.tops);
         Pump(120);
         EXPECT_EQ(Tops(), c.expected);
@@ -32,7 +33,7 @@ TEST_F(SyncTest, TickCopiesTheOneColumnThatMovedAndLeavesTiesAlone) {
     // Current rows follow the same rule; with none chosen nothing moves.
     Pump(60);
     EXPECT_EQ(Currents(), std::vector<int>(6, -1));
-    for (size_t i = 0; i < 6; ++i) form.List1[i].SetListIndex(i == 3 ? 8 : 7);
+    for (size_t i = 0; i < 6; ++i) form.Table().List1[i].SetListIndex(i == 3 ? 8 : 7);
     const std::vector<int> topsBefore = Tops();
     Pump(120);
     EXPECT_EQ(Currents(), std::vector<int>(6, 8));
@@ -44,13 +45,13 @@ TEST_F(SyncTest, AScrolledColumnIsFollowedByAllSixInOneTick) {
     HWND formWindow = form.Handle();
     const std::function<void()> scrolls[] = {
         [&] {  // the wheel over the description column
-            SendMessageW(form.List1[2].Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+            SendMessageW(form.Table().List1[2].Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
         },
-        [&] { SendMessageW(form.List1[5].Handle(), WM_VSCROLL, SB_PAGEDOWN, 0); },  // the last column's own bar
-        [&] { SendMessageW(form.List1[1].Handle(), WM_VSCROLL, SB_LINEUP, 0); },
+        [&] { SendMessageW(form.Table().List1[5].Handle(), WM_VSCROLL, SB_PAGEDOWN, 0); },  // the last column's own bar
+        [&] { SendMessageW(form.Table().List1[1].Handle(), WM_VSCROLL, SB_LINEUP, 0); },
         [&] {  // the stand-in bar at the window's edge
-            form.VScroll1.SetVisible(true);
-            SendMessageW(formWindow, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(form.VScroll1.Handle()));
+            form.Table().VScroll1.SetVisible(true);
+            SendMessageW(formWindow, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(form.Table().VScroll1.Handle()));
         },
     };
     int step = 0;
@@ -73,18 +74,18 @@ TEST_F(SyncTest, PressMarksTheRowInAllColumnsAndBelowTheLastRowKeepsTheMark) {
     LoadRows(3);
     Click(2, 1);
     EXPECT_EQ(Marks(), MarkedInAll(1));
-    EXPECT_EQ(form.MarkedRow, 1);
-    EXPECT_EQ(form.ActiveColumn, 2);
+    EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), 1);
+    EXPECT_EQ(ServiceTableTestSeam::ActiveColumn(form.Table()), 2);
     EXPECT_EQ(form.LastIndex(), 1);
 
     Click(4, 5);  // below the last row
     EXPECT_EQ(Marks(), MarkedInAll(1));
-    EXPECT_EQ(form.MarkedRow, 1);
-    EXPECT_EQ(form.ActiveColumn, 4);
+    EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), 1);
+    EXPECT_EQ(ServiceTableTestSeam::ActiveColumn(form.Table()), 4);
 
     Click(0, 2, /*right=*/false);
     EXPECT_EQ(Marks(), MarkedInAll(2));
-    EXPECT_EQ(form.MarkedRow, 2);
+    EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), 2);
 }
 
 TEST_F(SyncTest, ArrowKeysMarkTheNextRowInTheOtherColumnsWithinTheTable) {
@@ -104,7 +105,7 @@ TEST_F(SyncTest, ArrowKeysMarkTheNextRowInTheOtherColumnsWithinTheTable) {
         std::vector<std::vector<int>> expected = MarkedInAll(c.marked);
         expected[1] = {};  // the key's own column is skipped
         EXPECT_EQ(Marks(), expected);
-        EXPECT_EQ(form.MarkedRow, c.marked);
+        EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), c.marked);
         EXPECT_EQ(form.LastIndex(), c.marked);
     }
 }
@@ -113,40 +114,40 @@ TEST_F(SyncTest, LeftAndRightMoveTheTableSidewaysUpToTheEnds) {
     LoadRows(4);
     form.SetWidth(8000);
     ui::Form::DoEvents();
-    ASSERT_EQ(form.HScroll1.Min(), 45);
-    const int max = form.HScroll1.Max();
+    ASSERT_EQ(form.Table().HScroll1.Min(), 45);
+    const int max = form.Table().HScroll1.Max();
     ASSERT_GT(max, 300);
 
-    form.HScroll1.SetValue(120);
+    form.Table().HScroll1.SetValue(120);
     Key(2, VK_LEFT);
-    EXPECT_EQ(form.HScroll1.Value(), 45);
-    EXPECT_EQ(form.Frame1.Left(), -45);
+    EXPECT_EQ(form.Table().HScroll1.Value(), 45);
+    EXPECT_EQ(form.Table().Frame1.Left(), -45);
     Key(2, VK_RIGHT);
-    EXPECT_EQ(form.HScroll1.Value(), 145);
-    form.HScroll1.SetValue(max - 30);
+    EXPECT_EQ(form.Table().HScroll1.Value(), 145);
+    form.Table().HScroll1.SetValue(max - 30);
     Key(2, VK_RIGHT);
-    EXPECT_EQ(form.HScroll1.Value(), max);
+    EXPECT_EQ(form.Table().HScroll1.Value(), max);
     Key(2, VK_UP);  // no sideways move
-    EXPECT_EQ(form.HScroll1.Value(), max);
+    EXPECT_EQ(form.Table().HScroll1.Value(), max);
 }
 
 TEST_F(SyncTest, AFailedTickStopsTheTimerButClicksStillMark) {
     LoadRows(20);
     // One column with a row the others lack: its current row cannot be copied.
-    form.List1[5].AddItem(L"extra");
-    form.List1[5].SetListIndex(20);
-    ASSERT_TRUE(PumpUntil([&] { return !form.Timer1.Enabled(); }, 1000));
+    form.Table().List1[5].AddItem(L"extra");
+    form.Table().List1[5].SetListIndex(20);
+    ASSERT_TRUE(PumpUntil([&] { return !form.Table().Timer1.Enabled(); }, 1000));
 
-    const int top = form.List1[0].TopIndex();
-    form.List1[3].SetTopIndex(top == 6 ? 7 : 6);
+    const int top = form.Table().List1[0].TopIndex();
+    form.Table().List1[3].SetTopIndex(top == 6 ? 7 : 6);
     Pump(120);
-    EXPECT_EQ(form.List1[0].TopIndex(), top);  // nobody follows any more
+    EXPECT_EQ(form.Table().List1[0].TopIndex(), top);  // nobody follows any more
 
-    form.List1[3].SetTopIndex(0);
+    form.Table().List1[3].SetTopIndex(0);
     Click(3, 2);
     EXPECT_EQ(Marks(), MarkedInAll(2));
     Key(3, VK_DOWN);
-    EXPECT_EQ(form.MarkedRow, 3);
+    EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), 3);
 }
 
 }  // namespace

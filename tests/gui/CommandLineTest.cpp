@@ -21,7 +21,7 @@ struct CommandLineTest : ProfileWindowFixture {
     std::wstring Report() {
         EXPECT_NE(form.Handle(), nullptr);
         EXPECT_FALSE(IsWindowVisible(form.Handle()));
-        EXPECT_TRUE(form.Dialog()->Timer1.Enabled());  // the 30 s countdown
+        EXPECT_EQ(form.Dialog()->SecondsLeft(), 30);  // the countdown runs
         return TakeReport(form);
     }
 };

@@ -29,7 +29,6 @@ struct DpiTest : ::testing::Test {
     Form1 form{services, prompter};
 
     void SetUp() override {
-        ClearColorSlots();
         for (int i = 0; i < 20; ++i) api.services.push_back(MakeService(L"Service" + std::to_wstring(i)));
         form.SetEnvironment(environment);
         form.Create();
@@ -85,7 +84,7 @@ struct DpiTest : ::testing::Test {
             EXPECT_EQ(font.lfHeight, -std::lround(control->Font().size * static_cast<float>(dpi) / 72.0f));
         }
         EXPECT_GE(checked, 38) << "the 38 controls of the design, at least";
-        for (const auto& column : form.List1) {
+        for (const auto& column : form.Table().List1) {
             // One text line of the list's font at this DPI, plus 30 twips.
             const WindowDC dc(column.Handle());
             const SelectedObject select(dc.get(), column.FontHandle());
@@ -99,7 +98,7 @@ struct DpiTest : ::testing::Test {
     // The row the table's twips arithmetic finds under a pointer is the row
     // the list hit-tests there and the one painted as marked after a click.
     void ExpectRowUnderPointerIsPainted() {
-        ui::ListBox& names = form.List1[1];
+        ui::ListBox& names = form.Table().List1[1];
         const int dpi = names.Dpi();
         const int rowTwips = names.ItemHeight();
         ASSERT_GT(rowTwips, 0);

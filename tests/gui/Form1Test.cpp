@@ -1,6 +1,7 @@
 // The main window over the fake manager: filters, reloads, the row count in
 // the reload button and the reselection of a row by index.
 #include "mainwindow/Form1.h"
+#include "support/TempProgramEnvironment.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "ui/Twips.h"
@@ -16,7 +17,9 @@ struct Form1Test : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
 
     void SetUp() override {
         for (int i = 0; i < 5; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
@@ -27,15 +30,15 @@ struct Form1Test : ::testing::Test {
 
     std::vector<std::wstring> Names() const {
         std::vector<std::wstring> names;
-        for (int row = 0; row < form.List1[1].ListCount(); ++row) names.push_back(form.List1[1].List(row));
+        for (int row = 0; row < form.Table().List1[1].ListCount(); ++row) names.push_back(form.Table().List1[1].List(row));
         return names;
     }
     // Rows whose flag is set, per column.
     std::vector<std::vector<int>> Marks() const {
         std::vector<std::vector<int>> marks(6);
         for (size_t c = 0; c < 6; ++c)
-            for (int row = 0; row < form.List1[c].ListCount(); ++row)
-                if (form.List1[c].Selected(row)) marks[c].push_back(row);
+            for (int row = 0; row < form.Table().List1[c].ListCount(); ++row)
+                if (form.Table().List1[c].Selected(row)) marks[c].push_back(row);
         return marks;
     }
     void ClickReload() { SendMessageW(form.Command1.Handle(), BM_CLICK, 0, 0); }
@@ -47,7 +50,7 @@ std::vector<std::vector<int>> MarkedInAll(int row) { return std::vector<std::vec
 }  // namespace
 
 TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
-    EXPECT_EQ(form.List1[0].ListCount(), 0);
+    EXPECT_EQ(form.Table().List1[0].ListCount(), 0);
     EXPECT_EQ(form.Command1.Text(), L"读取服务");
     EXPECT_EQ(form.Combo1.ListIndex(), -1);
     EXPECT_EQ(form.Combo1.Text(), L"全部服务");
@@ -57,7 +60,7 @@ TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
     EXPECT_FALSE(form.Command3[1].Enabled());  // no profile to open
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0);
     // The lists sit in the table frame, which receives their drawing requests.
-    for (const auto& column : form.List1) EXPECT_EQ(GetParent(column.Handle()), form.Frame1.Handle());
+    for (const auto& column : form.Table().List1) EXPECT_EQ(GetParent(column.Handle()), form.Table().Frame1.Handle());
     EXPECT_FALSE(GetWindowLongW(form.Handle(), GWL_STYLE) & WS_MAXIMIZEBOX);
     EXPECT_TRUE(GetWindowLongW(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
 }
@@ -65,10 +68,10 @@ TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
 TEST_F(Form1Test, ReloadShowsTheCountAndEnablesTheActions) {
     ClickReload();
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Svc0", L"Svc1", L"Svc2", L"Svc3", L"Svc4"}));
-    for (const auto& column : form.List1) EXPECT_EQ(column.ListCount(), 5);
-    EXPECT_EQ(form.List1[4].List(0), L"停止  ");
+    for (const auto& column : form.Table().List1) EXPECT_EQ(column.ListCount(), 5);
+    EXPECT_EQ(form.Table().List1[4].List(0), L"停止  ");
     EXPECT_EQ(form.Command1.Text(), L"服务数量  (5 个)");
-    EXPECT_EQ(form.VScroll1.Max(), 4);
+    EXPECT_EQ(form.Table().VScroll1.Max(), 4);
     EXPECT_TRUE(form.Command2.Enabled());
     EXPECT_TRUE(form.Command3[0].Enabled());
     EXPECT_EQ(GetFocus(), form.Command1.Handle());
@@ -78,7 +81,7 @@ TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
     api.services.clear();
     ClickReload();
     EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)");
-    EXPECT_EQ(form.VScroll1.Max(), 0);
+    EXPECT_EQ(form.Table().VScroll1.Max(), 0);
     EXPECT_EQ(form.LastIndex(), -1);
     EXPECT_TRUE(form.Command2.Enabled());
     EXPECT_TRUE(form.Command3[0].Enabled());
@@ -146,7 +149,7 @@ TEST_F(Form1Test, ReloadReselectsTheRowOfTheSameIndex) {
     api.Remove(L"Svc0");
     ClickReload();
     EXPECT_EQ(Marks(), MarkedInAll(2));
-    EXPECT_EQ(form.List1[1].List(form.LastIndex()), L"Svc3");
+    EXPECT_EQ(form.Table().List1[1].List(form.LastIndex()), L"Svc3");
 
     for (int index : {4, -1, -2}) {  // 4 is the new row count
         SCOPED_TRACE(index);
@@ -158,23 +161,23 @@ TEST_F(Form1Test, ReloadReselectsTheRowOfTheSameIndex) {
 
 TEST_F(Form1Test, RowCountsAsSelectedWithFiveMarkedColumns) {
     ClickReload();
-    for (size_t c = 0; c < 4; ++c) form.List1[c].SetSelected(1, true);
+    for (size_t c = 0; c < 4; ++c) form.Table().List1[c].SetSelected(1, true);
     EXPECT_EQ(form.LastIndex(), -1);
-    form.List1[4].SetSelected(1, true);
+    form.Table().List1[4].SetSelected(1, true);
     EXPECT_EQ(form.LastIndex(), 1);
 }
 
 TEST_F(Form1Test, ReloadEndsAnySortOfTheHeaders) {
-    for (auto& header : form.Label1) {
+    for (auto& header : form.Table().Label1) {
         header.SetTag(L"1");
         header.SetToolTipText(L"x");
         ui::FontSpec font = header.Font();
         font.italic = true;
         header.SetFont(font);
     }
-    EXPECT_EQ(form.Label1[0].ToolTipText(), L"x");
+    EXPECT_EQ(form.Table().Label1[0].ToolTipText(), L"x");
     form.GetServiceList(-1);
-    for (const auto& header : form.Label1) {
+    for (const auto& header : form.Table().Label1) {
         EXPECT_EQ(header.Tag(), L"");
         EXPECT_EQ(header.ToolTipText(), L"单击右键排序");
         EXPECT_FALSE(header.Font().italic);
@@ -183,7 +186,7 @@ TEST_F(Form1Test, ReloadEndsAnySortOfTheHeaders) {
 }
 
 TEST_F(Form1Test, RowsAreAsHighAsALineOfTheirFontPlus30Twips) {
-    for (const auto& column : form.List1) {
+    for (const auto& column : form.Table().List1) {
         HDC dc = GetDC(column.Handle());
         const HGDIOBJ old = SelectObject(dc, column.FontHandle());
         TEXTMETRICW metrics{};

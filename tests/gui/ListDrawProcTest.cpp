@@ -1,6 +1,6 @@
 // The list painter on a real frame, read back from the screen: the colouring
 // modes, the highlight and focus rectangle of a marked row, a long Chinese
-// text drawn whole, and every other message reaching the old procedure.
+// text drawn whole, and only the lists' items reaching the painter.
 #include "ListPaintSupport.h"
 #include "service/SvcCodes.h"
 #include "ui/Button.h"
@@ -25,15 +25,15 @@ struct ListDrawProcTest : ::testing::Test {
     ui::Frame frame;
     ui::ListBox list;
     ui::Button focusHolder;
-    WNDPROC old = nullptr;
+    ColorScheme colors;
+    int painted = 0;
 
     void SetUp() override {
-        ClearColorSlots();
-        ColorSlot(0, static_cast<std::int32_t>(kRunning));
-        ColorSlot(5, static_cast<std::int32_t>(kHighlight));
-        ColorSlot(19, static_cast<std::int32_t>(kPlainText));
-        ColorSlot(20, static_cast<std::int32_t>(kPlainBack));
-        ColorSlot(21, static_cast<std::int32_t>(kHighlightText));
+        colors.ColorSlot(0, static_cast<std::int32_t>(kRunning));
+        colors.ColorSlot(5, static_cast<std::int32_t>(kHighlight));
+        colors.ColorSlot(19, static_cast<std::int32_t>(kPlainText));
+        colors.ColorSlot(20, static_cast<std::int32_t>(kPlainBack));
+        colors.ColorSlot(21, static_cast<std::int32_t>(kHighlightText));
         form.Create(L"list painter", 11000, 5000);
         frame.Create(form, {0, 0, 10800, 4200});
         list.Create(frame, {100, 100, 10000, 3000});
@@ -43,9 +43,12 @@ struct ListDrawProcTest : ::testing::Test {
         focusHolder.Create(frame, {100, 3300, 1500, 400}, L"focus");
         form.Show();
         focusHolder.SetFocus();  // no row of the list has the focus
-        old = InstallListDrawProc(frame.Handle());
+        frame.DrawItem = [this](const DRAWITEMSTRUCT& item) {
+            ++painted;
+            return ListDrawProc(item, colors);
+        };
+        RedrawWindow(frame.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
-    void TearDown() override { RestoreFrameProc(frame.Handle(), old); }
 
     RECT Row(int index) const {
         RECT rect{};
@@ -77,7 +80,7 @@ TEST_F(ListDrawProcTest, ColouringModesColourTheStateCellByItsText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", row " << c.row);
-        ColorSlot(22, c.mode);
+        colors.ColorSlot(22, c.mode);
         const WindowPixels pixels(list.Handle());
         const RECT row = Row(c.row);
         EXPECT_EQ(pixels.Dominant(row), c.back);
@@ -90,7 +93,7 @@ TEST_F(ListDrawProcTest, MarkedRowIsHighlightedWithAFocusRectangleInEveryMode) {
     list.SetSelected(5, true);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        ColorSlot(22, mode);
+        colors.ColorSlot(22, mode);
         const WindowPixels pixels(list.Handle());
         const RECT row = Row(5);
         EXPECT_EQ(pixels.Dominant(row), kHighlight);
@@ -107,7 +110,7 @@ TEST_F(ListDrawProcTest, MarkedRowIsHighlightedWithAFocusRectangleInEveryMode) {
 }
 
 TEST_F(ListDrawProcTest, LongChineseTextIsDrawnUpToItsLastCharacter) {
-    ColorSlot(22, 2);
+    colors.ColorSlot(22, 2);
     SIZE withoutLast{};
     SIZE whole{};
     {
@@ -131,39 +134,25 @@ TEST_F(ListDrawProcTest, LongChineseTextIsDrawnUpToItsLastCharacter) {
     EXPECT_EQ(ink(behindText), 0);
 }
 
-// The frame's procedure before the painter: records what reaches it.
-struct Recorder {
-    static inline WNDPROC frameOwn = nullptr;
-    static inline std::vector<std::tuple<UINT, WPARAM, LPARAM>> seen;
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message >= WM_APP || message == WM_DRAWITEM) {
-            seen.emplace_back(message, wParam, lParam);
-            return 4711;
-        }
-        return CallWindowProcW(frameOwn, window, message, wParam, lParam);
-    }
-};
+TEST_F(ListDrawProcTest, OnlyTheListsItemsReachThePainter) {
+    painted = 0;
+    RedrawWindow(list.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_GE(painted, 6) << "every row of the list";
 
-TEST_F(ListDrawProcTest, EveryOtherMessageReachesTheOldProcedureUnchanged) {
-    RestoreFrameProc(frame.Handle(), old);
-    Recorder::seen.clear();
-    Recorder::frameOwn = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(frame.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Recorder::Proc)));
-    old = InstallListDrawProc(frame.Handle());
-    ASSERT_EQ(old, &Recorder::Proc);
-    EXPECT_EQ(InstallListDrawProc(frame.Handle()), &Recorder::Proc) << "installing twice keeps the first";
-
-    EXPECT_EQ(SendMessageW(frame.Handle(), WM_APP + 3, 0x1234, 0x5678), 4711);
+    painted = 0;
     DRAWITEMSTRUCT button{};
     button.CtlType = ODT_BUTTON;
     button.hwndItem = focusHolder.Handle();
-    const auto buttonRequest = reinterpret_cast<LPARAM>(&button);
-    EXPECT_EQ(SendMessageW(frame.Handle(), WM_DRAWITEM, 7, buttonRequest), 4711);
-    // The lists' requests are the painter's own.
+    SendMessageW(frame.Handle(), WM_DRAWITEM, 7, reinterpret_cast<LPARAM>(&button));
+    EXPECT_EQ(painted, 0);
+
+    // Without the painter the list paints its rows itself, in its own colours.
+    frame.DrawItem = nullptr;
+    list.SetBackColor(RGB(255, 255, 255));
     RedrawWindow(list.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    const std::vector<std::tuple<UINT, WPARAM, LPARAM>> expected{{WM_APP + 3, 0x1234, 0x5678},
-                                                                 {WM_DRAWITEM, 7, buttonRequest}};
-    EXPECT_EQ(Recorder::seen, expected);
+    const WindowPixels pixels(list.Handle());
+    EXPECT_EQ(pixels.Dominant(Row(0)), RGB(255, 255, 255));
+    EXPECT_EQ(painted, 0);
     // Clicks on the list still reach the toolkit through the frame.
     int clicks = 0;
     list.Click = [&] { ++clicks; };
@@ -172,11 +161,6 @@ TEST_F(ListDrawProcTest, EveryOtherMessageReachesTheOldProcedureUnchanged) {
     SendMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageW(list.Handle(), WM_LBUTTONUP, 0, at);
     EXPECT_EQ(clicks, 1);
-
-    RestoreFrameProc(frame.Handle(), old);
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(frame.Handle(), GWLP_WNDPROC)), &Recorder::Proc);
-    SetWindowLongPtrW(frame.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Recorder::frameOwn));
-    old = nullptr;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "listpaint/ListBackColor.h"
 #include "platform/Win32Environment.h"
+#include "support/TempProgramEnvironment.h"
 #include "ui/Form.h"
 
 namespace varnicle::test {
@@ -139,11 +140,9 @@ class ScriptedEnvironment final : public Environment {
 public:
     std::wstring commandLine;
     int screenWidthTwips = 0;  // 0: the real screen's
-    std::wstring programFolder;  // empty: the real program's
+    std::wstring programFolder;  // empty: a temporary one of its own, with an empty profile folder
 
-    std::wstring ProgramFolder() const override {
-        return programFolder.empty() ? real_.ProgramFolder() : programFolder;
-    }
+    std::wstring ProgramFolder() const override { return programFolder.empty() ? own_.programFolder : programFolder; }
     std::wstring CommandLine() const override { return commandLine; }
     LocalTime Now() const override { return real_.Now(); }
     int ScreenWidthTwips() const override {
@@ -156,15 +155,12 @@ public:
 
 private:
     Win32Environment real_;
+    TempProgramEnvironment own_;
 };
 
-inline void ClearColorSlots() {
-    for (std::int32_t slot = 0; slot < kColorSlotCount; ++slot) ColorSlot(slot, 0);
-}
-
-inline std::vector<std::int32_t> AllColorSlots() {
+inline std::vector<std::int32_t> SlotsOf(const ColorScheme& colors) {
     std::vector<std::int32_t> values;
-    for (std::int32_t slot = 0; slot < kColorSlotCount; ++slot) values.push_back(ColorSlot(slot, -1));
+    for (std::int32_t slot = 0; slot < kColorSlotCount; ++slot) values.push_back(colors.ColorSlot(slot));
     return values;
 }
 

@@ -95,7 +95,7 @@ TEST_F(ProfileApplyTest, WorkedExampleChangesMatchesAndMisses) {
     EXPECT_TRUE(Contains(missing, L"Gamma example"));
     EXPECT_FALSE(Contains(missing, L"Alpha example service"));
     // Every other service of the machine is walked and missing.
-    EXPECT_EQ(missing.size() + 2, static_cast<size_t>(form.List1[1].ListCount()));
+    EXPECT_EQ(missing.size() + 2, static_cast<size_t>(form.Table().List1[1].ListCount()));
     EXPECT_NE(Report().find(L"\r\n\r\n无法建立: " + std::to_wstring(missing.size()) + L"\r\n"), std::wstring::npos);
 
     EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_AUTO_START));
@@ -104,7 +104,7 @@ TEST_F(ProfileApplyTest, WorkedExampleChangesMatchesAndMisses) {
     // The window comes back with the table of every service.
     EXPECT_EQ(form.Combo1.ListIndex(), 0);
     EXPECT_EQ(form.Combo2.ListIndex(), 0);
-    EXPECT_TRUE(form.Frame1.Visible());
+    EXPECT_TRUE(form.Table().Frame1.Visible());
     EXPECT_TRUE(form.Frame2.Enabled());
     EXPECT_FALSE(form.Frame4.Visible());
 
@@ -132,7 +132,7 @@ TEST_F(ProfileApplyTest, MissingFileDescribesNothing) {
     Apply(L"nothere.ini");
     const auto [head, missing] = Split(Report());
     EXPECT_EQ(head, L"建立: 0/N/A\r\n\r\n错误: 0\r\n\r\n\r\n设置: 0\r\n\r\n\r\n无法设置: 0\r\n");
-    EXPECT_EQ(missing.size(), static_cast<size_t>(form.List1[1].ListCount()));
+    EXPECT_EQ(missing.size(), static_cast<size_t>(form.Table().List1[1].ListCount()));
     EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
 }
 

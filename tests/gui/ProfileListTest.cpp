@@ -68,7 +68,7 @@ TEST_F(ProfileListTest, OpenWithNoProfileDisablesTheButton) {
     EXPECT_FALSE(form.Command3[1].Enabled());
     EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");
     EXPECT_TRUE(prompter.shown.empty());  // nothing applied, no report
-    EXPECT_EQ(form.List1[1].ListCount(), 0);
+    EXPECT_EQ(form.Table().List1[1].ListCount(), 0);
 }
 
 TEST_F(ProfileListTest, OpenButtonTipSummarisesTheHeader) {

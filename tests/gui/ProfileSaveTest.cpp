@@ -1,6 +1,7 @@
 // Saving the table to a profile from the window: real files in a temporary
 // program folder, the table from the fake manager.
 #include "ProfileWindowFixture.h"
+#include "TestSeams.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -41,7 +42,7 @@ TEST_F(ProfileSaveTest, WritesTheWorkedExampleByteForByte) {
     EXPECT_TRUE(form.Command3[1].Enabled());
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_FALSE(form.Frame4.Visible());
-    EXPECT_TRUE(form.Frame1.Enabled());
+    EXPECT_TRUE(form.Table().Frame1.Enabled());
     EXPECT_TRUE(form.Frame2.Enabled());
 }
 
@@ -112,7 +113,7 @@ TEST_F(ProfileSaveTest, BarGrowsOneStepPerRow) {
             seen.push_back(form.Shape1[1].Width());
             steps.push_back(text);
             EXPECT_TRUE(form.Frame4.Visible());
-            EXPECT_FALSE(form.Frame1.Enabled());
+            EXPECT_FALSE(form.Table().Frame1.Enabled());
             EXPECT_FALSE(form.Frame2.Enabled());
         });
         prompter.answers = {PromptAnswer::Yes};
@@ -137,7 +138,7 @@ TEST_F(ProfileSaveTest, CancelKeepsTheRowInProgressWhole) {
     EXPECT_NE(text.find(L"数量=6\r\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"[Svc2]\r\n描述=显示 Svc2\r\n启动状态=手动  \r\n"), std::wstring::npos);
     EXPECT_EQ(text.find(L"[Svc3]"), std::wstring::npos);
-    EXPECT_TRUE(form.CancelPressed);
+    EXPECT_TRUE(Form1TestSeam::Run(form).CancelRequested());
     EXPECT_FALSE(form.Frame4.Visible());
 }
 
@@ -181,7 +182,7 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     EXPECT_EQ(prompter.shown[1].text.substr(0, 7), L"不能配置文件夹");
     EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
     EXPECT_FALSE(form.Frame4.Visible());
-    EXPECT_TRUE(form.Frame1.Enabled());
+    EXPECT_TRUE(form.Table().Frame1.Enabled());
     EXPECT_TRUE(form.Frame2.Enabled());
     EXPECT_FALSE(form.Command3[1].Enabled());
     EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");

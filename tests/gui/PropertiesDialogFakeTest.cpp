@@ -2,6 +2,8 @@
 // compact panel, the minimum size, and the report window with its countdown
 // (driven tick by tick, and once by a fast real timer).
 #include "mainwindow/Form1.h"
+#include "support/TempProgramEnvironment.h"
+#include "TestSeams.h"
 #include "service/SvcCodes.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
@@ -20,7 +22,9 @@ struct PropertiesDialogFakeTest : ::testing::Test {
     RecordingScmApi api{fake};
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
 
     void SetUp() override {
         FakeService bare = MakeService(L"Bare", SERVICE_KERNEL_DRIVER);
@@ -87,7 +91,7 @@ TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
 
 TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndClosesOnApply) {
     Form2& panel = Open(form.ChgSets0, 0);
-    EXPECT_TRUE(panel.SettingsOnly);
+    EXPECT_TRUE(panel.SettingsOnly());
     EXPECT_FALSE(HasCaption(panel));
     EXPECT_EQ(panel.Text(), L"");
     EXPECT_EQ(panel.Left(), form.Left());
@@ -103,7 +107,7 @@ TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndCloses
     Click(panel.Command2[0]);
     EXPECT_TRUE(panel.IsOpen());
     EXPECT_EQ(panel.Combo1[1].Text(), L"禁用");
-    EXPECT_EQ(form.List1[5].List(0), L"禁用  ");
+    EXPECT_EQ(form.Table().List1[5].List(0), L"禁用  ");
     EXPECT_EQ(form.LastIndex(), 0);
 
     panel.Combo1[1].SetListIndex(SERVICE_AUTO_START);
@@ -136,7 +140,7 @@ TEST_F(PropertiesDialogFakeTest, ReportInWindowModeEnablesTheMainWindowAgain) {
     // A compact panel used before does not shape the report.
     Click(Open(form.ChgSets0, 0).Command2[1]);
 
-    form.ShowReport(L"建立: 0/N/A\r\n", false);
+    Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n", RunMode::Window);
     Form2& report = *form.Dialog();
     EXPECT_EQ(report.Text(), L"系统服务配置");
     EXPECT_TRUE(HasCaption(report));
@@ -144,7 +148,7 @@ TEST_F(PropertiesDialogFakeTest, ReportInWindowModeEnablesTheMainWindowAgain) {
     EXPECT_TRUE(report.Text1.Visible());
     EXPECT_EQ(report.Text1.Text(), L"建立: 0/N/A\r\n");
     EXPECT_TRUE(report.Command2[2].Visible());
-    EXPECT_FALSE(report.Timer1.Enabled());
+    EXPECT_FALSE(Form2TestSeam::Countdown(report).Enabled());
     EXPECT_FALSE(IsWindowEnabled(form.Handle()));
 
     Click(report.Command2[2]);
@@ -155,17 +159,19 @@ TEST_F(PropertiesDialogFakeTest, ReportInWindowModeEnablesTheMainWindowAgain) {
 }
 
 TEST_F(PropertiesDialogFakeTest, CommandLineReportCountsDownAndEndsTheRun) {
-    form.ShowReport(L"report", true);
+    Form1TestSeam::ShowReport(form, L"report", RunMode::CommandLine);
     Form2& report = *form.Dialog();
-    EXPECT_TRUE(report.Timer1.Enabled());
-    EXPECT_EQ(report.Timer1.Tag(), L"0");
-    report.Timer1.SetInterval(0);  // ticks by hand from here
-    report.Timer1.Tick();
+    ui::Timer& countdown = Form2TestSeam::Countdown(report);
+    EXPECT_TRUE(countdown.Enabled());
+    EXPECT_EQ(report.SecondsLeft(), 30);
+    countdown.SetInterval(0);  // ticks by hand from here
+    countdown.Tick();
     EXPECT_EQ(report.Command2[2].Text(), L"&Close (29)");
-    for (int i = 0; i < 28; ++i) report.Timer1.Tick();
+    EXPECT_EQ(report.SecondsLeft(), 29);
+    for (int i = 0; i < 28; ++i) countdown.Tick();
     EXPECT_EQ(report.Command2[2].Text(), L"&Close (1)");
     EXPECT_TRUE(report.IsOpen());
-    report.Timer1.Tick();
+    countdown.Tick();
     EXPECT_FALSE(report.IsOpen());
     // The main window is not enabled again; it closes once the queue is served.
     EXPECT_FALSE(IsWindowEnabled(form.Handle()));
@@ -173,20 +179,20 @@ TEST_F(PropertiesDialogFakeTest, CommandLineReportCountsDownAndEndsTheRun) {
 }
 
 TEST_F(PropertiesDialogFakeTest, FastCountdownClosesTheReportByItself) {
-    form.ShowReport(L"report", true);
-    form.Dialog()->Timer1.SetInterval(5);
+    Form1TestSeam::ShowReport(form, L"report", RunMode::CommandLine);
+    Form2TestSeam::Countdown(*form.Dialog()).SetInterval(5);
     EXPECT_TRUE(PumpUntil([this] { return form.Handle() == nullptr; }, 5000));
-    EXPECT_EQ(form.Dialog()->Timer1.Tag(), L"30");
+    EXPECT_EQ(Form2TestSeam::SecondsCounted(*form.Dialog()), 30);
 }
 
 TEST_F(PropertiesDialogFakeTest, RightPressStopsTheCountdown) {
-    form.ShowReport(L"report", true);
+    Form1TestSeam::ShowReport(form, L"report", RunMode::CommandLine);
     Form2& report = *form.Dialog();
-    report.Timer1.SetInterval(5);
-    ASSERT_TRUE(PumpUntil([&] { return report.Timer1.Tag() != L"0"; }, 2000));
+    Form2TestSeam::Countdown(report).SetInterval(5);
+    ASSERT_TRUE(PumpUntil([&] { return report.SecondsLeft() < 30; }, 2000));
     SendMessageW(report.Command2[2].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
     SendMessageW(report.Command2[2].Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_FALSE(report.Timer1.Enabled());
+    EXPECT_FALSE(Form2TestSeam::Countdown(report).Enabled());
     EXPECT_EQ(report.Command2[2].Text(), L"&Close");
     PumpUntil([] { return false; }, 300);  // well past the rest of a fast countdown
     EXPECT_TRUE(report.IsOpen());

@@ -2,6 +2,7 @@
 // service: the details text line by line, apply sending only what changed,
 // and a service deleted while its dialog is open.
 #include "mainwindow/Form1.h"
+#include "support/TempProgramEnvironment.h"
 #include "service/Win32ScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "support/RecordingScmApi.h"
@@ -31,7 +32,9 @@ struct PropertiesDialogRealTest : ::testing::Test {
     RecordingScmApi api{real};
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
     int row = -1;
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
@@ -98,7 +101,7 @@ TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyCh
     EXPECT_EQ(ConfigOf(service, buffer)->dwErrorControl, DWORD{SERVICE_ERROR_NORMAL});
     EXPECT_NE(dialog.Text1.Text().find(L"启动类型:\r\n禁用  \r\n"), std::wstring::npos);
     EXPECT_EQ(form.LastIndex(), row);
-    EXPECT_EQ(form.List1[5].List(row), L"禁用  ");
+    EXPECT_EQ(form.Table().List1[5].List(row), L"禁用  ");
     EXPECT_TRUE(prompter.shown.empty());
 
     Click(dialog.Command2[1]);

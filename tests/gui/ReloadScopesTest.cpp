@@ -1,6 +1,7 @@
 // What a reload of the shown main window holds for its duration and gives
 // back at its end, on every path: the wait cursor and the lists' redrawing.
 #include "mainwindow/Form1.h"
+#include "support/TempProgramEnvironment.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "ui/RedrawScope.h"
@@ -18,7 +19,9 @@ struct ReloadScopesTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
     const HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
 
     // What the fill saw, taken at its first service.
@@ -30,7 +33,7 @@ struct ReloadScopesTest : ::testing::Test {
         api.beforeOpenService = [this](const std::wstring& name, DWORD) {
             if (name != L"Svc0") return;
             waitCursorDuringFill = GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
-            for (const auto& list : form.List1) listsSuspendedDuringFill += ui::RedrawScope::IsSuspended(list.Handle());
+            for (const auto& list : form.Table().List1) listsSuspendedDuringFill += ui::RedrawScope::IsSuspended(list.Handle());
         };
         form.Create();
         form.Show();
@@ -40,7 +43,7 @@ struct ReloadScopesTest : ::testing::Test {
 
     void ExpectGivenBack() {
         EXPECT_EQ(GetCursor(), cross);
-        for (const auto& list : form.List1) EXPECT_FALSE(ui::RedrawScope::IsSuspended(list.Handle()));
+        for (const auto& list : form.Table().List1) EXPECT_FALSE(ui::RedrawScope::IsSuspended(list.Handle()));
     }
 };
 
@@ -53,7 +56,7 @@ TEST_F(ReloadScopesTest, ReloadHoldsBothAndLeavesEveryListRedrawn) {
     EXPECT_EQ(listsSuspendedDuringFill, 6);
     ExpectGivenBack();
     ui::Form::DoEvents();
-    for (const auto& list : form.List1) {
+    for (const auto& list : form.Table().List1) {
         EXPECT_FALSE(GetUpdateRect(list.Handle(), nullptr, FALSE)) << "a list was left unpainted";
         // The scroll range follows the rows only once the list may redraw.
         SCROLLINFO info{sizeof(info), SIF_RANGE, 0, 0, 0, 0, 0};

@@ -1,6 +1,7 @@
 // The cell under the pointer as the column's tooltip and in the detail box,
 // and the context menu on a right press over a row.
 #include "TableFixture.h"
+#include "TestSeams.h"
 
 #include <vector>
 
@@ -28,12 +29,21 @@ public:
 
     int opened = 0;
     std::vector<POINT> places;  // top left of each menu on the screen
+    // The entries of each menu opened, read from the menu itself: captions,
+    // a submenu's entries behind its caption and " > ".
+    std::vector<std::vector<std::wstring>> entries;
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
         const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (code == HC_ACTION && current_) {
             if (message->message == WM_ENTERMENULOOP) ++current_->opened;
+            if (message->message == WM_INITMENUPOPUP && HIWORD(message->lParam) == FALSE &&
+                current_->entries.size() < static_cast<size_t>(current_->opened)) {
+                std::vector<std::wstring> read;
+                ReadEntries(reinterpret_cast<HMENU>(message->wParam), L"", read);
+                current_->entries.push_back(read);
+            }
             if (message->message == WM_ENTERIDLE && message->wParam == MSGF_MENU) {
                 RECT rect{};
                 GetWindowRect(reinterpret_cast<HWND>(message->lParam), &rect);
@@ -44,6 +54,17 @@ private:
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
+    static void ReadEntries(HMENU menu, const std::wstring& prefix, std::vector<std::wstring>& read) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[128] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
+            if (HMENU sub = GetSubMenu(menu, i))
+                ReadEntries(sub, prefix + caption + L" > ", read);
+            else
+                read.push_back(prefix + caption);
+        }
+    }
+
     static inline MenuWatch* current_ = nullptr;
     HHOOK hook_ = nullptr;
 };
@@ -51,11 +72,11 @@ private:
 TEST_F(RowTipsTest, PointerOverARowShowsItsWholeTextAndBelowTheRowsTheHeader) {
     LoadRows(5);
     const auto move = [&](size_t c, int row) {
-        Mouse(form.List1[c].Handle(), WM_MOUSEMOVE, 0, 10, RowY(c, row));
-        return form.ToolTips().Text(form.List1[c].Handle());
+        Mouse(form.Table().List1[c].Handle(), WM_MOUSEMOVE, 0, 10, RowY(c, row));
+        return form.ToolTips().Text(form.Table().List1[c].Handle());
     };
     EXPECT_EQ(move(3, 3), L"C:\\svc\\Svc103.exe (单击右键查询属性及设置)");
-    EXPECT_EQ(form.List1[3].ToolTipText(), L"C:\\svc\\Svc103.exe (单击右键查询属性及设置)");
+    EXPECT_EQ(form.Table().List1[3].ToolTipText(), L"C:\\svc\\Svc103.exe (单击右键查询属性及设置)");
     EXPECT_EQ(move(3, 0), L"C:\\svc\\Svc100.exe (单击右键查询属性及设置)");
     EXPECT_EQ(move(2, 5), L"服务描述");
     EXPECT_EQ(move(3, 9), L"服务路径");
@@ -68,9 +89,9 @@ TEST_F(RowTipsTest, PressAndReleasePutTheCellIntoTheDetailBox) {
     LoadRows(5);
     Click(1, 2);
     EXPECT_EQ(form.Text1.Text(), L"Svc102");
-    EXPECT_EQ(form.List1[1].ToolTipText(), L"Svc102 (单击右键查询属性及设置)");
+    EXPECT_EQ(form.Table().List1[1].ToolTipText(), L"Svc102 (单击右键查询属性及设置)");
     Click(2, 4);
-    EXPECT_EQ(form.Text1.Text(), form.List1[2].List(4));
+    EXPECT_EQ(form.Text1.Text(), form.Table().List1[2].List(4));
     Click(2, 7);  // below the last row
     EXPECT_EQ(form.Text1.Text(), L"");
 }
@@ -78,12 +99,12 @@ TEST_F(RowTipsTest, PressAndReleasePutTheCellIntoTheDetailBox) {
 TEST_F(RowTipsTest, RightPressOnARowMarksItAndOpensTheMenuAtThePointer) {
     LoadRows(5);
     MenuWatch watch;
-    HWND list = form.List1[4].Handle();
+    HWND list = form.Table().List1[4].Handle();
     const int y = RowY(4, 3);
     Mouse(list, WM_RBUTTONDOWN, MK_RBUTTON, 20, y);
     EXPECT_EQ(watch.opened, 1);
     EXPECT_EQ(Marks(), MarkedInAll(3));
-    EXPECT_EQ(form.ActiveColumn, 4);
+    EXPECT_EQ(ServiceTableTestSeam::ActiveColumn(form.Table()), 4);
     POINT at{20, y};
     ClientToScreen(list, &at);
     ASSERT_EQ(watch.places.size(), 1u);
@@ -96,19 +117,32 @@ TEST_F(RowTipsTest, RightPressOnARowMarksItAndOpensTheMenuAtThePointer) {
     EXPECT_EQ(Marks(), MarkedInAll(3));
 
     LoadRows(0);
-    Mouse(form.List1[1].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, 20, 5);
+    Mouse(form.Table().List1[1].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, 20, 5);
     EXPECT_EQ(watch.opened, 1);
     EXPECT_EQ(form.Text1.Text(), L"");
+}
+
+TEST_F(RowTipsTest, MenuOffersTheDialogTheStateActionsInASubmenuAndTheSearch) {
+    LoadRows(3);
+    MenuWatch watch;
+    Click(2, 1, /*right=*/true);
+    ASSERT_EQ(watch.entries.size(), 1u);
+    const std::vector<std::wstring> expected{
+        L"属性及设置",          L"设置",
+        L"服务状态 > 启动服务", L"服务状态 > 停止服务", L"服务状态 > 暂停服务", L"服务状态 > 恢复服务",
+        L"服务状态 > 卸载服务", L"搜索服务",
+    };
+    EXPECT_EQ(watch.entries[0], expected);
 }
 
 TEST_F(RowTipsTest, RightPressOpensTheMenuAlsoWhenTheTableIsScrolledSideways) {
     LoadRows(5);
     form.SetWidth(7000);
     ui::Form::DoEvents();
-    SendMessageW(form.Handle(), WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(form.HScroll1.Handle()));
-    ASSERT_LT(form.Frame1.Left(), -3000);
+    SendMessageW(form.Handle(), WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(form.Table().HScroll1.Handle()));
+    ASSERT_LT(form.Table().Frame1.Left(), -3000);
     MenuWatch watch;
-    HWND list = form.List1[5].Handle();
+    HWND list = form.Table().List1[5].Handle();
     const int y = RowY(5, 1);
     Mouse(list, WM_RBUTTONDOWN, MK_RBUTTON, 15, y);
     ASSERT_EQ(watch.places.size(), 1u);

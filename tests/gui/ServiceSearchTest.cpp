@@ -1,6 +1,7 @@
 // The search panel: first letters of a cell in the active column, the next
 // match after the last one with wrap-around, the result line.
 #include "TableFixture.h"
+#include "TestSeams.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -18,28 +19,28 @@ protected:
         SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
     }
     void Type(const std::wstring& text) {
-        for (wchar_t ch : text) SendMessageW(form.Text2.Handle(), WM_CHAR, ch, 1);
+        for (wchar_t ch : text) SendMessageW(form.Table().Text2.Handle(), WM_CHAR, ch, 1);
     }
-    void Clear() { SendMessageW(form.Text2.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"")); }
-    void Next() { SendMessageW(form.Command7[1].Handle(), BM_CLICK, 0, 0); }
-    std::wstring Found() const { return form.SearchFrom < 0 ? L"" : form.List1[1].List(form.SearchFrom); }
+    void Clear() { SendMessageW(form.Table().Text2.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"")); }
+    void Next() { SendMessageW(form.Table().Command7[1].Handle(), BM_CLICK, 0, 0); }
+    std::wstring Found() const { return ServiceTableTestSeam::SearchFrom(form.Table()) < 0 ? L"" : form.Table().List1[1].List(ServiceTableTestSeam::SearchFrom(form.Table())); }
 };
 
 TEST_F(SearchTest, PanelOpensOverTheLowerPanelNamingTheActiveColumn) {
     Click(1, 0);
-    form.SearchFrom = 4;
-    form.Text2.SetText(L"old");
+    ServiceTableTestSeam::SetSearchFrom(form.Table(), 4);
+    form.Table().Text2.SetText(L"old");
     OpenPanel();
-    EXPECT_TRUE(form.Frame5.Visible());
-    EXPECT_EQ(form.Frame5.Text(), L"搜索服务 服务名称");
-    EXPECT_EQ(form.Frame5.Left(), form.Frame2.Left() + 3090);
-    EXPECT_EQ(form.Frame5.Top(), form.Frame2.Top());
-    EXPECT_EQ(form.Text2.Text(), L"");
-    EXPECT_EQ(form.Label9.Text(), L"");
-    EXPECT_EQ(form.SearchFrom, -1);
+    EXPECT_TRUE(form.Table().Frame5.Visible());
+    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称");
+    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Top(), form.Frame2.Top());
+    EXPECT_EQ(form.Table().Text2.Text(), L"");
+    EXPECT_EQ(form.Table().Label9.Text(), L"");
+    EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), -1);
 
-    SendMessageW(form.Command7[0].Handle(), BM_CLICK, 0, 0);
-    EXPECT_FALSE(form.Frame5.Visible());
+    SendMessageW(form.Table().Command7[0].Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form.Table().Frame5.Visible());
 }
 
 TEST_F(SearchTest, FirstLettersFindTheFirstMatchIgnoringCaseAndNarrowFromTheTop) {
@@ -47,9 +48,9 @@ TEST_F(SearchTest, FirstLettersFindTheFirstMatchIgnoringCaseAndNarrowFromTheTop)
     OpenPanel();
     Type(L"w");
     EXPECT_EQ(Found(), L"Winmgmt");
-    EXPECT_EQ(form.Label9.Text(), L"搜索相关服务");
+    EXPECT_EQ(form.Table().Label9.Text(), L"搜索相关服务");
     EXPECT_EQ(Marks(), MarkedInAll(1));
-    EXPECT_EQ(form.MarkedRow, 1);
+    EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), 1);
     Next();
     EXPECT_EQ(Found(), L"wuauserv");
     Type(L"e");  // "we": from the top again
@@ -79,18 +80,18 @@ TEST_F(SearchTest, NothingFoundKeepsTheMarkAndNextThenSearchesFromTheTop) {
     Click(1, 2);
     OpenPanel();
     Type(L"zz");
-    EXPECT_EQ(form.Label9.Text(), L"不存在相关服务");
-    EXPECT_EQ(form.SearchFrom, -1);
+    EXPECT_EQ(form.Table().Label9.Text(), L"不存在相关服务");
+    EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), -1);
     EXPECT_EQ(Marks(), MarkedInAll(2));
 
-    form.Text2.SetText(L"a");
+    form.Table().Text2.SetText(L"a");
     EXPECT_EQ(Found(), L"alpha");
-    form.SearchFrom = -1;
+    ServiceTableTestSeam::SetSearchFrom(form.Table(), -1);
     Next();
     EXPECT_EQ(Found(), L"alpha");
 
     Clear();  // an empty text matches nothing
-    EXPECT_EQ(form.Label9.Text(), L"不存在相关服务");
+    EXPECT_EQ(form.Table().Label9.Text(), L"不存在相关服务");
     EXPECT_EQ(Marks(), MarkedInAll(0));
 }
 
@@ -98,22 +99,22 @@ TEST_F(SearchTest, APressInAnotherColumnBetweenSearchesSwitchesTheColumn) {
     Click(1, 0);
     OpenPanel();
     Type(L"显示 b");
-    EXPECT_EQ(form.Label9.Text(), L"不存在相关服务");  // not a name
+    EXPECT_EQ(form.Table().Label9.Text(), L"不存在相关服务");  // not a name
     Click(2, 5);  // the description column
     Next();
-    EXPECT_EQ(form.SearchFrom, 2);
-    EXPECT_EQ(form.Label9.Text(), L"搜索相关服务");
-    EXPECT_EQ(form.Frame5.Text(), L"搜索服务 服务名称");  // the caption keeps the column it was opened for
+    EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), 2);
+    EXPECT_EQ(form.Table().Label9.Text(), L"搜索相关服务");
+    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称");  // the caption keeps the column it was opened for
 }
 
 TEST_F(SearchTest, AnEmptyTableFindsNothing) {
     LoadNames({});
     OpenPanel();
     Type(L"w");
-    EXPECT_EQ(form.Label9.Text(), L"不存在相关服务");
+    EXPECT_EQ(form.Table().Label9.Text(), L"不存在相关服务");
     Next();
-    EXPECT_EQ(form.Label9.Text(), L"不存在相关服务");
-    EXPECT_EQ(form.SearchFrom, -1);
+    EXPECT_EQ(form.Table().Label9.Text(), L"不存在相关服务");
+    EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), -1);
 }
 
 }  // namespace

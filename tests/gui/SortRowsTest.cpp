@@ -47,6 +47,20 @@ TEST(SortRows, KeysCompareLowerCasedByCodeUnit) {
     }
 }
 
+TEST(SortRows, EqualKeysComeOutInTheOrderTheHalvingGapsGive) {
+    // Worked by hand: gaps 3, 1 over ids 0..6 with keys b a b a c a b. Gap 3
+    // swaps rows 0/3 and 2/5 (b>a) in one pass; gap 1 then bubbles the rest.
+    // A stable sort would give a:1,3,5 b:0,2,6 c:4 — this one does not.
+    const std::wstring keys[] = {L"b", L"a", L"B", L"a", L"c", L"A", L"b"};
+    std::vector<TableRow> rows;
+    for (int i = 0; i < 7; ++i) rows.push_back(Row(keys[i], i));
+    SortRowsAscending(rows, 2);
+    std::vector<std::wstring> ids;
+    for (const auto& row : rows) ids.push_back(row[0]);
+    const std::vector<std::wstring> expected{L"3/0", L"1/0", L"5/0", L"0/0", L"2/0", L"6/0", L"4/0"};
+    EXPECT_EQ(ids, expected);
+}
+
 TEST(SortRows, RowsMoveWholeAndEqualKeysComeOutTheSameEveryTime) {
     std::mt19937 random(7);
     std::vector<TableRow> rows;

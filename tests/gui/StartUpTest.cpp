@@ -1,7 +1,7 @@
 // The main window's start-up and closing: the window prepared with the
-// user's colours and the list painter, a command line leaving it
-// unprepared, the width fitted to a narrow screen, and the frame's own
-// procedure given back on closing.
+// user's colours, the list painter and the column synchronisation, a command
+// line leaving it unprepared, the width fitted to a narrow screen, and the
+// painter and timers let go on closing.
 #include <algorithm>
 
 #include "ListPaintSupport.h"
@@ -11,6 +11,7 @@
 #include "support/RecordingPrompter.h"
 #include "support/TempProgramEnvironment.h"
 #include "TableDriving.h"
+#include "TestSeams.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -26,7 +27,6 @@ struct StartUpTest : ::testing::Test {
     Form1 form{services, prompter};
 
     void SetUp() override {
-        ClearColorSlots();
         api.services = {MakeService(L"Alpha"), MakeService(L"Beta")};
         form.SetEnvironment(environment);
         form.Create();
@@ -35,22 +35,19 @@ struct StartUpTest : ::testing::Test {
         form.Show();
         ui::Form::DoEvents();
     }
-    WNDPROC FrameProc() const {
-        return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(form.Frame1.Handle(), GWLP_WNDPROC));
-    }
-    WNDPROC FrameClassProc() const {
-        return reinterpret_cast<WNDPROC>(GetClassLongPtrW(form.Frame1.Handle(), GCLP_WNDPROC));
-    }
-    // Closes the window and tells which procedure the frame had once Unload ran.
-    WNDPROC CloseAndReadFrameProc() {
-        WNDPROC afterUnload = nullptr;
+    bool Painting() const { return static_cast<bool>(form.Table().Frame1.DrawItem); }
+    bool AnyTimerRuns() const { return form.Table().Timer1.Enabled() || form.Timer2.Enabled(); }
+    // Closes the window; true when, once Unload ran, the painter was let go
+    // and no timer ran any more.
+    bool CloseLeavesNothingRunning() {
+        bool quiet = false;
         auto unload = form.Unload;
         form.Unload = [&](bool& cancel) {
             if (unload) unload(cancel);
-            afterUnload = FrameProc();
+            quiet = !Painting() && !AnyTimerRuns();
         };
         form.Close();
-        return afterUnload;
+        return quiet;
     }
 };
 
@@ -59,17 +56,21 @@ TEST_F(StartUpTest, WindowModePreparesColoursButtonsAndPainterAndClosingRestores
     settings.Set(L"Color 20", std::to_wstring(RGB(240, 230, 200)));
     settings.Set(L"Color 22", L"1");
     Start();
-    EXPECT_EQ(ColorSlot(20, -1), static_cast<std::int32_t>(RGB(240, 230, 200)));
-    for (const auto& column : form.List1) EXPECT_EQ(column.BackColor(), RGB(240, 230, 200));
+    EXPECT_EQ(Form1TestSeam::Colors(form).ColorSlot(20), static_cast<std::int32_t>(RGB(240, 230, 200)));
+    for (const auto& column : form.Table().List1) EXPECT_EQ(column.BackColor(), RGB(240, 230, 200));
     EXPECT_FALSE(form.Command2.Enabled());
     EXPECT_FALSE(form.Command3[0].Enabled());
     EXPECT_FALSE(form.Command3[1].Enabled());  // no profile to open
-    EXPECT_EQ(form.OldFrameProc, FrameClassProc());
-    EXPECT_EQ(FrameProc(), &ListDrawProc);
+    EXPECT_TRUE(Painting());
+    EXPECT_TRUE(form.Table().Timer1.Enabled()) << "the columns are kept in step";
     EXPECT_EQ(form.Width(), 11880) << "a screen wide enough leaves the width alone";
     EXPECT_TRUE(IsWindowVisible(form.Handle()));
 
-    EXPECT_EQ(CloseAndReadFrameProc(), FrameClassProc());
+    form.GetServiceList(-1);
+    SelectRow(form, 0);
+    SendMessageW(form.Command2.Handle(), BM_CLICK, 0, 0);  // starts Alpha: Timer2 polls
+    ASSERT_TRUE(form.Timer2.Enabled());
+    EXPECT_TRUE(CloseLeavesNothingRunning());
     EXPECT_EQ(form.Handle(), nullptr);
 }
 
@@ -96,9 +97,9 @@ TEST_F(StartUpTest, MissingBackColourKeyGivesBlackLists) {
     settings.Set(L"Color Set", L"YES");
     Start();
     form.GetServiceList(-1);  // rows of the table over the list's own background
-    const WindowPixels pixels(form.List1[2].Handle());
+    const WindowPixels pixels(form.Table().List1[2].Handle());
     RECT client{};
-    GetClientRect(form.List1[2].Handle(), &client);
+    GetClientRect(form.Table().List1[2].Handle(), &client);
     EXPECT_EQ(pixels.Dominant(client), RGB(0, 0, 0));
 }
 
@@ -108,18 +109,17 @@ TEST_F(StartUpTest, CommandLineLeavesTheWindowUnprepared) {
     environment.commandLine = L"Save=CurrentConfiguration.ini";
     environment.screenWidthTwips = 6000;
     settings.Set(L"Color Set", L"YES");
-    ColorSlot(0, 4242);
+    settings.Set(L"Color 00", L"4242");
     Start();
-    EXPECT_EQ(ColorSlot(0, -1), 4242) << "display settings not loaded";
-    for (const auto& column : form.List1) EXPECT_EQ(column.BackColor(), RGB(255, 255, 255));
-    EXPECT_EQ(form.OldFrameProc, nullptr);
-    EXPECT_EQ(FrameProc(), FrameClassProc());
+    EXPECT_EQ(Form1TestSeam::Colors(form), ColorScheme{}) << "display settings not loaded";
+    for (const auto& column : form.Table().List1) EXPECT_EQ(column.BackColor(), RGB(255, 255, 255));
+    EXPECT_FALSE(Painting());
+    EXPECT_FALSE(AnyTimerRuns()) << "no column synchronisation without the window";
     // The command-line mode ran instead: it saved and ended the program.
     EXPECT_TRUE(FileExists(ProfilePathIn(elsewhere, L"CurrentConfiguration.ini")));
     EXPECT_EQ(form.Handle(), nullptr);
     EXPECT_EQ(form.Combo4.ListCount(), 0) << "no profile list";
     EXPECT_EQ(form.Width(), 11880) << "no width check";
-    EXPECT_EQ(CloseAndReadFrameProc(), FrameClassProc()) << "closing restores nothing";
 }
 
 TEST_F(StartUpTest, DesignWiderThanTheScreenIsNarrowedToItAtTheTopLeft) {
@@ -151,15 +151,15 @@ TEST_F(StartUpTest, DesignWiderThanTheScreenIsNarrowedToItAtTheTopLeft) {
 TEST_F(StartUpTest, LoadedTableIsPaintedInTheUsersColours) {
     Start();  // nothing stored: the built-in set, mode 1
     form.GetServiceList(-1);
-    ASSERT_EQ(form.List1[4].List(0), SvcStateText(1));
-    const WindowPixels pixels(form.List1[4].Handle());
+    ASSERT_EQ(form.Table().List1[4].List(0), SvcStateText(1));
+    const WindowPixels pixels(form.Table().List1[4].Handle());
     RECT row{};
-    SendMessageW(form.List1[4].Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessageW(form.Table().List1[4].Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
     // The start-type column lies over the state column's right edge: look
     // only at the part of the row that is the state column's own.
     RECT neighbour{};
-    GetWindowRect(form.List1[5].Handle(), &neighbour);
-    MapWindowPoints(HWND_DESKTOP, form.List1[4].Handle(), reinterpret_cast<POINT*>(&neighbour), 2);
+    GetWindowRect(form.Table().List1[5].Handle(), &neighbour);
+    MapWindowPoints(HWND_DESKTOP, form.Table().List1[4].Handle(), reinterpret_cast<POINT*>(&neighbour), 2);
     row.right = std::min(row.right, neighbour.left);
     EXPECT_EQ(pixels.Dominant(row), GetSysColor(COLOR_WINDOW));
     EXPECT_GE(pixels.Blends(row, GetSysColor(COLOR_WINDOW), RGB(192, 0, 0)), 5) << "\"停止  \" in slot 1's colour";

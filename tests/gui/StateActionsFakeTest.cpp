@@ -2,10 +2,12 @@
 // show on demand: a service that never reaches the aimed state (the run
 // gives up after 31 polls), the selection checks and the menu's road.
 #include "mainwindow/Form1.h"
+#include "support/TempProgramEnvironment.h"
 #include "service/SvcCodes.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "TableDriving.h"
+#include "TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,9 @@ struct StateActionsFakeTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
 
     void SetUp() override {
         for (int i = 0; i < 4; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
@@ -37,46 +41,52 @@ struct StateActionsFakeTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(StateActionsFakeTest, RunThatNeverReachesTheStateGivesUpAfter31Polls) {
+TEST_F(StateActionsFakeTest, RunThatNeverReachesTheStateGivesUpAfter31PollsShowingWhereItStands) {
     SelectRow(form, 1);
+    api.Find(L"Svc1")->startedState = SERVICE_START_PENDING;  // it never gets further
     Click(form.Command2);  // no entry chosen: starts
-    EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_RUNNING});
-    api.Find(L"Svc1")->state = SERVICE_STOPPED;  // the start failed afterwards
+    EXPECT_EQ(form.Table().List1[4].List(1), L"启动  ");
     EXPECT_TRUE(form.Timer2.Enabled());
     Poll(30);
     EXPECT_TRUE(form.Timer2.Enabled());
-    EXPECT_EQ(form.PollCount, 30);
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 30);
+    api.Find(L"Svc1")->state = SERVICE_STOPPED;  // the start failed in the end
     Poll(1);
     EXPECT_FALSE(form.Timer2.Enabled());
-    EXPECT_EQ(form.PollCount, 0);
-    EXPECT_EQ(form.List1[4].List(1), L"停止  ");
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
+    // Given up without a box, but the row shows the state it is in, not its pending text.
+    EXPECT_EQ(form.Table().List1[4].List(1), L"停止  ");
+    EXPECT_TRUE(prompter.shown.empty());
 
     // The next run counts from 0 again, and ends when the state is reached.
     api.Find(L"Svc1")->state = SERVICE_RUNNING;
     form.ChangeSvcState(1, L"Svc1");
     api.Find(L"Svc1")->state = SERVICE_STOP_PENDING;
     Poll(5);
-    EXPECT_EQ(form.PollCount, 5);
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 5);
     api.Find(L"Svc1")->state = SERVICE_STOPPED;
     Poll(1);
     EXPECT_FALSE(form.Timer2.Enabled());
-    EXPECT_EQ(form.PollCount, 0);
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
 }
 
-TEST_F(StateActionsFakeTest, SecondCommandWhilePollingKeepsTheCount) {
+TEST_F(StateActionsFakeTest, SecondCommandWhilePollingCountsAfreshAndShowsTheFirstWhereItStands) {
+    api.Find(L"Svc0")->startedState = SERVICE_START_PENDING;
     SelectRow(form, 0);
     form.ChangeSvcState(0, L"Svc0");
-    api.Find(L"Svc0")->state = SERVICE_START_PENDING;
+    EXPECT_EQ(form.Table().List1[4].List(0), L"启动  ");
     Poll(10);
+    api.Find(L"Svc0")->state = SERVICE_STOPPED;  // the first start failed meanwhile
     SelectRow(form, 2);
     form.ChangeSvcState(0, L"Svc2");
-    EXPECT_EQ(form.ActionSvc, L"Svc2");
-    EXPECT_EQ(form.ActionRow, 2);
-    EXPECT_EQ(form.PollCount, 10);
+    EXPECT_EQ(Form1TestSeam::Poll(form).ActionSvc, L"Svc2");
+    EXPECT_EQ(Form1TestSeam::Poll(form).ActionRow, 2);
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
+    EXPECT_EQ(form.Table().List1[4].List(0), L"停止  ");
     EXPECT_TRUE(form.Timer2.Enabled());
     Poll(1);  // Svc2 is running: the run ends on its row
     EXPECT_FALSE(form.Timer2.Enabled());
-    EXPECT_EQ(form.List1[4].List(2), L"运行  ");
+    EXPECT_EQ(form.Table().List1[4].List(2), L"运行  ");
 }
 
 TEST_F(StateActionsFakeTest, NothingIsSentWithoutASelectedRow) {
@@ -97,7 +107,7 @@ TEST_F(StateActionsFakeTest, MenuItemsActByTheirIndex) {
     SelectRow(form, 2);
     MenuCommand(*form.Cserv[2]);
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_PAUSED});
-    EXPECT_EQ(form.ExpectedState, SERVICE_PAUSED);
+    EXPECT_EQ(Form1TestSeam::Poll(form).ExpectedState, SERVICE_PAUSED);
     MenuCommand(*form.Cserv[1]);
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
     // The menu leaves the action box and its button alone.
@@ -109,7 +119,7 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     SelectRow(form, 0);
     MenuCommand(*form.Cserv[4]);
     EXPECT_EQ(api.Find(L"Svc0"), nullptr);
-    EXPECT_EQ(form.List1[1].List(0), L"Svc1");
+    EXPECT_EQ(form.Table().List1[1].List(0), L"Svc1");
     EXPECT_EQ(form.LastIndex(), -1);
 
     // A refused uninstall names the state text of code 0.

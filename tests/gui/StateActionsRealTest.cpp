@@ -2,12 +2,14 @@
 // project's test service: each command, its polling to the aimed state, the
 // uninstall question, refused commands, and a selection moved while polling.
 #include "mainwindow/Form1.h"
+#include "support/TempProgramEnvironment.h"
 #include "service/SvcCodes.h"
 #include "service/Win32ScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "support/RecordingScmApi.h"
 #include "support/ServiceFixture.h"
 #include "TableDriving.h"
+#include "TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,9 @@ struct StateActionsRealTest : ::testing::Test {
     RecordingScmApi api{real};
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
 
@@ -46,7 +50,7 @@ struct StateActionsRealTest : ::testing::Test {
     bool PollingEnds() {
         return PumpUntil([this] { return !form.Timer2.Enabled(); });
     }
-    std::wstring StateCell(int row) const { return form.List1[4].List(row); }
+    std::wstring StateCell(int row) const { return form.Table().List1[4].List(row); }
     static DWORD StateOf(const std::wstring& name) {
         const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
         const ScmHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
@@ -63,7 +67,7 @@ TEST_F(StateActionsRealTest, EachCommandIsPolledUntilItsStateAndRewritesOnlyTheC
     const int row = Select(service.Name());
     ASSERT_GE(row, 0);
     // A reload would put the description back: only the state cell may change.
-    form.List1[2].SetList(row, L"marker");
+    form.Table().List1[2].SetList(row, L"marker");
 
     struct Step {
         int action;
@@ -81,9 +85,9 @@ TEST_F(StateActionsRealTest, EachCommandIsPolledUntilItsStateAndRewritesOnlyTheC
         ASSERT_TRUE(PollingEnds());
         EXPECT_EQ(StateOf(service.Name()), step.state);
         EXPECT_EQ(StateCell(row), SvcStateText(step.state));
-        EXPECT_EQ(form.PollCount, 0);
+        EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
     }
-    EXPECT_EQ(form.List1[2].List(row), L"marker");
+    EXPECT_EQ(form.Table().List1[2].List(row), L"marker");
     EXPECT_EQ(form.LastIndex(), row);
     EXPECT_TRUE(prompter.shown.empty());
 }
@@ -111,9 +115,9 @@ TEST_F(StateActionsRealTest, SelectionMovedWhilePollingReloadsTheTableKeepingIt)
     Act(0);
     const int otherRow = RowOf(form, other.Name());
     SelectRow(form, otherRow);
-    form.List1[2].SetList(otherRow, L"marker");
+    form.Table().List1[2].SetList(otherRow, L"marker");
     ASSERT_TRUE(PollingEnds());
-    EXPECT_NE(form.List1[2].List(otherRow), L"marker");  // the whole table was read again
+    EXPECT_NE(form.Table().List1[2].List(otherRow), L"marker");  // the whole table was read again
     EXPECT_EQ(form.LastIndex(), otherRow);
     EXPECT_EQ(StateCell(RowOf(form, acted.Name())), L"运行  ");
 }
@@ -123,8 +127,8 @@ TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
     ScopedTestService second;
     form.GetServiceList(-1);
     const int row = std::max(RowOf(form, first.Name()), RowOf(form, second.Name()));
-    const std::wstring name = form.List1[1].List(row);
-    const std::wstring above = form.List1[1].List(row - 1);
+    const std::wstring name = form.Table().List1[1].List(row);
+    const std::wstring above = form.Table().List1[1].List(row - 1);
     SelectRow(form, row);
 
     prompter.answers = {PromptAnswer::No};
@@ -141,7 +145,7 @@ TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
     EXPECT_EQ(api.Only("DeleteService").size(), 1u);
     EXPECT_EQ(RowOf(form, name), -1);
     EXPECT_EQ(form.LastIndex(), row - 1);
-    EXPECT_EQ(form.List1[1].List(form.LastIndex()), above);
+    EXPECT_EQ(form.Table().List1[1].List(form.LastIndex()), above);
     EXPECT_FALSE(form.Timer2.Enabled());
     EXPECT_TRUE(PumpUntil([&] { return OpenServiceError(name) == ERROR_SERVICE_DOES_NOT_EXIST; }));
 }
@@ -162,7 +166,7 @@ TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing)
         SCOPED_TRACE(c.code);
         const int row = Select(c.service.Name());
         ASSERT_GE(row, 0);
-        form.List1[2].SetList(row, L"marker");
+        form.Table().List1[2].SetList(row, L"marker");
         prompter.shown.clear();
         Act(c.action);
         ASSERT_EQ(prompter.shown.size(), 1u);
@@ -173,8 +177,75 @@ TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing)
         EXPECT_EQ(box.buttons, PromptButtons::Ok);
         // The platform's own text, not the fallback.
         EXPECT_EQ(SvcErrorText(c.code).find(L"UNKNOWN_ERROR"), std::wstring::npos);
-        EXPECT_EQ(form.List1[2].List(row), L"marker");
+        EXPECT_EQ(form.Table().List1[2].List(row), L"marker");
         EXPECT_EQ(StateCell(row), L"停止  ");
         EXPECT_FALSE(form.Timer2.Enabled());
     }
+}
+
+// A refused command must not take over the poll of a command accepted before it.
+TEST_F(StateActionsRealTest, RefusalDuringARunLeavesThePollOnItsService) {
+    TestServiceOptions slow;
+    slow.arguments = {L"--start-delay=1000"};
+    ScopedTestService started(slow);
+    ScopedTestService stopped;
+    ASSERT_GE(Select(started.Name()), 0);
+    Act(0);
+    ASSERT_EQ(StateCell(RowOf(form, started.Name())), L"启动  ");
+    SelectRow(form, RowOf(form, stopped.Name()));
+    Act(1);  // stopping a stopped service: refused
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(form.Timer2.Enabled()) << "the first run goes on";
+    EXPECT_EQ(Form1TestSeam::Poll(form).ActionSvc, started.Name());
+    ASSERT_TRUE(PollingEnds());
+    EXPECT_EQ(StateOf(started.Name()), DWORD{SERVICE_RUNNING});
+    EXPECT_EQ(StateCell(RowOf(form, started.Name())), L"运行  ");
+    EXPECT_EQ(StateCell(RowOf(form, stopped.Name())), L"停止  ");
+}
+
+// A sort during the run moves the service; its state goes into its own row,
+// not into whichever service now sits at the old index.
+TEST_F(StateActionsRealTest, SortDuringARunWritesTheStateIntoTheServicesOwnRow) {
+    TestServiceOptions slow;
+    slow.arguments = {L"--start-delay=1000"};
+    ScopedTestService first;
+    ScopedTestService acted(slow);
+    ScopedTestService last;
+    const int row = Select(acted.Name());
+    ASSERT_GE(row, 0);
+    Act(0);
+    // Sorted by name, descending: the three services change places.
+    for (int press = 0; press < 2; ++press) {
+        SendMessageW(form.Table().Label1[1].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 5));
+        SendMessageW(form.Table().Label1[1].Handle(), WM_RBUTTONUP, 0, MAKELPARAM(10, 5));
+    }
+    ASSERT_NE(form.Table().List1[1].List(row), acted.Name());
+    const std::wstring nowAtRow = form.Table().List1[1].List(row);
+    const std::wstring itsState = StateCell(row);
+    SelectRow(form, row);  // the user stays on the same line of the window
+    ASSERT_TRUE(PollingEnds());
+    EXPECT_EQ(form.Table().List1[1].List(row), nowAtRow) << "no reload";
+    EXPECT_EQ(StateCell(row), itsState);
+    EXPECT_EQ(StateCell(RowOf(form, acted.Name())), L"运行  ");
+}
+
+// A second command ends the first run: the first service shows the state it
+// has reached, not the pending text of its command.
+TEST_F(StateActionsRealTest, SecondCommandShowsTheFirstServiceWhereItStands) {
+    TestServiceOptions slow;
+    slow.arguments = {L"--start-delay=500"};
+    ScopedTestService firstService(slow);
+    ScopedTestService secondService(slow);
+    ASSERT_GE(Select(firstService.Name()), 0);
+    Act(0);
+    ASSERT_EQ(StateCell(RowOf(form, firstService.Name())), L"启动  ");
+    // It gets there while the window serves nothing: no poll has seen it.
+    ASSERT_TRUE(WaitForState(firstService.Name(), SERVICE_RUNNING, 5000));
+    SelectRow(form, RowOf(form, secondService.Name()));
+    Act(0);
+    EXPECT_EQ(StateCell(RowOf(form, firstService.Name())), L"运行  ");
+    EXPECT_EQ(StateCell(RowOf(form, secondService.Name())), L"启动  ");
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
+    ASSERT_TRUE(PollingEnds());
+    EXPECT_EQ(StateCell(RowOf(form, secondService.Name())), L"运行  ");
 }

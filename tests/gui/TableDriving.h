@@ -11,14 +11,14 @@
 namespace varnicle::test {
 
 inline int RowOf(const Form1& form, const std::wstring& name) {
-    for (int row = 0; row < form.List1[1].ListCount(); ++row)
-        if (form.List1[1].List(row) == name) return row;
+    for (int row = 0; row < form.Table().List1[1].ListCount(); ++row)
+        if (form.Table().List1[1].List(row) == name) return row;
     return -1;
 }
 
 // Marks one row in all six columns (and makes it current), clearing others.
 inline void SelectRow(Form1& form, int row) {
-    for (auto& column : form.List1) {
+    for (auto& column : form.Table().List1) {
         for (int other = 0; other < column.ListCount(); ++other)
             if (column.Selected(other)) column.SetSelected(other, false);
         column.SetSelected(row, true);

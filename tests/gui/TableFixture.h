@@ -2,6 +2,7 @@
 // The shown main window over the fake manager, and helpers that drive its
 // table with real window messages: presses at a row's place, keys, scrolls.
 #include "mainwindow/Form1.h"
+#include "support/TempProgramEnvironment.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "ui/Twips.h"
@@ -21,7 +22,9 @@ protected:
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
 
     void SetUp() override {
         form.Create();
@@ -43,36 +46,36 @@ protected:
 
     std::vector<std::wstring> Column(size_t c) const {
         std::vector<std::wstring> texts;
-        for (int row = 0; row < form.List1[c].ListCount(); ++row) texts.push_back(form.List1[c].List(row));
+        for (int row = 0; row < form.Table().List1[c].ListCount(); ++row) texts.push_back(form.Table().List1[c].List(row));
         return texts;
     }
     // Rows whose flag is set, per column.
     std::vector<std::vector<int>> Marks() const {
         std::vector<std::vector<int>> marks(6);
         for (size_t c = 0; c < 6; ++c)
-            for (int row = 0; row < form.List1[c].ListCount(); ++row)
-                if (form.List1[c].Selected(row)) marks[c].push_back(row);
+            for (int row = 0; row < form.Table().List1[c].ListCount(); ++row)
+                if (form.Table().List1[c].Selected(row)) marks[c].push_back(row);
         return marks;
     }
     static std::vector<std::vector<int>> MarkedInAll(int row) { return std::vector<std::vector<int>>(6, {row}); }
     std::vector<int> Tops() const {
         std::vector<int> tops;
-        for (const auto& list : form.List1) tops.push_back(list.TopIndex());
+        for (const auto& list : form.Table().List1) tops.push_back(list.TopIndex());
         return tops;
     }
     std::vector<int> Currents() const {
         std::vector<int> rows;
-        for (const auto& list : form.List1) rows.push_back(list.ListIndex());
+        for (const auto& list : form.Table().List1) rows.push_back(list.ListIndex());
         return rows;
     }
 
     // Pixel height of a row and the pixel y of a row's middle in a column
     // (rows below the last one lie where they would be drawn).
     int RowPixels(size_t c) const {
-        return static_cast<int>(SendMessageW(form.List1[c].Handle(), LB_GETITEMHEIGHT, 0, 0));
+        return static_cast<int>(SendMessageW(form.Table().List1[c].Handle(), LB_GETITEMHEIGHT, 0, 0));
     }
     int RowY(size_t c, int row) const {
-        return (row - form.List1[c].TopIndex()) * RowPixels(c) + RowPixels(c) / 2;
+        return (row - form.Table().List1[c].TopIndex()) * RowPixels(c) + RowPixels(c) / 2;
     }
     // The twips a handler receives for a pixel position.
     float Twips(int pixels) const { return ui::PixelsToTwipsF(pixels, form.Dpi()); }
@@ -82,14 +85,14 @@ protected:
     }
     // A press and release of a button over a row of a column.
     void Click(size_t c, int row, bool right = false) {
-        HWND list = form.List1[c].Handle();
+        HWND list = form.Table().List1[c].Handle();
         const int y = RowY(c, row);
         Mouse(list, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, 10, y);
         Mouse(list, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, 10, y);
     }
     void Key(size_t c, WPARAM key) {
-        SendMessageW(form.List1[c].Handle(), WM_KEYDOWN, key, 1);
-        SendMessageW(form.List1[c].Handle(), WM_KEYUP, key, 0xC0000001);
+        SendMessageW(form.Table().List1[c].Handle(), WM_KEYDOWN, key, 1);
+        SendMessageW(form.Table().List1[c].Handle(), WM_KEYUP, key, 0xC0000001);
     }
 
     // Serves the queue (timer ticks included) until the condition holds or the time is up.

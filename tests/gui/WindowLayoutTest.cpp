@@ -19,39 +19,39 @@ protected:
     }
     void HScroll(int code) {
         SendMessageW(form.Handle(), WM_HSCROLL, static_cast<WPARAM>(code),
-                     reinterpret_cast<LPARAM>(form.HScroll1.Handle()));
+                     reinterpret_cast<LPARAM>(form.Table().HScroll1.Handle()));
     }
     void HeaderMouse(size_t k, UINT message, WPARAM keys, int xPixels) {
-        Mouse(form.Label1[k].Handle(), message, keys, xPixels, 5);
+        Mouse(form.Table().Label1[k].Handle(), message, keys, xPixels, 5);
     }
     // The column rule: each list starts 285 twips before its left neighbour
     // ends; headers stand over their lists without that hidden part.
     void ExpectColumnGeometry() {
         for (size_t i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(form.List1[i + 1].Left(), form.List1[i].Left() + form.List1[i].Width() - 285);
-            EXPECT_EQ(form.Label1[i].Left(), form.List1[i].Left());
-            EXPECT_EQ(form.Label1[i].Width(), form.List1[i].Width() - 285);
+            EXPECT_EQ(form.Table().List1[i + 1].Left(), form.Table().List1[i].Left() + form.Table().List1[i].Width() - 285);
+            EXPECT_EQ(form.Table().Label1[i].Left(), form.Table().List1[i].Left());
+            EXPECT_EQ(form.Table().Label1[i].Width(), form.Table().List1[i].Width() - 285);
         }
-        EXPECT_EQ(form.Label1[5].Left(), form.List1[5].Left());
-        EXPECT_EQ(form.Label1[5].Width(), form.List1[5].Width());
+        EXPECT_EQ(form.Table().Label1[5].Left(), form.Table().List1[5].Left());
+        EXPECT_EQ(form.Table().Label1[5].Width(), form.Table().List1[5].Width());
     }
-    int TableRight() const { return form.List1[5].Left() + form.List1[5].Width(); }
+    int TableRight() const { return form.Table().List1[5].Left() + form.Table().List1[5].Width(); }
 };
 
 TEST_F(LayoutTest, AWideWindowStacksTheBandsWithoutScrollBars) {
     Resize(14000, 7000);
-    EXPECT_FALSE(form.HScroll1.Visible());
-    EXPECT_FALSE(form.VScroll1.Visible());
-    EXPECT_EQ(form.Frame1.Left(), 0);
+    EXPECT_FALSE(form.Table().HScroll1.Visible());
+    EXPECT_FALSE(form.Table().VScroll1.Visible());
+    EXPECT_EQ(form.Table().Frame1.Left(), 0);
     EXPECT_EQ(form.Frame2.Left(), 0);
-    EXPECT_EQ(form.Frame1.Width(), TableRight() + 50);
-    EXPECT_EQ(form.Frame1.Height(), 7000 - (930 + 800));
-    EXPECT_EQ(form.HScroll1.Top(), form.Frame1.Height());
-    EXPECT_EQ(form.HScroll1.Width(), 13900);
-    EXPECT_EQ(form.Frame2.Top(), form.Frame1.Height() + 240);
-    for (const auto& list : form.List1) EXPECT_EQ(list.Height(), form.Frame1.Height() - 390);
-    EXPECT_EQ(form.VScroll1.Max(), 12);
+    EXPECT_EQ(form.Table().Frame1.Width(), TableRight() + 50);
+    EXPECT_EQ(form.Table().Frame1.Height(), 7000 - (930 + 800));
+    EXPECT_EQ(form.Table().HScroll1.Top(), form.Table().Frame1.Height());
+    EXPECT_EQ(form.Table().HScroll1.Width(), 13900);
+    EXPECT_EQ(form.Frame2.Top(), form.Table().Frame1.Height() + 240);
+    for (const auto& list : form.Table().List1) EXPECT_EQ(list.Height(), form.Table().Frame1.Height() - 390);
+    EXPECT_EQ(form.Table().VScroll1.Max(), 12);
     EXPECT_EQ(GetFocus(), form.Command1.Handle());
     EXPECT_TRUE(prompter.shown.empty());
 }
@@ -62,150 +62,150 @@ TEST_F(LayoutTest, TheWindowIsNeverLowerThan3400Twips) {
     RECT rect{};
     GetWindowRect(form.Handle(), &rect);
     EXPECT_EQ(rect.bottom - rect.top, ui::TwipsToPixels(3400, form.Dpi()));
-    EXPECT_EQ(form.Frame1.Height(), 3400 - 1730);
+    EXPECT_EQ(form.Table().Frame1.Height(), 3400 - 1730);
 }
 
 TEST_F(LayoutTest, ANarrowWindowScrollsTheTableAndTheLowerPanelSideways) {
     Resize(8000);
     const int max = 11880 - 8000 + 100;  // the lower panel is the wider band
-    ASSERT_TRUE(form.HScroll1.Visible());
-    EXPECT_EQ(form.HScroll1.Min(), 45);
-    EXPECT_EQ(form.HScroll1.Max(), max);
-    EXPECT_EQ(form.HScroll1.Value(), 45);
-    EXPECT_EQ(form.Frame1.Left(), -45);
+    ASSERT_TRUE(form.Table().HScroll1.Visible());
+    EXPECT_EQ(form.Table().HScroll1.Min(), 45);
+    EXPECT_EQ(form.Table().HScroll1.Max(), max);
+    EXPECT_EQ(form.Table().HScroll1.Value(), 45);
+    EXPECT_EQ(form.Table().Frame1.Left(), -45);
     EXPECT_EQ(form.Frame2.Left(), -45);
-    EXPECT_TRUE(form.VScroll1.Visible());
-    EXPECT_EQ(form.VScroll1.Left(), 8000 - 240 - 100);
-    EXPECT_EQ(form.VScroll1.Top(), 390 + 30);
-    EXPECT_EQ(form.VScroll1.Height(), form.List1[0].Height() - 60);
+    EXPECT_TRUE(form.Table().VScroll1.Visible());
+    EXPECT_EQ(form.Table().VScroll1.Left(), 8000 - 240 - 100);
+    EXPECT_EQ(form.Table().VScroll1.Top(), 390 + 30);
+    EXPECT_EQ(form.Table().VScroll1.Height(), form.Table().List1[0].Height() - 60);
 
     // At the right end the lower panel stops 100 twips inside the window
     // and the last column's own scroll bar is in view.
     HScroll(SB_RIGHT);
-    EXPECT_EQ(form.HScroll1.Value(), max);
-    EXPECT_EQ(form.Frame1.Left(), -max);
+    EXPECT_EQ(form.Table().HScroll1.Value(), max);
+    EXPECT_EQ(form.Table().Frame1.Left(), -max);
     EXPECT_EQ(form.Frame2.Left() + form.Frame2.Width(), 8000 - 100);
-    EXPECT_FALSE(form.VScroll1.Visible());
+    EXPECT_FALSE(form.Table().VScroll1.Visible());
     // The stand-in bar shows while the table's right edge is out of view.
-    const int edgeInView = form.Frame1.Width() - 8000;
-    form.HScroll1.SetValue(edgeInView - 1);
-    EXPECT_TRUE(form.VScroll1.Visible());
-    form.HScroll1.SetValue(edgeInView);
-    EXPECT_FALSE(form.VScroll1.Visible());
+    const int edgeInView = form.Table().Frame1.Width() - 8000;
+    form.Table().HScroll1.SetValue(edgeInView - 1);
+    EXPECT_TRUE(form.Table().VScroll1.Visible());
+    form.Table().HScroll1.SetValue(edgeInView);
+    EXPECT_FALSE(form.Table().VScroll1.Visible());
     HScroll(SB_LINELEFT);
-    EXPECT_EQ(form.HScroll1.Value(), edgeInView - 100);
-    EXPECT_TRUE(form.VScroll1.Visible());
+    EXPECT_EQ(form.Table().HScroll1.Value(), edgeInView - 100);
+    EXPECT_TRUE(form.Table().VScroll1.Visible());
     EXPECT_EQ(form.Frame2.Left(), -(edgeInView - 100));
 
     // The search panel moves with the lower panel; a new layout scrolls back.
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
-    EXPECT_EQ(form.Frame5.Left(), form.Frame2.Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
     HScroll(SB_PAGERIGHT);
-    EXPECT_EQ(form.Frame5.Left(), form.Frame2.Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
     Resize(8500);
-    EXPECT_EQ(form.HScroll1.Value(), 45);
-    EXPECT_EQ(form.Frame5.Left(), form.Frame2.Left() + 3090);
-    EXPECT_EQ(form.Frame5.Top(), form.Frame2.Top());
+    EXPECT_EQ(form.Table().HScroll1.Value(), 45);
+    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Top(), form.Frame2.Top());
 }
 
 TEST_F(LayoutTest, DraggingAHeaderEdgeMovesOnlyTheHeaderUntilTheRelease) {
-    const int listWidth = form.List1[1].Width();
-    const int edge = ui::TwipsToPixels(form.Label1[1].Width(), form.Dpi()) - 2;
+    const int listWidth = form.Table().List1[1].Width();
+    const int edge = ui::TwipsToPixels(form.Table().Label1[1].Width(), form.Dpi()) - 2;
     HeaderMouse(1, WM_MOUSEMOVE, 0, 5);
-    EXPECT_EQ(form.Label1[1].Pointer(), ui::MousePointer::Default);
+    EXPECT_EQ(form.Table().Label1[1].Pointer(), ui::MousePointer::Default);
     HeaderMouse(1, WM_MOUSEMOVE, 0, edge);
-    EXPECT_EQ(form.Label1[1].Pointer(), ui::MousePointer::SizeWE);
-    EXPECT_FALSE(form.Command6.Visible());  // no button held
+    EXPECT_EQ(form.Table().Label1[1].Pointer(), ui::MousePointer::SizeWE);
+    EXPECT_FALSE(form.Table().Command6.Visible());  // no button held
 
     HeaderMouse(1, WM_LBUTTONDOWN, MK_LBUTTON, edge);
     HeaderMouse(1, WM_MOUSEMOVE, MK_LBUTTON, edge + 20);
     const int x = static_cast<int>(Twips(edge + 20));
-    ASSERT_TRUE(form.Command6.Visible());
-    EXPECT_EQ(form.Command6.Tag(), L"1");
-    EXPECT_EQ(form.Label1[1].Width(), x);
-    EXPECT_EQ(form.Command6.Left(), form.Label1[1].Left() + x);
-    EXPECT_EQ(form.Command6.Height(), form.Frame1.Height());
-    EXPECT_EQ(form.List1[1].Width(), listWidth);
+    ASSERT_TRUE(form.Table().Command6.Visible());
+    EXPECT_EQ(form.Table().Command6.Tag(), L"1");
+    EXPECT_EQ(form.Table().Label1[1].Width(), x);
+    EXPECT_EQ(form.Table().Command6.Left(), form.Table().Label1[1].Left() + x);
+    EXPECT_EQ(form.Table().Command6.Height(), form.Table().Frame1.Height());
+    EXPECT_EQ(form.Table().List1[1].Width(), listWidth);
 
     HeaderMouse(1, WM_LBUTTONUP, 0, edge + 20);
-    EXPECT_FALSE(form.Command6.Visible());
-    EXPECT_EQ(form.List1[1].Width(), x + 285);
-    EXPECT_EQ(form.List1[2].Left(), form.Label1[1].Left() + x);
+    EXPECT_FALSE(form.Table().Command6.Visible());
+    EXPECT_EQ(form.Table().List1[1].Width(), x + 285);
+    EXPECT_EQ(form.Table().List1[2].Left(), form.Table().Label1[1].Left() + x);
     ExpectColumnGeometry();
-    EXPECT_EQ(form.Frame1.Width(), TableRight() + 50);
+    EXPECT_EQ(form.Table().Frame1.Width(), TableRight() + 50);
 }
 
 TEST_F(LayoutTest, DragNearTheLeftEdgeReleasesAtOnceAndAReleaseCloserStillIsIgnored) {
-    const int edge = ui::TwipsToPixels(form.Label1[2].Width(), form.Dpi()) - 2;
+    const int edge = ui::TwipsToPixels(form.Table().Label1[2].Width(), form.Dpi()) - 2;
     HeaderMouse(2, WM_MOUSEMOVE, MK_LBUTTON, edge);
-    ASSERT_TRUE(form.Command6.Visible());
+    ASSERT_TRUE(form.Table().Command6.Visible());
     // At x <= 50 the drag ends where the pointer is.
     HeaderMouse(2, WM_MOUSEMOVE, MK_LBUTTON, 3);
     const int x = static_cast<int>(Twips(3));
     ASSERT_LE(x, 50);
-    EXPECT_FALSE(form.Command6.Visible());
-    EXPECT_EQ(form.List1[2].Width(), x + 285);
+    EXPECT_FALSE(form.Table().Command6.Visible());
+    EXPECT_EQ(form.Table().List1[2].Width(), x + 285);
     ExpectColumnGeometry();
 
     // A release at x <= 25 changes nothing and leaves the drag open.
     HeaderMouse(2, WM_MOUSEMOVE, MK_LBUTTON, 8);
-    ASSERT_TRUE(form.Command6.Visible());
-    const int lineLeft = form.Command6.Left();
-    const int nextLeft = form.List1[3].Left();
+    ASSERT_TRUE(form.Table().Command6.Visible());
+    const int lineLeft = form.Table().Command6.Left();
+    const int nextLeft = form.Table().List1[3].Left();
     HeaderMouse(2, WM_LBUTTONUP, 0, 1);
     ASSERT_LE(Twips(1), 25.0f);
-    EXPECT_TRUE(form.Command6.Visible());
-    EXPECT_EQ(form.Command6.Left(), lineLeft);
-    EXPECT_EQ(form.List1[3].Left(), nextLeft);
+    EXPECT_TRUE(form.Table().Command6.Visible());
+    EXPECT_EQ(form.Table().Command6.Left(), lineLeft);
+    EXPECT_EQ(form.Table().List1[3].Left(), nextLeft);
     // A move without the button ends it there.
     HeaderMouse(2, WM_MOUSEMOVE, 0, 40);
-    EXPECT_FALSE(form.Command6.Visible());
-    EXPECT_EQ(form.List1[2].Width(), static_cast<int>(Twips(40)) + 285);
+    EXPECT_FALSE(form.Table().Command6.Visible());
+    EXPECT_EQ(form.Table().List1[2].Width(), static_cast<int>(Twips(40)) + 285);
 }
 
 TEST_F(LayoutTest, TheLastHeaderTakesTheFullWidthOfItsList) {
-    const int edge = ui::TwipsToPixels(form.Label1[5].Width(), form.Dpi()) - 2;
+    const int edge = ui::TwipsToPixels(form.Table().Label1[5].Width(), form.Dpi()) - 2;
     HeaderMouse(5, WM_MOUSEMOVE, MK_LBUTTON, edge);
     HeaderMouse(5, WM_LBUTTONUP, 0, 100);
     const int x = static_cast<int>(Twips(100));
-    EXPECT_EQ(form.List1[5].Width(), x + 285);
-    EXPECT_EQ(form.Label1[5].Width(), x + 285);
+    EXPECT_EQ(form.Table().List1[5].Width(), x + 285);
+    EXPECT_EQ(form.Table().Label1[5].Width(), x + 285);
     ExpectColumnGeometry();
-    EXPECT_EQ(form.Frame1.Width(), TableRight() + 50);
+    EXPECT_EQ(form.Table().Frame1.Width(), TableRight() + 50);
 }
 
 TEST_F(LayoutTest, AVeryWideTableKeepsTheScrollRangeWithinSixteenBits) {
-    const int edge = ui::TwipsToPixels(form.Label1[5].Width(), form.Dpi()) - 2;
+    const int edge = ui::TwipsToPixels(form.Table().Label1[5].Width(), form.Dpi()) - 2;
     HeaderMouse(5, WM_MOUSEMOVE, MK_LBUTTON, edge);
     HeaderMouse(5, WM_LBUTTONUP, 0, 2000);
-    const int wide = form.Frame1.Width();
+    const int wide = form.Table().Frame1.Width();
     ASSERT_GT(wide, 40000);
 
     // A range of exactly 32768 is cut to 32767; the columns stay as they are.
     Resize(wide + 100 - 32768);
-    EXPECT_EQ(form.HScroll1.Max(), 32767);
-    EXPECT_EQ(form.List1[5].Width(), static_cast<int>(Twips(2000)) + 285);
+    EXPECT_EQ(form.Table().HScroll1.Max(), 32767);
+    EXPECT_EQ(form.Table().List1[5].Width(), static_cast<int>(Twips(2000)) + 285);
 
     // Any wider range: every list falls back to 6540 twips.
     Resize(wide + 100 - 32768 - 15);  // a pixel narrower
-    for (const auto& list : form.List1) EXPECT_EQ(list.Width(), 6540);
+    for (const auto& list : form.Table().List1) EXPECT_EQ(list.Width(), 6540);
     ExpectColumnGeometry();
-    EXPECT_EQ(form.HScroll1.Max(), TableRight() - form.Width() + 100);
+    EXPECT_EQ(form.Table().HScroll1.Max(), TableRight() - form.Width() + 100);
 
     // Still too wide after the fallback: cut as well.
     Resize(4000);
-    EXPECT_EQ(form.HScroll1.Max(), 32767);
-    EXPECT_TRUE(form.HScroll1.Visible());
+    EXPECT_EQ(form.Table().HScroll1.Max(), 32767);
+    EXPECT_TRUE(form.Table().HScroll1.Visible());
     EXPECT_TRUE(prompter.shown.empty());
     // Here the cut range ends before the table does: within 50 twips of the
     // maximum the stand-in bar hides all the same.
     HScroll(SB_RIGHT);
-    ASSERT_GT(form.Frame1.Left() + form.Frame1.Width(), form.Width());
-    EXPECT_FALSE(form.VScroll1.Visible());
-    form.HScroll1.SetValue(32767 - 50);
-    EXPECT_FALSE(form.VScroll1.Visible());
-    form.HScroll1.SetValue(32767 - 51);
-    EXPECT_TRUE(form.VScroll1.Visible());
+    ASSERT_GT(form.Table().Frame1.Left() + form.Table().Frame1.Width(), form.Width());
+    EXPECT_FALSE(form.Table().VScroll1.Visible());
+    form.Table().HScroll1.SetValue(32767 - 50);
+    EXPECT_FALSE(form.Table().VScroll1.Visible());
+    form.Table().HScroll1.SetValue(32767 - 51);
+    EXPECT_TRUE(form.Table().VScroll1.Visible());
 }
 
 }  // namespace
@@ -221,17 +221,17 @@ HWND TopChildAt(const ui::Control& parent, int xTwips, int yTwips) {
 TEST_F(LayoutTest, OverlappingControlsShowInTheirStackingOrder) {
     // Each column covers its left neighbour's scroll bar.
     for (size_t i = 1; i < 6; ++i) {
-        const auto& list = form.List1[i];
-        EXPECT_EQ(TopChildAt(form.Frame1, list.Left() + 100, list.Top() + 100), list.Handle()) << i;
+        const auto& list = form.Table().List1[i];
+        EXPECT_EQ(TopChildAt(form.Table().Frame1, list.Left() + 100, list.Top() + 100), list.Handle()) << i;
     }
     // The open search panel lies over the lower panel's controls.
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
-    EXPECT_EQ(TopChildAt(form, form.Frame5.Left() + 500, form.Frame5.Top() + 300), form.Frame5.Handle());
+    EXPECT_EQ(TopChildAt(form, form.Table().Frame5.Left() + 500, form.Table().Frame5.Top() + 300), form.Table().Frame5.Handle());
     // The drag line lies over the columns.
-    const int edge = ui::TwipsToPixels(form.Label1[0].Width(), form.Dpi()) - 2;
+    const int edge = ui::TwipsToPixels(form.Table().Label1[0].Width(), form.Dpi()) - 2;
     HeaderMouse(0, WM_MOUSEMOVE, MK_LBUTTON, edge);
-    ASSERT_TRUE(form.Command6.Visible());
-    EXPECT_EQ(TopChildAt(form.Frame1, form.Command6.Left() + 30, 1000), form.Command6.Handle());
+    ASSERT_TRUE(form.Table().Command6.Visible());
+    EXPECT_EQ(TopChildAt(form.Table().Frame1, form.Table().Command6.Left() + 30, 1000), form.Table().Command6.Handle());
 }
 
 }  // namespace

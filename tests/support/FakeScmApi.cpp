@@ -236,7 +236,7 @@ BOOL FakeScmApi::StartService(SC_HANDLE service) {
     if (!s) return FALSE;
     if (s->startType == SERVICE_DISABLED) return Fail(ERROR_SERVICE_DISABLED);
     if (s->state != SERVICE_STOPPED) return Fail(ERROR_SERVICE_ALREADY_RUNNING);
-    s->state = SERVICE_RUNNING;
+    s->state = s->startedState;
     return Succeed();
 }
 

@@ -26,6 +26,8 @@ struct FakeService {
     DWORD errorControl = SERVICE_ERROR_NORMAL;
     DWORD tagId = 0;
     DWORD state = SERVICE_STOPPED;
+    // The state a start leaves it in (a slow service: SERVICE_START_PENDING).
+    DWORD startedState = SERVICE_RUNNING;
     // OpenService of this service fails with this code (0: it opens).
     DWORD openError = 0;
     // OpenService with SERVICE_QUERY_CONFIG fails with this code.

@@ -1,0 +1,30 @@
+#pragma once
+// The one way window tests see what a user cannot: the private state of the
+// main window, its table and the dialog, and their timers' ticks.
+#include "mainwindow/Form1.h"
+
+namespace varnicle {
+
+struct ServiceTableTestSeam {
+    static int MarkedRow(const ServiceTable& table) { return table.markedRow_; }
+    static int ActiveColumn(const ServiceTable& table) { return table.activeColumn_; }
+    static int SearchFrom(const ServiceTable& table) { return table.searchFrom_; }
+    static void SetSearchFrom(ServiceTable& table, int row) { table.searchFrom_ = row; }
+};
+
+struct Form1TestSeam {
+    // The command Timer2 polls for: ActionSvc, ActionRow, ExpectedState, PollCount.
+    static const auto& Poll(const Form1& form) { return form.poll_; }
+    static const ProfileRun& Run(const Form1& form) { return form.run_; }
+    static const ColorScheme& Colors(const Form1& form) { return form.colors_; }
+    // The report window as a profile application opens it.
+    static void ShowReport(Form1& form, const std::wstring& report, RunMode mode) { form.ShowReport(report, mode); }
+};
+
+struct Form2TestSeam {
+    // Timer1 of the dialog: the report's close countdown.
+    static ui::Timer& Countdown(Form2& dialog) { return dialog.countdown_; }
+    static int SecondsCounted(const Form2& dialog) { return dialog.counted_; }
+};
+
+}  // namespace varnicle
