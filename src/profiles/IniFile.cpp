@@ -20,16 +20,25 @@ UniqueFile Open(const std::wstring& path, DWORD access, DWORD disposition) {
 
 std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
 
-// The whole file, or the error code.
+// The whole file from its first byte, or the error code. A held file's
+// position stands behind the last write, so it is always moved to the start
+// first: reading from where it stood would give only what others appended.
 std::int32_t ReadAll(HANDLE file, std::string& bytes) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) return LastError();
     if (size.QuadPart > 0x7fffffff) return ERROR_FILE_TOO_LARGE;
+    const LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return LastError();
     bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        return LastError();
-    bytes.resize(read);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
+            return LastError();
+        if (read == 0) break;  // shortened meanwhile
+        done += read;
+    }
+    bytes.resize(done);
     return 0;
 }
 

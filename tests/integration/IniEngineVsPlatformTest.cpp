@@ -127,3 +127,90 @@ TEST(IniEngineVsPlatform, WriteSessionWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nd=4\r\n");
     EXPECT_EQ(ReadFileBytes(other), "[T]\r\nb=2\r\n");
 }
+
+namespace {
+
+void AppendBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+}
+
+// Moves the time of last writing a day back and changes nothing else.
+void TouchWriteTime(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+    ULARGE_INTEGER time{};
+    time.LowPart = written.dwLowDateTime;
+    time.HighPart = written.dwHighDateTime;
+    time.QuadPart -= 24ull * 3600 * 10'000'000;
+    written.dwLowDateTime = time.LowPart;
+    written.dwHighDateTime = time.HighPart;
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+}
+
+// The same bytes rewritten with one value changed: same size, new time.
+void ChangeInPlace(const std::wstring& path) {
+    std::string bytes = ReadFileBytes(path);
+    const size_t at = bytes.find("a=1");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = '9';
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+}
+
+}  // namespace
+
+// A write session holds its file open; when someone else changes the file
+// between two writes, the next write starts from the whole file as it now
+// is, as the platform's own writer does (values without outer blanks, which
+// the platform's writer would trim).
+TEST(IniEngineVsPlatform, WriteSessionKeepsWhatOthersChangedMeanwhile) {
+    struct Change {
+        const char* name;
+        void (*apply)(const std::wstring& path);
+    };
+    const Change changes[] = {
+        {"lines appended", [](const std::wstring& path) { AppendBytes(path, "e=5\r\n[U]\r\nf=6\r\n"); }},
+        {"only the write time touched", TouchWriteTime},
+        {"a value changed in place", ChangeInPlace},
+    };
+    const std::pair<const char*, const char*> before[] = {{"S", "a=1"}, {"S", "b=2"}};
+    const std::pair<const char*, const char*> after[] = {{"S", "c=3"}, {"T", "d=4"}, {"U", "g=7"}, {"S", "b=8"}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const TempFolder folder;
+        const std::wstring ours = folder.Path() + L"ours.ini";
+        const std::wstring theirs = folder.Path() + L"platform.ini";
+        const std::string theirsA = folder.PathA() + "platform.ini";
+        auto write = [&](const std::pair<const char*, const char*>& key) {
+            const std::string pair = key.second;
+            const std::string name = pair.substr(0, pair.find('='));
+            const std::string value = pair.substr(pair.find('=') + 1);
+            EXPECT_EQ(WriteProfileValue(ours, FromProfileBytes(key.first), FromProfileBytes(name),
+                                        FromProfileBytes(value)),
+                      0);
+            EXPECT_TRUE(WritePrivateProfileStringA(key.first, name.c_str(), value.c_str(), theirsA.c_str()));
+        };
+        {
+            const ProfileWriteSession session;
+            for (const auto& key : before) write(key);
+            change.apply(ours);
+            change.apply(theirs);
+            for (const auto& key : after) write(key);
+        }
+        EXPECT_EQ(ReadFileBytes(ours), ReadFileBytes(theirs));
+    }
+}
