@@ -57,6 +57,11 @@ std::int32_t WriteAndFlush(HANDLE file, std::string_view bytes) {
 }  // namespace
 
 std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
+    // A read-only file is not replaced: Windows refuses to, and a save that
+    // deleted the old file first was refused too. Wine would replace it.
+    if (const DWORD attributes = GetFileAttributesW(path.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return ERROR_ACCESS_DENIED;
     std::wstring tempPath;
     std::int32_t rc = 0;
     {

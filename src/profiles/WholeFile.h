@@ -9,7 +9,9 @@ namespace varnicle {
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to the disk
 // and puts it in the place of `path` in one step. 0, or the system error
-// code; on failure the temporary file is gone and `path` is as it was.
+// code; on failure the temporary file is gone and `path` is as it was. A
+// read-only file at `path` is refused (ERROR_ACCESS_DENIED), as is a file
+// another program holds open without allowing its deletion.
 std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes);
 
 // Whether `name` (no folder) is the name of a temporary file WriteWholeFile
