@@ -2,6 +2,7 @@
 
 #include "profiles/ProfileText.h"
 #include "profiles/StartTypeTable.h"
+#include "service/NTServiceControl.h"
 
 namespace varnicle {
 namespace {
@@ -43,14 +44,27 @@ void ApplyReport::AddChanged(std::wstring_view name, std::wstring_view startType
                              std::wstring_view storedStartType) {
     ++found_;
     ++changed_;
-    Append(changedList_, std::wstring(name) + L" / Changed State - " + std::wstring(startTypeCell) + L" To " +
+    const wchar_t* verb = mode_ == ApplyReportMode::Preview ? L" / Would Change State - " : L" / Changed State - ";
+    Append(changedList_, std::wstring(name) + verb + std::wstring(startTypeCell) + L" To " +
                              std::wstring(WithoutTrailingBlanks(storedStartType)));
 }
 
 void ApplyReport::AddFailed(std::wstring_view name, std::wstring_view errorText) {
+    if (mode_ == ApplyReportMode::Preview) return;
     ++found_;
     ++errors_;
     Append(errorList_, std::wstring(name) + L" / " + std::wstring(errorText));
+}
+
+void ApplyReport::AddFailed(std::wstring_view name, std::int32_t systemErrorCode) {
+    AddFailed(name, SvcErrorText(systemErrorCode));
+}
+
+void ApplyReport::SetUndoPoint(std::wstring_view fileName) { undoPoint_ = fileName; }
+
+int ApplyReport::CheckExitCode() const noexcept {
+    if (errors_ > 0) return 1;
+    return changed_ > 0 ? 3 : 0;
 }
 
 void ApplyReport::AddCanceled() {
@@ -65,7 +79,17 @@ std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
     text += L"\r\n\r\n无法设置: " + std::to_wstring(matched_) + L"\r\n" + matchedList_;
     text += L"\r\n\r\n无法建立: " + std::to_wstring(missing_) + L"\r\n" + missingList_;
     text += L"\r\n";
+    if (!undoPoint_.empty()) text += L"\r\n撤销点: " + undoPoint_;
     return text;
+}
+
+std::wstring UnreadableProfileLine(const std::wstring& path, std::int32_t systemErrorCode) {
+    // One line: the system's text loses the line break it ends in.
+    std::wstring description = SvcErrorText(systemErrorCode);
+    while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n' ||
+                                     description.back() == L' '))
+        description.pop_back();
+    return L"无法读取配置文件: " + path + L" (" + description + L" = " + std::to_wstring(systemErrorCode) + L")";
 }
 
 }  // namespace varnicle

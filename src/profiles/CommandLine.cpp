@@ -6,6 +6,7 @@ namespace varnicle {
 namespace {
 
 constexpr size_t kKeywordLength = 5;  // "Save=", "Load="
+constexpr size_t kCheckLength = 6;    // "Check="
 
 size_t FindIgnoringCase(std::wstring_view text, std::wstring_view word) {
     if (word.size() > text.size()) return std::wstring_view::npos;
@@ -36,12 +37,26 @@ std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view line) {
     return request;
 }
 
+std::optional<std::wstring> ParseCheckRequest(std::wstring_view line) {
+    constexpr size_t none = std::wstring_view::npos;
+    if (FindIgnoringCase(line, L"Save=") != none || FindIgnoringCase(line, L"Load=") != none) return std::nullopt;
+    const size_t check = FindIgnoringCase(line, L"Check=");
+    if (check == none || check + kCheckLength == line.size()) return std::nullopt;
+    return std::wstring(line.substr(check + kCheckLength));
+}
+
 bool CommandLineMentionsLoad(std::wstring_view line) {
     return FindIgnoringCase(line, L"load") != std::wstring_view::npos;
 }
 
 std::wstring CommandLineUsageText() {
-    return L"无法识别的命令行。\r\n\r\n可用的形式:\r\n    varnicle.exe Save=名称\r\n    varnicle.exe Load=名称";
+    return L"无法识别的命令行。\r\n\r\n可用的形式:\r\n    varnicle.exe Save=名称\r\n    varnicle.exe Load=名称\r\n"
+           L"    varnicle.exe Check=名称\r\n\r\n"
+           L"Check= 只比较本机服务与配置文件，不做任何更改。退出代码:\r\n"
+           L"    0  全部一致\r\n"
+           L"    3  至少一项将被更改\r\n"
+           L"    1  配置文件无法读取，或有无法识别的项\r\n"
+           L"    2  无法识别的命令行";
 }
 
 }  // namespace varnicle

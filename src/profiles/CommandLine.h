@@ -1,6 +1,7 @@
 #pragma once
-// The command-line mode's request: "Save=" and "Load=", found without regard
-// to case anywhere in the command line, each followed by a profile name.
+// The command-line mode's request: "Save=", "Load=" or "Check=", found
+// without regard to case anywhere in the command line, each followed by a
+// profile name.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,19 @@ struct CommandLineRequest {
 // them; the name behind the second runs to the end.
 std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view commandLine);
 
+// The profile name of a check request ("Check=": compare the machine with a
+// profile and change nothing), or nullopt. Only a line without "Save=" and
+// "Load=" is a check: on theirs, "Check=" stays part of their names. The
+// name runs to the end of the line, as typed; an empty name is no request.
+// (ParseCommandLine gives nullopt for a check line, so a caller that knows
+// no checks refuses it rather than doing nothing.)
+std::optional<std::wstring> ParseCheckRequest(std::wstring_view commandLine);
+
 // Whether the command line asks for an apply: it holds "load" in any case.
 bool CommandLineMentionsLoad(std::wstring_view commandLine);
 
-// The box shown for a command line that is not understood.
+// The box shown for a command line that is not understood: the forms and
+// the exit codes of a check.
 std::wstring CommandLineUsageText();
 
 }  // namespace varnicle

@@ -17,6 +17,28 @@ std::string_view Trimmed(std::string_view text) {
 }
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The last ']' that stands as a character of its own: 0x5D is also a valid
+// second byte of a double-byte character, which the platform (reading the
+// line as characters) never takes for a bracket.
+size_t LastClosingBracket(std::string_view text) {
+    size_t found = std::string_view::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            ++i;
+            continue;
+        }
+        if (text[i] == ']') found = i;
+    }
+    return found;
+}
+
+// A name or value ends at its first NUL: the platform keeps the line's
+// layout (where '=' and ']' stand) but stores each text as a C string.
+size_t EndAtNul(const std::string& bytes, size_t begin, size_t end) {
+    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(begin);
+    return begin + static_cast<size_t>(std::find(first, bytes.begin() + static_cast<std::ptrdiff_t>(end), '\0') - first);
+}
+
 }  // namespace
 
 bool SameProfileName(std::string_view a, std::string_view b) {
@@ -55,7 +77,7 @@ void IniDocument::ParseFrom(size_t offset) {
         while (e > b && IsBlank(bytes_[e - 1])) --e;
         if (b < e) {
             const std::string_view text(bytes_.data() + b, e - b);
-            const size_t close = text.rfind(']');
+            const size_t close = LastClosingBracket(text);
             if (text.front() == '[' && close != std::string_view::npos && close > 0) {
                 line.section = true;
                 line.nameBegin = b + 1;
@@ -73,6 +95,8 @@ void IniDocument::ParseFrom(size_t offset) {
             }
             while (line.nameBegin < line.nameEnd && IsBlank(bytes_[line.nameBegin])) ++line.nameBegin;
             while (line.nameEnd > line.nameBegin && IsBlank(bytes_[line.nameEnd - 1])) --line.nameEnd;
+            line.nameEnd = EndAtNul(bytes_, line.nameBegin, line.nameEnd);
+            if (line.hasValue) line.valueEnd = EndAtNul(bytes_, line.valueBegin, line.valueEnd);
             lines_.push_back(line);
         }
         pos = end;

@@ -2,8 +2,9 @@
 // The bytes of one private-profile (INI) file and the platform's rules for
 // them. Reading: lines split at any run of CR and LF, trimmed of blanks and
 // control characters; "[name]" runs to the last ']'; names and values
-// trimmed; section and key names matched without regard to case, the first
-// matching section only, the first matching key in it. Writing: a key that
+// trimmed; a name or value ends at its first NUL byte; section and key
+// names matched without regard to case, the first matching section only,
+// the first matching key in it. Writing: a key that
 // exists is replaced where it stands, a new key goes behind the last key of
 // its section, a new section at the end of the file; lines end in CR LF;
 // the value is kept exactly as given, trailing blanks included.

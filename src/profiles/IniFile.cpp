@@ -2,11 +2,11 @@
 
 #include "platform/Handles.h"
 #include "profiles/IniDocument.h"
+#include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileText.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <optional>
 
 namespace varnicle {
@@ -20,16 +20,25 @@ UniqueFile Open(const std::wstring& path, DWORD access, DWORD disposition) {
 
 std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
 
-// The whole file, or the error code.
+// The whole file from its first byte, or the error code. A held file's
+// position stands behind the last write, so it is always moved to the start
+// first: reading from where it stood would give only what others appended.
 std::int32_t ReadAll(HANDLE file, std::string& bytes) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) return LastError();
     if (size.QuadPart > 0x7fffffff) return ERROR_FILE_TOO_LARGE;
+    const LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return LastError();
     bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        return LastError();
-    bytes.resize(read);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
+            return LastError();
+        if (read == 0) break;  // shortened meanwhile
+        done += read;
+    }
+    bytes.resize(done);
     return 0;
 }
 
@@ -48,6 +57,7 @@ struct CachedDocument {
     std::wstring path;
     FileStamp stamp;
     IniDocument document;
+    bool converted = false;  // read from a file with a byte-order mark
 };
 
 CachedDocument& Cache() {
@@ -75,11 +85,13 @@ const IniDocument* Cached(const std::wstring& path, const std::optional<FileStam
     return stamp && cache.path == path && cache.stamp == *stamp ? &cache.document : nullptr;
 }
 
-void Remember(const std::wstring& path, IniDocument document, const std::optional<FileStamp>& stamp) {
+void Remember(const std::wstring& path, IniDocument document, bool converted,
+              const std::optional<FileStamp>& stamp) {
     CachedDocument& cache = Cache();
     cache.path = stamp ? path : std::wstring();
     cache.stamp = stamp.value_or(FileStamp{});
     cache.document = std::move(document);
+    cache.converted = converted;
 }
 
 std::int32_t WriteFrom(HANDLE file, const std::string& after, size_t same, size_t before) {
@@ -110,12 +122,6 @@ HeldFile& Held() {
     return held;
 }
 
-std::string OneLine(std::wstring_view text) {
-    std::string bytes = ToProfileBytes(text);
-    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return bytes;
-}
-
 }  // namespace
 
 std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
@@ -127,7 +133,8 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
             const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
             if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
         }
-        Remember(path, IniDocument(std::move(bytes)), StampOf(path));
+        ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+        Remember(path, IniDocument(std::move(text.bytes)), text.converted, StampOf(path));
         document = &Cache().document;
     }
     const auto value = document->Find(ToProfileBytes(section), ToProfileBytes(key));
@@ -145,21 +152,30 @@ std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view secti
     }
     HANDLE file = opened ? opened.get() : held.file.get();
     IniDocument document;
-    if (Cached(path, StampOf(file))) {
+    bool converted = false;
+    size_t before = 0;  // the file's size in bytes
+    if (const auto stamp = StampOf(file); Cached(path, stamp)) {
         document = std::move(Cache().document);
+        converted = Cache().converted;
+        before = static_cast<size_t>(stamp->size);
         Cache().path.clear();
     } else {
         std::string bytes;
         if (const std::int32_t rc = ReadAll(file, bytes); rc != 0) return rc;
-        document = IniDocument(std::move(bytes));
+        before = bytes.size();
+        ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+        converted = text.converted;
+        document = IniDocument(std::move(text.bytes));
     }
-    const size_t before = document.Bytes().size();
-    const size_t same = document.Set(OneLine(section), OneLine(key), OneLine(value));
+    size_t same = document.Set(OneLineProfileBytes(section), OneLineProfileBytes(key), OneLineProfileBytes(value));
+    // A file read through its byte-order mark is written anew, whole, in
+    // code page 936: none of its old bytes line up with the document's.
+    if (converted) same = 0;
     if (const std::int32_t rc = WriteFrom(file, document.Bytes(), same, before); rc != 0) {
         if (!opened) held.file.reset();
         return rc;
     }
-    Remember(path, std::move(document), StampOf(file));
+    Remember(path, std::move(document), false, StampOf(file));
     if (opened && held.sessions > 0) {
         held.path = path;
         held.file = std::move(opened);

@@ -44,6 +44,31 @@ std::optional<std::wstring> LookUpFile(const std::wstring& path) {
     return std::wstring(data.cFileName);
 }
 
+bool FileExistsAt(const std::wstring& path) {
+    if (path.find_first_of(L"*?") != std::wstring::npos) return false;
+    // The system's own normalisation, so every spelling of one file meets.
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return false;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return false;
+    full.resize(length);
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::int32_t ProfileReadError(const std::wstring& path) {
+    const UniqueFile file = AdoptFile(CreateFileW(path.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return LastError();
+    // Opened is not yet read: a range another program has locked, or a
+    // device that fails, shows only on reading.
+    char probe[512];
+    DWORD read = 0;
+    return ReadFile(file.get(), probe, sizeof probe, &read, nullptr) ? 0 : LastError();
+}
+
 std::int32_t DeleteProfileFile(const std::wstring& path) { return DeleteFileW(path.c_str()) ? 0 : LastError(); }
 
 std::int32_t CreateProfileFolder(const std::wstring& folder) {

@@ -23,6 +23,15 @@ ProfileListing ListProfileFiles(const std::wstring& folder, const std::wstring& 
 // no file.
 std::optional<std::wstring> LookUpFile(const std::wstring& path);
 
+// Whether a regular file (not a folder) exists at `path` in any spelling
+// the system takes for it: "..", a trailing dot or blank, a short 8.3 name,
+// another case. Wildcards name no file.
+bool FileExistsAt(const std::wstring& path);
+
+// 0 when the file at `path` can be opened and read; otherwise the system
+// error code (not found, path not found, an invalid name, no access, in use).
+std::int32_t ProfileReadError(const std::wstring& path);
+
 std::int32_t DeleteProfileFile(const std::wstring& path);
 std::int32_t CreateProfileFolder(const std::wstring& folder);
 

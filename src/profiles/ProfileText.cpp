@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace varnicle {
 
 std::string ToProfileBytes(std::wstring_view text) {
@@ -20,6 +22,12 @@ std::wstring FromProfileBytes(std::string_view bytes) {
     std::wstring out(static_cast<size_t>(chars), L'\0');
     MultiByteToWideChar(kProfileCodePage, 0, bytes.data(), size, out.data(), chars);
     return out;
+}
+
+std::string OneLineProfileBytes(std::wstring_view text) {
+    std::string bytes = ToProfileBytes(text);
+    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return bytes;
 }
 
 std::wstring AsStoredInProfile(std::wstring_view text) { return FromProfileBytes(ToProfileBytes(text)); }

@@ -11,6 +11,9 @@ inline constexpr unsigned kProfileCodePage = 936;
 // A character that code page 936 cannot hold becomes '?'.
 std::string ToProfileBytes(std::wstring_view text);
 std::wstring FromProfileBytes(std::string_view bytes);
+// The bytes a writer stores for a name or value: code page 936, with every
+// CR and LF written as a blank so that a text never adds lines of its own.
+std::string OneLineProfileBytes(std::wstring_view text);
 // The text as it comes back after a round trip through a profile file.
 std::wstring AsStoredInProfile(std::wstring_view text);
 

@@ -30,6 +30,42 @@ struct FileCase {
 
 std::string Gbk(const std::wstring& text) { return ToProfileBytes(text); }
 
+// Every byte of a literal, NULs included.
+template <size_t N>
+std::string WithNuls(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+std::string Utf16(const std::wstring& text, bool bigEndian, bool mark = true) {
+    std::string bytes;
+    for (const wchar_t c : (mark ? L"\xFEFF" : L"") + text) {
+        const char high = static_cast<char>((c >> 8) & 0xff), low = static_cast<char>(c & 0xff);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+std::string Utf8(const std::wstring& text, bool mark = true) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return (mark ? "\xEF\xBB\xBF" : "") + bytes;
+}
+
+// One text in every encoding a file may come in: names and values in
+// Chinese, values past the 254-byte limit, a NUL, a character code page 936
+// has no place for.
+const std::wstring kUnicodeText = L"[S]\r\nk=v1\r\n描述=中文值\r\nlong=" + std::wstring(300, L'x') + L"\r\nwide=" +
+                                  std::wstring(150, L'服') + L"\r\nodd=a" + std::wstring(150, L'服') +
+                                  L"\r\nnul=ab" + std::wstring(1, L'\0') + L"cd\r\nhangul=a한b\r\n" +
+                                  L"[Ab服务]\r\n启动状态=自动  \r\n";
+const std::vector<Lookup> kUnicodeLookups = {
+    {"S", "k"},    {"S", Gbk(L"描述")}, {"S", "long"},   {"S", "wide"},
+    {"S", "odd"},  {"S", "nul"},        {"S", "hangul"}, {Gbk(L"aB服务"), Gbk(L"启动状态")},
+};
+
 std::wstring PlatformRead(const std::string& path, const Lookup& lookup) {
     char buffer[255] = {};
     GetPrivateProfileStringA(lookup.section.c_str(), lookup.key.c_str(), "DEF", buffer, 255, path.c_str());
@@ -64,6 +100,20 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         {"broken header", "[Broken\r\nk=1\r\n[S]]\r\nk=2\r\n[T] x\r\nk=3\r\n", {{"S]", "k"}, {"S", "k"}, {"T", "k"}}},
         {"keys before any section", "k=0\r\n[S]\r\nk=1\r\n", {{"S", "k"}}},
         {"missing file", "", {{"S", "k"}}},
+        {"utf-16 le with its mark", Utf16(kUnicodeText, false), kUnicodeLookups},
+        {"utf-16 be with its mark", Utf16(kUnicodeText, true), kUnicodeLookups},
+        {"utf-8 with its mark", Utf8(kUnicodeText), kUnicodeLookups},
+        {"utf-16 le without a mark", Utf16(kUnicodeText, false, false), kUnicodeLookups},
+        {"utf-8 without a mark", Utf8(kUnicodeText, false), kUnicodeLookups},
+        {"only a mark", "\xFF\xFE", {{"S", "k"}}},
+        {"NUL bytes",
+         WithNuls("[S]\r\na=ab\0cd\r\nb=ab  \0cd\r\nc\0x=1\r\nd \0 =2\r\ne=\"q\0\"\r\nm=a\0=b\r\nn\0=v\r\n"
+                     "[T\0x]\r\nk=3\r\n[U] \0 z\r\nk=4\r\n\0[V]\r\nk=5\r\n[W]\r\n\0k=6\r\nl=7\r\n"),
+         {{"S", "a"}, {"S", "b"}, {"S", "c"}, {"S", "d"}, {"S", "e"}, {"S", "m"}, {"S", "n"}, {"T", "k"},
+          {"U", "k"}, {"V", "k"}, {"W", "k"}, {"W", "l"}}},
+        {"']' as the second byte of a character",  // 乚 is 81 5D
+         "[A\x81]\r\nk=1\r\n[B\x81]]\r\nk=2\r\n",
+         {{"A\x81]", "k"}, {"B\x81]", "k"}, {"A", "k"}}},
     };
 
     const TempFolder folder;
@@ -126,4 +176,108 @@ TEST(IniEngineVsPlatform, WriteSessionWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
     EXPECT_EQ(WriteProfileValue(path, L"S", L"d", L"4"), 0);
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nd=4\r\n");
     EXPECT_EQ(ReadFileBytes(other), "[T]\r\nb=2\r\n");
+}
+
+namespace {
+
+void AppendBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+}
+
+// Moves the time of last writing a day back and changes nothing else.
+void TouchWriteTime(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+    ULARGE_INTEGER time{};
+    time.LowPart = written.dwLowDateTime;
+    time.HighPart = written.dwHighDateTime;
+    time.QuadPart -= 24ull * 3600 * 10'000'000;
+    written.dwLowDateTime = time.LowPart;
+    written.dwHighDateTime = time.HighPart;
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+}
+
+// The same bytes rewritten with one value changed: same size, new time.
+void ChangeInPlace(const std::wstring& path) {
+    std::string bytes = ReadFileBytes(path);
+    const size_t at = bytes.find("a=1");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = '9';
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+}
+
+}  // namespace
+
+// A write session holds its file open; when someone else changes the file
+// between two writes, the next write starts from the whole file as it now
+// is, as the platform's own writer does (values without outer blanks, which
+// the platform's writer would trim).
+TEST(IniEngineVsPlatform, WriteSessionKeepsWhatOthersChangedMeanwhile) {
+    struct Change {
+        const char* name;
+        void (*apply)(const std::wstring& path);
+    };
+    const Change changes[] = {
+        {"lines appended", [](const std::wstring& path) { AppendBytes(path, "e=5\r\n[U]\r\nf=6\r\n"); }},
+        {"only the write time touched", TouchWriteTime},
+        {"a value changed in place", ChangeInPlace},
+    };
+    const std::pair<const char*, const char*> before[] = {{"S", "a=1"}, {"S", "b=2"}};
+    const std::pair<const char*, const char*> after[] = {{"S", "c=3"}, {"T", "d=4"}, {"U", "g=7"}, {"S", "b=8"}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const TempFolder folder;
+        const std::wstring ours = folder.Path() + L"ours.ini";
+        const std::wstring theirs = folder.Path() + L"platform.ini";
+        const std::string theirsA = folder.PathA() + "platform.ini";
+        auto write = [&](const std::pair<const char*, const char*>& key) {
+            const std::string pair = key.second;
+            const std::string name = pair.substr(0, pair.find('='));
+            const std::string value = pair.substr(pair.find('=') + 1);
+            EXPECT_EQ(WriteProfileValue(ours, FromProfileBytes(key.first), FromProfileBytes(name),
+                                        FromProfileBytes(value)),
+                      0);
+            EXPECT_TRUE(WritePrivateProfileStringA(key.first, name.c_str(), value.c_str(), theirsA.c_str()));
+        };
+        {
+            const ProfileWriteSession session;
+            for (const auto& key : before) write(key);
+            change.apply(ours);
+            change.apply(theirs);
+            for (const auto& key : after) write(key);
+        }
+        EXPECT_EQ(ReadFileBytes(ours), ReadFileBytes(theirs));
+    }
+}
+
+// A write to a file in UTF-16 or UTF-8 with a mark keeps every key it held
+// and leaves the whole file in code page 936 without a mark.
+TEST(IniEngineVsPlatform, WriteToAMarkedFileRewritesItInCodePage936) {
+    const std::wstring text = L"[服务]\r\n描述=中文\r\nk=v\r\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"utf-16 le", Utf16(text, false)}, {"utf-16 be", Utf16(text, true)}, {"utf-8", Utf8(text)}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const TempFolder folder;
+        const std::wstring path = folder.Path() + L"marked.ini";
+        WriteFileBytes(path, bytes);
+        ASSERT_EQ(ReadProfileValue(path, L"服务", L"描述", L"DEF"), L"中文");
+        ASSERT_EQ(WriteProfileValue(path, L"服务", L"新", L"值"), 0);
+        EXPECT_EQ(ReadFileBytes(path), Gbk(L"[服务]\r\n描述=中文\r\nk=v\r\n新=值\r\n"));
+    }
 }

@@ -7,6 +7,8 @@
 #include "profiles/ProfileSummary.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/StartTypeTable.h"
+#include "profiles/UndoPoints.h"
+#include "service/NTServiceControl.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,107 @@ TEST(ProfileRules, ReportErrorsAndCancel) {
               L"User Canceled\r\n\r\n设置: 0\r\n\r\n\r\n无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n");
 }
 
+// A preview says what an apply would change, in the same layout; an undo
+// point, when one was saved, is the report's last line.
+TEST(ProfileRules, PreviewReportAndUndoPointLine) {
+    ApplyReport preview(ApplyReportMode::Preview);
+    preview.AddChanged(L"AlphaSvc", L"手动  ", L"自动  ");
+    preview.AddMatched(L"BetaDrv", L"禁用  ");
+    preview.AddNotRecognised(L"C", L"x");
+    preview.AddFailed(L"D", L"not in a preview");
+    preview.AddFailed(L"D", 5);
+    preview.AddMissing(L"Gamma example");
+    EXPECT_EQ(preview.Text(L"2"),
+              L"建立: 3/2\r\n\r\n错误: 1\r\n\r\nC / Start Type Not Recognized: x\r\n\r\n设置: 1\r\n\r\n"
+              L"AlphaSvc / Would Change State - 手动   To 自动\r\n\r\n"
+              L"无法设置: 1\r\n\r\nBetaDrv / Matched Current State - 禁用  \r\n\r\n无法建立: 1\r\n\r\nGamma example\r\n");
+
+    ApplyReport applied;
+    applied.AddChanged(L"AlphaSvc", L"手动  ", L"自动  ");
+    applied.SetUndoPoint(L"撤销点 2024-03-05 070809 (应用 Work).ini");
+    EXPECT_EQ(applied.Text(L"1"),
+              L"建立: 1/1\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\nAlphaSvc / Changed State - 手动   To 自动\r\n\r\n"
+              L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n\r\n撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini");
+}
+
+// A failed change keeps the error text as the system gives it, closing
+// line break included; by code it is the system's own text.
+TEST(ProfileRules, FailedChangeKeepsTheSystemTextWhole) {
+    const std::wstring systemText = SvcErrorText(5);
+    ASSERT_EQ(systemText.substr(systemText.size() - 2), L"\r\n");
+    ApplyReport byText, byCode;
+    byText.AddFailed(L"B", systemText);
+    byCode.AddFailed(L"B", 5);
+    const std::wstring expected = L"建立: 1/N/A\r\n\r\n错误: 1\r\n\r\nB / " + systemText +
+                                  L"\r\n\r\n设置: 0\r\n\r\n\r\n无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n";
+    EXPECT_EQ(byText.Text(L"N/A"), expected);
+    EXPECT_EQ(byCode.Text(L"N/A"), expected);
+}
+
+TEST(ProfileRules, CheckExitCodes) {
+    struct Case {
+        const char* name;
+        void (*fill)(ApplyReport&);
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"nothing described", [](ApplyReport& r) { r.AddMissing(L"x"); }, 0},
+        {"all match", [](ApplyReport& r) { r.AddMatched(L"a", L"自动  "); }, 0},
+        {"one would change",
+         [](ApplyReport& r) {
+             r.AddMatched(L"a", L"自动  ");
+             r.AddChanged(L"b", L"手动  ", L"自动");
+         },
+         3},
+        {"not recognised beats a change",
+         [](ApplyReport& r) {
+             r.AddChanged(L"b", L"手动  ", L"自动");
+             r.AddNotRecognised(L"c", L"未知");
+         },
+         1},
+        {"canceled", [](ApplyReport& r) { r.AddCanceled(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyReport report(ApplyReportMode::Preview);
+        c.fill(report);
+        EXPECT_EQ(report.CheckExitCode(), c.exitCode);
+    }
+}
+
+TEST(ProfileRules, UnreadableProfileLineIsOneLineWithTheSystemText) {
+    const std::wstring line = UnreadableProfileLine(L"C:\\p\\Configurations\\typo.ini", 2);
+    std::wstring description = SvcErrorText(2);
+    while (!description.empty() && (description.back() == L'\n' || description.back() == L'\r')) description.pop_back();
+    EXPECT_EQ(line, L"无法读取配置文件: C:\\p\\Configurations\\typo.ini (" + description + L" = 2)");
+    EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
+}
+
+TEST(ProfileRules, UndoPointNames) {
+    const LocalTime at{2024, 3, 5, 7, 8, 9};
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\p\\Configurations\\Work.ini", L"撤销点 2024-03-05 070809 (应用 Work).ini"},
+        {L"Work.INI", L"撤销点 2024-03-05 070809 (应用 Work).ini"},
+        {L"abc", L"撤销点 2024-03-05 070809 (应用 abc).ini"},
+        {L"x.ini.bak", L"撤销点 2024-03-05 070809 (应用 x.ini.bak).ini"},
+        {L"sub/b.ini", L"撤销点 2024-03-05 070809 (应用 b).ini"},
+        {L"\"q\".ini", L"撤销点 2024-03-05 070809 (应用 q).ini"},
+        {L"a:b*c?d<e>f|g.ini", L"撤销点 2024-03-05 070809 (应用 abcdefg).ini"},
+        {L"tab\there.ini", L"撤销点 2024-03-05 070809 (应用 tabhere).ini"},
+        {L"服务 配置.ini", L"撤销点 2024-03-05 070809 (应用 服务 配置).ini"},
+    };
+    for (const auto& [applied, name] : cases) {
+        SCOPED_TRACE(testing::PrintToString(applied));
+        EXPECT_EQ(UndoPointName(at, applied), name);
+        EXPECT_TRUE(IsUndoPointName(name));
+    }
+    EXPECT_EQ(UndoPointName({2024, 12, 31, 23, 59, 58}, L"a.ini"), L"撤销点 2024-12-31 235958 (应用 a).ini");
+    EXPECT_LE(UndoPointName(at, std::wstring(400, L'n')).size(), 255u);
+    const wchar_t* notPoints[] = {L"Work.ini", L"撤销点 2024-03-05 070809 (应用 a).txt", L"撤销点 2024-03-05 07080 (应用 a).ini",
+                                  L"撤销点 2024-03-05T070809 (应用 a).ini", L"撤销点 2024-03-05 070809 a.ini"};
+    for (const wchar_t* name : notPoints) EXPECT_FALSE(IsUndoPointName(name)) << testing::PrintToString(name);
+}
+
 TEST(ProfileRules, SaveNames) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"", L"CurrentConfiguration.ini"}, {L"abc", L"abc.ini"}, {L"ABC.INI", L"ABC.INI"},
@@ -120,6 +223,40 @@ TEST(ProfileRules, CommandLines) {
         EXPECT_EQ(request->load, c.load);
     }
     EXPECT_TRUE(CommandLineMentionsLoad(L"x LOAD=y"));
+}
+
+// Check= is a request only on a line without Save= and Load=; there
+// ParseCommandLine still refuses it, and lines with Save=/Load= keep their
+// meaning with "Check=" as part of the names.
+TEST(ProfileRules, CheckCommandLines) {
+    const std::pair<const wchar_t*, std::optional<std::wstring>> checks[] = {
+        {L"Check=a.ini", L"a.ini"},
+        {L"check=a.ini", L"a.ini"},
+        {L"CHECK=a b.ini /x", L"a b.ini /x"},
+        {L"/q Check=\"b.ini\" ", L"\"b.ini\" "},
+        {L"Check=a Check=b", L"a Check=b"},
+        {L"Check=", std::nullopt},
+        {L"Check a.ini", std::nullopt},
+        {L"Save=a Check=b", std::nullopt},
+        {L"Check=b Load=a", std::nullopt},
+        {L"", std::nullopt},
+    };
+    for (const auto& [line, name] : checks) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        EXPECT_EQ(ParseCheckRequest(line), name);
+    }
+    EXPECT_FALSE(ParseCommandLine(L"Check=a.ini").has_value());
+    const auto save = ParseCommandLine(L"Save=a Check=b");
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ(save->save, L"a Check=b");
+    const auto both = ParseCommandLine(L"Check=b Load=a");
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(both->load, L"a");
+    EXPECT_FALSE(both->save.has_value());
+
+    const std::wstring usage = CommandLineUsageText();
+    for (const wchar_t* part : {L"Save=", L"Load=", L"Check=", L"0  ", L"1  ", L"2  ", L"3  "})
+        EXPECT_NE(usage.find(part), std::wstring::npos) << testing::PrintToString(part);
     EXPECT_FALSE(CommandLineMentionsLoad(L"Save=a"));
 }
 

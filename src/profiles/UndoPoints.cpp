@@ -1,0 +1,79 @@
+#include "profiles/UndoPoints.h"
+
+#include "profiles/ProfileFormat.h"
+#include "profiles/ProfileNames.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace varnicle {
+namespace {
+
+constexpr std::wstring_view kPrefix = L"撤销点 ";
+constexpr std::wstring_view kMiddle = L" (应用 ";
+constexpr std::wstring_view kEnding = L").ini";
+constexpr size_t kStampLength = 17;  // YYYY-MM-DD HHMMSS
+// Keeps the whole name well inside the file system's 255 characters.
+constexpr size_t kNameLimit = 200;
+
+bool AllowedInFileName(wchar_t c) { return c >= 0x20 && std::wstring_view(L"\\/:*?\"<>|").find(c) == std::wstring_view::npos; }
+
+// The time part of an undo point's name: digits where digits belong.
+bool IsStamp(std::wstring_view stamp) {
+    constexpr std::wstring_view shape = L"0000-00-00 000000";
+    if (stamp.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = stamp[i] >= L'0' && stamp[i] <= L'9';
+        if (shape[i] == L'0' ? !digit : stamp[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile) {
+    const size_t slash = appliedProfile.find_last_of(L"\\/");
+    std::wstring_view name = slash == std::wstring_view::npos ? appliedProfile : appliedProfile.substr(slash + 1);
+    if (EndsWithIgnoringCase(name, kProfileEnding)) name.remove_suffix(std::wstring_view(kProfileEnding).size());
+    std::wstring kept;
+    for (const wchar_t c : name)
+        if (AllowedInFileName(c) && kept.size() < kNameLimit) kept += c;
+    wchar_t stamp[32];
+    std::swprintf(stamp, 32, L"%04d-%02d-%02d %02d%02d%02d", at.year, at.month, at.day, at.hour, at.minute,
+                  at.second);
+    return std::wstring(kPrefix) + stamp + std::wstring(kMiddle) + kept + std::wstring(kEnding);
+}
+
+bool IsUndoPointName(std::wstring_view name) {
+    const size_t fixed = kPrefix.size() + kStampLength + kMiddle.size() + kEnding.size();
+    return name.size() >= fixed && name.substr(0, kPrefix.size()) == kPrefix &&
+           IsStamp(name.substr(kPrefix.size(), kStampLength)) &&
+           name.substr(kPrefix.size() + kStampLength, kMiddle.size()) == kMiddle &&
+           EndsWithIgnoringCase(name, kEnding);
+}
+
+ProfileListing ListUndoPoints(const std::wstring& folder) {
+    ProfileListing listing = ListProfileFiles(folder, kProfileEnding);
+    std::erase_if(listing.names, [](const std::wstring& name) { return !IsUndoPointName(name); });
+    std::sort(listing.names.begin(), listing.names.end(), [](const std::wstring& a, const std::wstring& b) {
+        const std::wstring_view stampA = std::wstring_view(a).substr(kPrefix.size(), kStampLength);
+        const std::wstring_view stampB = std::wstring_view(b).substr(kPrefix.size(), kStampLength);
+        if (stampA != stampB) return stampA > stampB;
+        return a > b;
+    });
+    return listing;
+}
+
+std::int32_t PruneUndoPoints(const std::wstring& folder, size_t keep) {
+    const ProfileListing listing = ListUndoPoints(folder);
+    // A listing cut short by a failure may miss newer points: delete nothing.
+    if (listing.error != 0) return listing.error;
+    std::int32_t first = 0;
+    for (size_t i = keep; i < listing.names.size(); ++i)
+        if (const std::int32_t rc = DeleteProfileFile(folder + listing.names[i]); rc != 0 && first == 0) first = rc;
+    return first;
+}
+
+}  // namespace varnicle

@@ -1,0 +1,32 @@
+#pragma once
+// Undo points: before an apply changes anything, the current start types are
+// saved as an ordinary profile whose name sorts with the others of its kind
+// and says what it is: "撤销点 YYYY-MM-DD HHMMSS (应用 NAME).ini".
+#include "platform/Environment.h"
+#include "profiles/ProfileFolder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varnicle {
+
+inline constexpr size_t kUndoPointsKept = 10;
+
+// The file name of the undo point taken at `at` before applying the profile
+// at `appliedProfile` (a path or a bare name): NAME is its file name without
+// ".ini", without the characters file names may not hold.
+std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile);
+
+// Whether `name` (no folder) is an undo point's file name.
+bool IsUndoPointName(std::wstring_view name);
+
+// The undo points of `folder` (ending in a backslash), newest first by the
+// time in their names, equal times by name (the greater first).
+ProfileListing ListUndoPoints(const std::wstring& folder);
+
+// Deletes all but the newest `keep` undo points of `folder`; other files are
+// never touched. 0, or the code of the first failure.
+std::int32_t PruneUndoPoints(const std::wstring& folder, size_t keep = kUndoPointsKept);
+
+}  // namespace varnicle

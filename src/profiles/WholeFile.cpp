@@ -1,0 +1,107 @@
+#include "profiles/WholeFile.h"
+
+#include "platform/Handles.h"
+#include "profiles/ProfileNames.h"
+#include "profiles/ProfileText.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+
+namespace varnicle {
+namespace {
+
+constexpr wchar_t kTempPrefix[] = L"~varnicle-save-";
+constexpr wchar_t kTempEnding[] = L".tmp";
+constexpr size_t kTempDigits = 8;
+
+std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::wstring TempName(unsigned number) {
+    wchar_t digits[16];
+    std::swprintf(digits, 16, L"%08X", number);
+    return std::wstring(kTempPrefix) + digits + kTempEnding;
+}
+
+// A new file of our pattern in `folder`, opened for writing by us alone.
+UniqueFile CreateTemp(const std::wstring& folder, std::wstring& tempPath) {
+    static unsigned counter = 0;
+    unsigned number = (GetCurrentProcessId() << 16) ^ static_cast<unsigned>(GetTickCount64()) ^ (++counter << 24);
+    for (int attempt = 0; attempt < 100; ++attempt, number += 0x9E3779B9u) {
+        tempPath = folder + TempName(number);
+        UniqueFile file = AdoptFile(
+            CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return nullptr;
+}
+
+std::int32_t WriteAndFlush(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastError();
+        if (written == 0) return ERROR_DISK_FULL;
+        bytes.remove_prefix(written);
+    }
+    return FlushFileBuffers(file) ? 0 : LastError();
+}
+
+}  // namespace
+
+std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
+    // A read-only file is not replaced: Windows refuses to, and a save that
+    // deleted the old file first was refused too. Wine would replace it.
+    if (const DWORD attributes = GetFileAttributesW(path.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return ERROR_ACCESS_DENIED;
+    std::wstring tempPath;
+    std::int32_t rc = 0;
+    {
+        const UniqueFile temp = CreateTemp(FolderOf(path), tempPath);
+        if (!temp) return LastError();
+        rc = WriteAndFlush(temp.get(), bytes);
+    }
+    if (rc == 0 && !MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        rc = LastError();
+    if (rc != 0) DeleteFileW(tempPath.c_str());
+    return rc;
+}
+
+bool IsSaveTempFileName(std::wstring_view name) {
+    const std::wstring_view prefix = kTempPrefix, ending = kTempEnding;
+    if (name.size() != prefix.size() + kTempDigits + ending.size()) return false;
+    if (!SameIgnoringCase(name.substr(0, prefix.size()), prefix) || !EndsWithIgnoringCase(name, ending))
+        return false;
+    const std::wstring_view digits = name.substr(prefix.size(), kTempDigits);
+    for (const wchar_t c : digits)
+        if (!std::iswxdigit(c)) return false;
+    return true;
+}
+
+std::int32_t RemoveLeftoverTempFiles(const std::wstring& folder) {
+    WIN32_FIND_DATAW data{};
+    const UniqueFind find = AdoptFind(FindFirstFileExW((folder + kTempPrefix + L"*").c_str(), FindExInfoBasic,
+                                                       &data, FindExSearchNameMatch, nullptr, 0));
+    if (!find) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES
+                   ? 0
+                   : static_cast<std::int32_t>(error);
+    }
+    std::int32_t first = 0;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsSaveTempFileName(data.cFileName)) continue;
+        if (!DeleteFileW((folder + data.cFileName).c_str()) && first == 0) first = LastError();
+    } while (FindNextFileW(find.get(), &data));
+    return first;
+}
+
+}  // namespace varnicle

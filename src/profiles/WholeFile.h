@@ -1,0 +1,27 @@
+#pragma once
+// Replacing a file whole, so that a crash or a cancel half-way never loses
+// both the old file and the new one.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varnicle {
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to the disk
+// and puts it in the place of `path` in one step. 0, or the system error
+// code; on failure the temporary file is gone and `path` is as it was. A
+// read-only file at `path` is refused (ERROR_ACCESS_DENIED), as is a file
+// another program holds open without allowing its deletion.
+std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes);
+
+// Whether `name` (no folder) is the name of a temporary file WriteWholeFile
+// makes: "~varnicle-save-" + 8 hex digits + ".tmp". It never ends in ".ini",
+// so a leftover is never listed as a profile.
+bool IsSaveTempFileName(std::wstring_view name);
+
+// Deletes the temporary files of saves that were killed half-way in
+// `folder` (ending in a backslash), and nothing else. 0, or the code of the
+// first failure; a missing folder holds no leftovers.
+std::int32_t RemoveLeftoverTempFiles(const std::wstring& folder);
+
+}  // namespace varnicle
