@@ -77,6 +77,8 @@ void Form1::CreateMenu() {
     CState = &MainMenu.Add(L"服务状态");
     for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i] = &CState->Add(kStateActions[i].caption);
     SearchColumn = &MainMenu.Add(L"搜索服务");
+    OpenMenu.Create(*this);
+    PreviewItem = &OpenMenu.Add(L"预览更改 (不应用)");
 }
 
 void Form1::BindEvents() {

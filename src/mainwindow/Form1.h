@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 
 namespace varnicle {
 
@@ -55,14 +56,15 @@ public:
     void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel);
 
     // Profiles. `path` is the profile's full path.
-    // Writes the table's rows to the profile; true when the file was written
-    // (a cancelled run included), false when the user declined to overwrite
-    // or a write failed (reported in a box).
-    bool SaveProfile(const std::wstring& path);
-    // Applies the profile to every service and shows the report; true when
-    // the report lists no error. In the command-line mode the report closes
-    // itself after 30 s and its closing ends the program.
-    bool ApplyProfile(const std::wstring& path, RunMode mode = RunMode::Window);
+    // Writes the table's rows to the profile, replacing the old one whole
+    // once every row is in; a failure is reported in a box.
+    SaveOutcome SaveProfile(const std::wstring& path);
+    // Applies the profile to every service (a preview sends nothing) and
+    // shows the report. Before the first change it saves the start types
+    // as an undo point. In the command-line mode the report closes itself
+    // after 30 s and its closing ends the program.
+    ApplyOutcome ApplyProfile(const std::wstring& path, RunMode mode = RunMode::Window,
+                              ApplyKind kind = ApplyKind::Apply);
     // Puts the names of the files of `folder` (ending in a backslash) that end
     // in `ending` into the list of Combo4; offers to create a missing folder.
     void FillProfileList(const std::wstring& folder, const std::wstring& ending);
@@ -106,6 +108,9 @@ public:
     ui::MenuItem* CState = nullptr;     // submenu of the state actions
     std::array<ui::MenuItem*, 5> Cserv{};
     ui::MenuItem* SearchColumn = nullptr;
+
+    ui::PopupMenu OpenMenu;             // the open button's right-press menu
+    ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"
 
 private:
     friend struct Form1TestSeam;
@@ -153,6 +158,7 @@ private:
     void Command3_MouseMove(size_t index);
     void SaveButton_Click();
     void OpenButton_Click();
+    void PreviewItem_Click();
     // Empties and refills the profile list, keeping the typed name and the
     // open button usable while the list holds a name (else the default name,
     // open disabled); true when it holds one.
@@ -161,6 +167,12 @@ private:
     void StepProgressBar(int row, int step);
     void HideProgressPanel();
     void ReportWriteFailure(std::int32_t code);
+    void ReportReplaceFailure(std::int32_t code);
+    // Saves the listed services' start types as an undo point before `applied`
+    // changes them; the point's file name, or the failure's code.
+    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied);
+    // The report reaches a command-line check's standard output, or its window.
+    void ShowCheckReport(const std::wstring& report);
     // Runs the save or apply the command line asks for, without the window.
     void RunCommandLine();
 

@@ -1,19 +1,79 @@
-// Applying a profile to every service: the open button and ApplyProfile.
+// Applying a profile to every service (or previewing what it would change):
+// the open button, its menu and ApplyProfile.
 #include "mainwindow/Form1.h"
 #include "mainwindow/ProfileBoxes.h"
 #include "profiles/ApplyReport.h"
 #include "profiles/IniFile.h"
+#include "profiles/ProfileBuilder.h"
+#include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
+#include "profiles/ProfileNames.h"
 #include "profiles/ProgressSteps.h"
+#include "profiles/UndoPoints.h"
+#include "profiles/WholeFile.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace varnicle {
+namespace {
+
+// What the profile says of one row of the table, decided before anything is sent.
+struct RowPlan {
+    std::wstring name, description, startType, stored;
+    bool described = false;
+    StartTypeDecision decision;
+};
+
+// The second after `time`.
+LocalTime NextSecond(const LocalTime& time) {
+    SYSTEMTIME system{static_cast<WORD>(time.year), static_cast<WORD>(time.month), 0, static_cast<WORD>(time.day),
+                      static_cast<WORD>(time.hour), static_cast<WORD>(time.minute), static_cast<WORD>(time.second), 0};
+    FILETIME file{};
+    if (!SystemTimeToFileTime(&system, &file)) return time;
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = file.dwLowDateTime;
+    ticks.HighPart = file.dwHighDateTime;
+    ticks.QuadPart += 10'000'000;  // one second in 100 ns ticks
+    file.dwLowDateTime = ticks.LowPart;
+    file.dwHighDateTime = ticks.HighPart;
+    if (!FileTimeToSystemTime(&file, &system)) return time;
+    return {system.wYear, system.wMonth, system.wDay, system.wHour, system.wMinute, system.wSecond};
+}
+
+}  // namespace
 
 void Form1::OpenButton_Click() {
     const std::wstring name = Combo4.Text();
     if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name);
 }
 
-bool Form1::ApplyProfile(const std::wstring& path, RunMode mode) {
+void Form1::PreviewItem_Click() {
+    const std::wstring name = Combo4.Text();
+    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name, RunMode::Window, ApplyKind::Preview);
+}
+
+std::variant<std::wstring, std::int32_t> Form1::SaveUndoPoint(const std::wstring& applied) {
+    const std::wstring folder = ProfileFolder();
+    LocalTime at = StartUpEnvironment().Now();
+    std::wstring name = UndoPointName(at, applied);
+    // Two applies within one second keep both points, in their order.
+    for (int tries = 0; tries < 60 && FileExistsAt(folder + name); ++tries) {
+        at = NextSecond(at);
+        name = UndoPointName(at, applied);
+    }
+    const int rows = table_.RowCount();
+    ProfileBuilder profile(at, rows, Combo1.Text(), Combo2.Text());
+    for (int row = 0; row < rows; ++row)
+        profile.AddRow(table_.Cell(row, kNameColumn), table_.Cell(row, kDescriptionColumn),
+                       table_.Cell(row, kStartColumn));
+    if (const std::int32_t rc = WriteWholeFile(folder + name, profile.Bytes()); rc != 0) return rc;
+    // Only the newest are kept; a point that cannot be deleted stays.
+    PruneUndoPoints(folder);
+    return name;
+}
+
+ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKind kind) {
     const ProfileRun::Scope run(run_, Handle());
     table_.Frame1.SetVisible(false);
     // Both filters go to their first entry and the table is reloaded once,
@@ -23,57 +83,109 @@ bool Form1::ApplyProfile(const std::wstring& path, RunMode mode) {
     Frame2.SetEnabled(false);
     ShowProgressPanel();
 
-    const int rows = table_.RowCount();
-    const int step = BarStep(rows, Shape1[0].Width());
-    Shape1[1].SetWidth(step);
-    ApplyReport report;
-    for (int row = 0; row < rows; ++row) {
-        StepProgressBar(row, step);
-        Label5[0].SetText(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(table_.RowCount()));
-        DoEvents();
-        if (row >= table_.RowCount()) break;
-        const std::wstring name = table_.Cell(row, kNameColumn);
-        const std::wstring description = table_.Cell(row, kDescriptionColumn);
-        const std::wstring startType = table_.Cell(row, kStartColumn);
-        Label5[1].SetText(name);
-        if (!DescribedBy(ReadProfileValue(path, name, kDescriptionKey, kServiceDefault), description)) {
-            report.AddMissing(description);
-        } else {
-            const std::wstring stored = ReadProfileValue(path, name, kStartTypeKey, kServiceDefault);
-            const StartTypeDecision decision = DecideStartType(stored, startType);
-            switch (decision.action) {
-            case ApplyAction::Match:
-                report.AddMatched(name, startType);
-                break;
-            case ApplyAction::NotRecognised:
-                report.AddNotRecognised(name, stored);
-                break;
-            case ApplyAction::Change:
-                if (const std::int32_t rc = services_.SetSvcConfig(name, -1, decision.startType, -1); rc == 0) {
-                    report.AddChanged(name, startType, stored);
-                } else {
-                    report.AddFailed(name, ErrorDescription(rc));
-                    Shape1[1].SetBackColor(RGB(255, 0, 0));
-                }
-                break;
+    const bool preview = kind == ApplyKind::Preview;
+    ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
+    ApplyOutcome outcome;
+    std::wstring text;
+    if (const std::int32_t unreadable = ProfileReadError(path); unreadable != 0) {
+        // Said, not passed over: a profile that cannot be read applies nothing.
+        outcome.readable = false;
+        outcome.errors = 1;
+        outcome.checkExitCode = 1;
+        text = UnreadableProfileLine(path, unreadable) + L"\r\n";
+    } else {
+        // Every row is decided before anything is sent, so that the undo
+        // point is made only when something will change, and from the table
+        // as it stood before.
+        const int rows = table_.RowCount();
+        std::vector<RowPlan> plan(static_cast<size_t>(rows));
+        for (int row = 0; row < rows; ++row) {
+            RowPlan& p = plan[static_cast<size_t>(row)];
+            p.name = table_.Cell(row, kNameColumn);
+            p.description = table_.Cell(row, kDescriptionColumn);
+            p.startType = table_.Cell(row, kStartColumn);
+            p.described = DescribedBy(ReadProfileValue(path, p.name, kDescriptionKey, kServiceDefault), p.description);
+            if (!p.described) continue;
+            p.stored = ReadProfileValue(path, p.name, kStartTypeKey, kServiceDefault);
+            p.decision = DecideStartType(p.stored, p.startType);
+        }
+        const bool changesAny = std::any_of(plan.begin(), plan.end(), [](const RowPlan& p) {
+            return p.described && p.decision.action == ApplyAction::Change;
+        });
+        std::wstring undoFailure;
+        if (changesAny && !preview) {
+            const auto undo = SaveUndoPoint(FileNameOf(path));
+            if (const auto* name = std::get_if<std::wstring>(&undo)) {
+                report.SetUndoPoint(*name);
+            } else {
+                // Without a way back, nothing is changed.
+                const std::int32_t code = std::get<std::int32_t>(undo);
+                undoFailure = L"无法建立撤销点, 未作任何更改: " + ErrorDescription(code) + L" = " +
+                              std::to_wstring(FileErrorNumber(code)) + L"\r\n";
             }
         }
-        if (run_.CancelRequested()) {
-            report.AddCanceled();
-            break;
+        if (!undoFailure.empty()) {
+            outcome.errors = 1;
+            outcome.checkExitCode = 1;
+            text = undoFailure;
+        } else {
+            const int step = BarStep(rows, Shape1[0].Width());
+            Shape1[1].SetWidth(step);
+            for (int row = 0; row < rows; ++row) {
+                StepProgressBar(row, step);
+                Label5[0].SetText(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
+                DoEvents();
+                const RowPlan& p = plan[static_cast<size_t>(row)];
+                Label5[1].SetText(p.name);
+                if (!p.described) {
+                    report.AddMissing(p.description);
+                } else {
+                    switch (p.decision.action) {
+                    case ApplyAction::Match:
+                        report.AddMatched(p.name, p.startType);
+                        break;
+                    case ApplyAction::NotRecognised:
+                        report.AddNotRecognised(p.name, p.stored);
+                        break;
+                    case ApplyAction::Change:
+                        if (preview) {
+                            report.AddChanged(p.name, p.startType, p.stored);
+                        } else if (const std::int32_t rc = services_.SetSvcConfig(p.name, -1, p.decision.startType, -1);
+                                   rc == 0) {
+                            report.AddChanged(p.name, p.startType, p.stored);
+                        } else {
+                            report.AddFailed(p.name, rc);
+                            Shape1[1].SetBackColor(RGB(255, 0, 0));
+                        }
+                        break;
+                    }
+                }
+                if (run_.CancelRequested()) {
+                    report.AddCanceled();
+                    break;
+                }
+            }
+            outcome.errors = report.Errors();
+            outcome.changes = report.Changes();
+            outcome.checkExitCode = report.CheckExitCode();
+            text = report.Text(ReadProfileValue(path, kProfileHeaderSection, kCountKey, kHeaderDefault));
         }
     }
-    const std::wstring count = ReadProfileValue(path, kProfileHeaderSection, kCountKey, kHeaderDefault);
 
     const bool closing = run_.CloseRequested();
-    if (!closing) ShowReport(report.Text(count), mode);
+    if (!closing) {
+        if (mode == RunMode::CommandLine && preview)
+            ShowCheckReport(text);
+        else
+            ShowReport(text, mode);
+    }
     if (mode == RunMode::Window || closing) {
         HideProgressPanel();
         if (!closing) GetServiceList(-1);
         table_.Frame1.SetVisible(true);
         Frame2.SetEnabled(true);
     }
-    return report.Errors() == 0;
+    return outcome;
 }
 
 }  // namespace varnicle

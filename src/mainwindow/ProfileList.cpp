@@ -21,6 +21,14 @@ void Form1::BindProfileEvents() {
     Command3[kOpen].Click = [this] { OpenButton_Click(); };
     for (size_t i = 0; i < Command3.size(); ++i)
         Command3[i].MouseMove = [this, i](int, int, float, float) { Command3_MouseMove(i); };
+    Command3[kOpen].MouseDown = [this](int button, int, float x, float y) {
+        if (button != 2) return;
+        const int dpi = Command3[kOpen].Dpi();
+        POINT at{ui::TwipsToPixels(static_cast<int>(x), dpi), ui::TwipsToPixels(static_cast<int>(y), dpi)};
+        ClientToScreen(Command3[kOpen].Handle(), &at);
+        OpenMenu.ShowAt(at);
+    };
+    PreviewItem->Click = [this] { PreviewItem_Click(); };
     Command5.Click = [this] { run_.Cancel(); };
 }
 
@@ -58,7 +66,8 @@ void Form1::Command3_MouseMove(size_t index) {
     // Only the open button shows a summary; the save button's tooltip is never set.
     const std::wstring tip = index == kOpen ? ProfileToolTipFor(ProfileFolder(), Combo4.Text())
                                             : L"\r\n" + std::wstring(kNoProfileInfo) + L"\r\n";
-    Command3[kOpen].SetToolTipText(tip);
+    // The summary, then where the preview is.
+    Command3[kOpen].SetToolTipText(tip + L"单击右键: 预览更改 (不应用)\r\n");
 }
 
 }  // namespace varnicle

@@ -10,6 +10,18 @@ namespace varnicle {
 // the report ends the program).
 enum class RunMode { Window, CommandLine };
 
+enum class SaveOutcome { Written, Declined, Cancelled, Failed };
+
+// An apply sends the changes; a preview only reports what they would be.
+enum class ApplyKind { Apply, Preview };
+
+struct ApplyOutcome {
+    bool readable = true;  // the profile could be opened and read
+    int errors = 0;        // failed or unrecognised entries, a cancel
+    int changes = 0;       // start types changed (a preview: that would change)
+    int checkExitCode = 0; // what a command-line check exits with
+};
+
 class ProfileRun {
 public:
     bool Active() const noexcept { return active_; }

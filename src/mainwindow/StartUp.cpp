@@ -6,6 +6,7 @@
 #include "mainwindow/Form1.h"
 #include "platform/Win32Environment.h"
 #include "profiles/ProfileFormat.h"
+#include "profiles/WholeFile.h"
 
 namespace varnicle {
 namespace {
@@ -44,6 +45,8 @@ void Form1::Form_Load() {
         Close();  // the window is never shown
         return;
     }
+    // A save killed half-way leaves its temporary file: it goes now.
+    RemoveLeftoverTempFiles(ProfileFolder());
     // A command line belongs to the command-line mode: the window is not prepared.
     if (!StartUpEnvironment().CommandLine().empty()) {
         RunCommandLine();

@@ -1,23 +1,22 @@
 #!/bin/bash
-# The command-line mode of the real program: saves and applies profiles in
-# the profile folder beside it (bin/Configurations) with no main window, the
-# usage box and exit codes. Removes every file it writes, and the folder
-# when it made it.
+# The command-line mode of the real program: saves, applies and checks
+# profiles in the profile folder beside it with no main window, the usage box
+# and exit codes. The program runs from a temporary folder of its own, so
+# nothing a user keeps beside the built program is read or touched.
 set -euo pipefail
 bin="$1"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-folder="$bin/Configurations"
+prog="$(mktemp -d "$root/build/cli-test.XXXXXX")"
+cp "$bin/varnicle.exe" "$prog/"
+folder="$prog/Configurations"
 run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
 driver() { run "$bin/varnicle_driver.exe" "$@"; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 name="VarnicleCli_$$"
 tag="cli_$$"
-made_folder=""
-[[ -d "$folder" ]] || made_folder=1
 cleanup() {
-  rm -f "$folder/$tag"* 2>/dev/null || true
-  [[ -n "$made_folder" ]] && rmdir "$folder" 2>/dev/null || true
+  rm -rf "$prog" 2>/dev/null || true
   run sc delete "$name" >/dev/null || true
 }
 trap cleanup EXIT
@@ -26,14 +25,14 @@ mkdir -p "$folder"
 # Runs the program with the arguments; prints its exit code.
 program() {
   local rc=0
-  "$root/scripts/wine-exec" "$bin/varnicle.exe" "$@" >/dev/null 2>&1 || rc=$?
+  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 || rc=$?
   echo "$rc"
 }
 # Starts the program, answers the window titled $1 and prints what it showed
 # and then the program's exit code.
 answered() {
   local title="$1"; shift
-  "$root/scripts/wine-exec" "$bin/varnicle.exe" "$@" >/dev/null 2>&1 &
+  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 &
   local pid=$! rc=0
   driver window "$title" || { kill "$pid" 2>/dev/null; fail "no window '$title' for $*"; }
   wait "$pid" || rc=$?
@@ -66,18 +65,34 @@ for line in "Load=" "Save=" "/x"; do
   grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
 done
 
-# Everything behind the keyword is the name: "x.ini /x" does not exist.
+# Everything behind the keyword is the name: "x.ini /x" cannot be read, and
+# the report says so.
 out="$(answered 系统服务配置 "Load=${tag}_1.ini /x")"
-grep -qx '建立: 0/N/A' <<<"$out" || fail "Load= with trailing text: $out"
-grep -qx 'exit=0' <<<"$out" || fail "exit code of an apply without errors: $out"
+grep -q '^无法读取配置文件: ' <<<"$out" || fail "Load= with trailing text: $out"
+grep -qx 'exit=1' <<<"$out" || fail "exit code of an apply of nothing: $out"
 
 # An apply that changes the real service, then ends when its report closes.
 printf '[%s]\r\n描述=命令行 测试\r\n启动状态=禁用  \r\n' "$name" | iconv -f UTF-8 -t GBK > "$folder/${tag}_disable.ini"
 out="$(answered 系统服务配置 "Load=${tag}_disable.ini")"
 grep -qx "$name / Changed State - 手动   To 禁用" <<<"$out" || fail "apply report: $out"
+grep -q "^撤销点: 撤销点 .* (应用 ${tag}_disable).ini$" <<<"$out" || fail "undo point line: $out"
 grep -qx 'exit=0' <<<"$out" || fail "exit code after the report: $out"
 [[ "$(program "Save=${tag}_after.ini")" == 0 ]] || fail "save after apply"
 section_of "${tag}_after.ini" | grep -qx '启动状态=禁用  ' || fail "start type not changed: $(section_of "${tag}_after.ini")"
+
+# A check changes nothing; its report goes to standard output.
+checked() {
+  local rc=0
+  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" 2>/dev/null | tr -d '\r' || rc=$?
+  echo "exit=$rc"
+}
+out="$(checked "Check=${tag}_after.ini")"
+grep -qx 'exit=0' <<<"$out" || fail "check of a matching profile: $out"
+out="$(checked "Check=${tag}_1.ini")"
+grep -qx "$name / Would Change State - 禁用   To 手动" <<<"$out" || fail "check report: $out"
+grep -qx 'exit=3' <<<"$out" || fail "check of a drifted machine: $out"
+[[ "$(program "Save=${tag}_again.ini")" == 0 ]] || fail "save after check"
+section_of "${tag}_again.ini" | grep -qx '启动状态=禁用  ' || fail "a check changed the service"
 
 # Overwrite declined: exit code 1, the file untouched.
 printf 'keep' > "$folder/${tag}_keep.ini"

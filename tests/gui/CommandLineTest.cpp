@@ -2,6 +2,7 @@
 // hand-over from the start-up, the exit codes. (The real program is driven
 // end to end by tests/e2e/profiles_cli.sh.)
 #include "ProfileWindowFixture.h"
+#include "profiles/UndoPoints.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -41,12 +42,84 @@ TEST_F(CommandLineTest, SaveWritesAndEndsWithoutAWindow) {
 
 TEST_F(CommandLineTest, LoadShowsTheReportAndEndsWhenItCloses) {
     api.services = {MakeService(L"One")};
-    StartWith(L"Load=none.ini");
+    WriteFileBytes(ProfilePath(L"one.ini"), ToProfileBytes(L"[One]\r\n描述=显示 One\r\n启动状态=手动  \r\n"));
+    StartWith(L"Load=one.ini");
     EXPECT_FALSE(everVisible);
-    EXPECT_EQ(Report().rfind(L"建立: 0/N/A\r\n\r\n", 0), 0u);
+    EXPECT_EQ(Report().rfind(L"建立: 1/N/A\r\n\r\n", 0), 0u);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(form.Handle(), nullptr);
     EXPECT_EQ(form.ExitCode(), 0);
+}
+
+// A program run in a window of its own: its exit code and the report it
+// showed (closed here), for runs the fixture's one window cannot hold.
+struct ProgramRun {
+    int exitCode = -1;
+    std::wstring report;
+};
+
+ProgramRun RunProgram(NTServiceControl& services, Prompter& prompter, TempProgramEnvironment& environment,
+                      const std::wstring& commandLine) {
+    Form1 program{services, prompter};
+    program.SetEnvironment(environment);
+    environment.commandLine = commandLine;
+    program.Create();
+    program.Show();
+    ui::Form::DoEvents();
+    ProgramRun run;
+    run.report = TakeReport(program);
+    ui::Form::DoEvents();
+    EXPECT_EQ(program.Handle(), nullptr) << "the run ended";
+    run.exitCode = program.ExitCode();
+    return run;
+}
+
+TEST_F(CommandLineTest, LoadOfAProfileThatCannotBeReadSaysSoAndEndsWithOne) {
+    api.services = {MakeService(L"One")};
+    for (const wchar_t* line : {L"Load=typo.ini", L"Load=\"odd.ini\"", L"Load=C:\\abs\\path.ini"}) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        const ProgramRun run = RunProgram(services, prompter, environment, line);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.report.rfind(L"无法读取配置文件: ", 0), 0u) << testing::PrintToString(run.report);
+    }
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+}
+
+TEST_F(CommandLineTest, SaveThatWritesNothingEndsWithOne) {
+    api.services = {MakeService(L"One")};
+    prompter.answers = {PromptAnswer::Ok};
+    const ProgramRun run = RunProgram(services, prompter, environment, L"Save=sub\\none.ini");  // no such folder
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].title, L"当前写入配置 错误");
+}
+
+TEST_F(CommandLineTest, CheckComparesChangesNothingAndTellsByItsExitCode) {
+    api.services = {MakeService(L"One"), MakeService(L"Two")};  // both start on demand
+    const auto profile = [&](const std::wstring& name, const std::wstring& twoStarts) {
+        WriteFileBytes(ProfilePath(name), ToProfileBytes(L"[One]\r\n描述=显示 One\r\n启动状态=手动  \r\n[Two]\r\n描述=显示 Two\r\n"
+                                                         L"启动状态=" + twoStarts + L"\r\n"));
+    };
+    profile(L"same.ini", L"手动  ");
+    profile(L"drift.ini", L"自动  ");
+    profile(L"odd.ini", L"未知  ");
+    struct Case {
+        const wchar_t* line;
+        int exitCode;
+    };
+    for (const Case c : {Case{L"Check=same.ini", 0}, Case{L"check=drift.ini", 3}, Case{L"CHECK=odd.ini", 1},
+                         Case{L"Check=none.ini", 1}}) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        EXPECT_EQ(RunProgram(services, prompter, environment, c.line).exitCode, c.exitCode);
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+    EXPECT_EQ(api.Find(L"Two")->startType, DWORD{SERVICE_DEMAND_START});
+    EXPECT_EQ(ListUndoPoints(ProfilePath(L"")).names.size(), 0u) << "a check makes no undo point";
+
+    // Check= with no name is not understood.
+    prompter.answers = {PromptAnswer::Ok};
+    EXPECT_EQ(RunProgram(services, prompter, environment, L"Check=").exitCode, 2);
 }
 
 TEST_F(CommandLineTest, BothKeywordsSaveFirstThenApply) {

@@ -21,8 +21,8 @@ constexpr wchar_t kExpectDpiVariable[] = L"VARNICLE_EXPECT_DPI";
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 
 struct DpiTest : ::testing::Test {
-    ScopedColorSettings settings;
     ScriptedEnvironment environment;
+    ScopedColorSettings settings{environment.ProgramFolder()};
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};

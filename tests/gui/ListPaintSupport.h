@@ -106,7 +106,10 @@ private:
 // emptied before the test and removed again after it.
 class ScopedColorSettings {
 public:
-    ScopedColorSettings() : options_(L"Software\\Drovelin\\" + Win32Environment().ProgramFolder() + L"\\Options") {
+    // The settings of the program in `programFolder` (the real program's when empty).
+    explicit ScopedColorSettings(const std::wstring& programFolder = {})
+        : options_(L"Software\\Drovelin\\" + (programFolder.empty() ? Win32Environment().ProgramFolder() : programFolder) +
+                   L"\\Options") {
         Remove();
     }
     ~ScopedColorSettings() { Remove(); }

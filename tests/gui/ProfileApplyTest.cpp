@@ -1,5 +1,7 @@
 // Applying a profile from the window to services of Wine's real manager.
 #include "ProfileWindowFixture.h"
+#include "profiles/ApplyReport.h"
+#include "profiles/UndoPoints.h"
 #include "service/Win32ScmApi.h"
 #include "support/ServiceFixture.h"
 
@@ -65,8 +67,10 @@ struct ProfileApplyTest : ::testing::Test {
         QueryServiceConfigW(handle.get(), reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data()), 8192, &needed);
         return reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data())->dwStartType;
     }
-    // The report up to its missing list, and the missing list's entries.
-    static std::pair<std::wstring, std::vector<std::wstring>> Split(const std::wstring& report) {
+    // The report up to its missing list, and the missing list's entries (the
+    // undo point's closing line left out).
+    static std::pair<std::wstring, std::vector<std::wstring>> Split(std::wstring report) {
+        if (const size_t undo = report.find(L"\r\n撤销点: "); undo != std::wstring::npos) report.resize(undo + 2);
         const size_t missing = report.find(L"\r\n\r\n无法建立: ");
         std::vector<std::wstring> entries;
         size_t at = report.find(L"\r\n", missing + 4);
@@ -127,13 +131,12 @@ TEST_F(ProfileApplyTest, EnglishWordsAlwaysChangeAndUnknownIsAnError) {
     EXPECT_EQ(StartTypeOf(gamma), static_cast<DWORD>(SERVICE_AUTO_START));
 }
 
-TEST_F(ProfileApplyTest, MissingFileDescribesNothing) {
+TEST_F(ProfileApplyTest, ProfileThatCannotBeReadIsSaidAndNothingIsApplied) {
     WriteProfile(L"other.ini", L"");
     Apply(L"nothere.ini");
-    const auto [head, missing] = Split(Report());
-    EXPECT_EQ(head, L"建立: 0/N/A\r\n\r\n错误: 0\r\n\r\n\r\n设置: 0\r\n\r\n\r\n无法设置: 0\r\n");
-    EXPECT_EQ(missing.size(), static_cast<size_t>(form.Table().List1[1].ListCount()));
-    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
+    EXPECT_EQ(Report(), UnreadableProfileLine(ProfilePath(L"nothere.ini"), ERROR_FILE_NOT_FOUND) + L"\r\n");
+    EXPECT_EQ(Report().rfind(L"无法读取配置文件: ", 0), 0u);
+    EXPECT_EQ(ListUndoPoints(ProfilePath(L"")).names.size(), 0u);
 }
 
 TEST_F(ProfileApplyTest, RefusedChangeIsListedAndTurnsTheBarRed) {
@@ -169,4 +172,55 @@ TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
     EXPECT_EQ(std::stoi(found) + static_cast<int>(missing.size()), 3) << testing::PrintToString(report);
     EXPECT_NE(report.find(L"User Canceled\r\n\r\n设置: "), std::wstring::npos);
     EXPECT_NE(report.find(L"错误: 1\r\n"), std::wstring::npos);
+}
+
+TEST_F(ProfileApplyTest, UndoPointPutsEveryChangedStartTypeBack) {
+    // Alpha on demand -> automatic, Beta disabled -> on demand, Gamma untouched.
+    WriteProfile(L"change.ini", ExampleProfile(L"自动  ", L"手动  "));
+    Apply(L"change.ini");
+    ASSERT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_AUTO_START));
+    ASSERT_EQ(StartTypeOf(beta), static_cast<DWORD>(SERVICE_DEMAND_START));
+    const ProfileListing points = ListUndoPoints(ProfilePath(L""));
+    ASSERT_EQ(points.names.size(), 1u) << "one undo point for one apply";
+    const std::wstring& point = points.names[0];
+    EXPECT_NE(point.find(L"(应用 change)"), std::wstring::npos);
+    // The report ends by naming it, and the open button's list offers it.
+    const std::wstring closing = L"\r\n撤销点: " + point;
+    EXPECT_EQ(Report().substr(Report().size() - closing.size()), closing);
+
+    Apply(point);
+    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
+    EXPECT_EQ(StartTypeOf(beta), static_cast<DWORD>(SERVICE_DISABLED));
+    EXPECT_EQ(StartTypeOf(gamma), static_cast<DWORD>(SERVICE_AUTO_START));
+    EXPECT_NE(Report().find(alpha.Name() + L" / Changed State - 自动   To 手动"), std::wstring::npos);
+    // Going back is an apply like any other: it can be undone too.
+    EXPECT_EQ(ListUndoPoints(ProfilePath(L"")).names.size(), 2u);
+
+    // An apply that changes nothing makes none.
+    Apply(point);
+    EXPECT_EQ(ListUndoPoints(ProfilePath(L"")).names.size(), 2u);
+    EXPECT_EQ(Report().find(L"撤销点: "), std::wstring::npos);
+}
+
+TEST_F(ProfileApplyTest, PreviewSendsNothingAndListsTheChangesTheApplyThenMakes) {
+    WriteProfile(L"preview.ini", ExampleProfile(L"自动  ", L"手动  "));
+    form.Create();
+    form.Show();
+    form.Combo4.SetText(L"preview.ini");
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.PreviewItem->Id(), 0), 0);
+    const std::wstring preview = Report();
+    lastReport.clear();
+    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
+    EXPECT_EQ(StartTypeOf(beta), static_cast<DWORD>(SERVICE_DISABLED));
+    EXPECT_EQ(ListUndoPoints(ProfilePath(L"")).names.size(), 0u);
+    EXPECT_NE(preview.find(L"设置: 2\r\n"), std::wstring::npos);
+
+    Apply(L"preview.ini");
+    std::wstring applied = Split(Report()).first;
+    // The same lines, the preview's saying what would be done.
+    for (size_t at = applied.find(L" / Changed State - "); at != std::wstring::npos;
+         at = applied.find(L" / Changed State - ", at + 1))
+        applied.replace(at, 19, L" / Would Change State - ");
+    EXPECT_EQ(Split(preview).first, applied);
+    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_AUTO_START));
 }

@@ -87,8 +87,11 @@ TEST_F(ProfileListTest, OpenButtonTipSummarisesTheHeader) {
         {L"ful?.ini", notice},
         {L"", notice},
     };
-    for (const auto& [name, tip] : cases) EXPECT_EQ(OpenButtonTip(name), tip) << testing::PrintToString(name);
+    // Each ends saying where the preview is.
+    const std::wstring preview = L"单击右键: 预览更改 (不应用)\r\n";
+    for (const auto& [name, tip] : cases)
+        EXPECT_EQ(OpenButtonTip(name), tip + preview) << testing::PrintToString(name);
     // Over the save button the open button's tip tells nothing.
-    EXPECT_EQ(OpenButtonTip(L"full.ini", 0), notice);
+    EXPECT_EQ(OpenButtonTip(L"full.ini", 0), notice + preview);
     EXPECT_TRUE(form.Command3[0].ToolTipText().empty());
 }

@@ -124,22 +124,44 @@ TEST_F(ProfileSaveTest, BarGrowsOneStepPerRow) {
     }
 }
 
-TEST_F(ProfileSaveTest, CancelKeepsTheRowInProgressWhole) {
+TEST_F(ProfileSaveTest, CancelLeavesTheOldProfileAsItWasAndNoPartOfTheNewOne) {
     AddRows(6);
     Open();
     Reload();
-    // Cancel pressed while row 2 is written: the press waits in the queue
-    // that the loop serves once per row.
+    // Cancel pressed while row 2 is taken: the press waits in the queue that
+    // the loop serves once per row.
     TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
         if (text == L"保存当前服务设置 3 / 6") PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
     });
-    SaveAs(L"cancel.ini");
-    const std::wstring text = ProfileText(L"cancel.ini");
-    EXPECT_NE(text.find(L"数量=6\r\n"), std::wstring::npos);
-    EXPECT_NE(text.find(L"[Svc2]\r\n描述=显示 Svc2\r\n启动状态=手动  \r\n"), std::wstring::npos);
-    EXPECT_EQ(text.find(L"[Svc3]"), std::wstring::npos);
+    SaveAs(L"new.ini");
+    EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
     EXPECT_TRUE(Form1TestSeam::Run(form).CancelRequested());
     EXPECT_FALSE(form.Frame4.Visible());
+
+    WriteFileBytes(ProfilePath(L"old.ini"), "[Ruxel Profile Data 0.1.4]\r\n数量=99\r\n");
+    const std::string before = ReadFileBytes(ProfilePath(L"old.ini"));
+    prompter.answers = {PromptAnswer::Yes};
+    SaveAs(L"old.ini");
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"old.ini")), before);
+    // Only the profile: no temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ProfilePath(L"")), {}), 1);
+    EXPECT_EQ(prompter.shown.size(), 1u) << "the overwrite question only: a cancel shows no box";
+}
+
+TEST_F(ProfileSaveTest, AnySpellingOfAnExistingProfileIsAskedAbout) {
+    AddRows(1);
+    Open();
+    Reload();
+    WriteFileBytes(ProfilePath(L"x.ini"), "keep");
+    for (const wchar_t* spelling : {L"..\\Configurations\\x.ini", L".\\x.ini", L"X.INI", L"sub\\..\\x.ini"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(spelling)));
+        prompter.shown.clear();
+        prompter.answers = {PromptAnswer::No};
+        SaveAs(spelling);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].buttons, PromptButtons::YesNo);
+        EXPECT_EQ(ReadFileBytes(ProfilePath(L"x.ini")), "keep");
+    }
 }
 
 TEST_F(ProfileSaveTest, FilteredTableSavesOnlyItsRows) {
@@ -160,7 +182,7 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     Open();
     Reload();
 
-    // A profile that may not be deleted: the access box, nothing written.
+    // A profile that may not be replaced: the access box, nothing written.
     WriteFileBytes(ProfilePath(L"locked.ini"), "old");
     SetFileAttributesW(ProfilePath(L"locked.ini").c_str(), FILE_ATTRIBUTE_READONLY);
     prompter.answers = {PromptAnswer::Yes};
@@ -197,9 +219,7 @@ TEST_F(ProfileSaveTest, ClosingTheWindowDuringASaveCancelsItFirst) {
     });
     SaveAs(L"closing.ini");
     EXPECT_NE(form.Handle(), nullptr);  // still there while the run ends
-    const std::wstring text = ProfileText(L"closing.ini");
-    EXPECT_NE(text.find(L"[Svc1]\r\n描述=显示 Svc1\r\n启动状态=手动  \r\n"), std::wstring::npos);
-    EXPECT_EQ(text.find(L"[Svc2]"), std::wstring::npos);
+    EXPECT_FALSE(FileExists(ProfilePath(L"closing.ini"))) << "a save stopped half-way writes nothing";
     ui::Form::DoEvents();
     EXPECT_EQ(form.Handle(), nullptr);
 }

@@ -19,8 +19,8 @@ using namespace varnicle::test;
 namespace {
 
 struct StartUpTest : ::testing::Test {
-    ScopedColorSettings settings;
     ScriptedEnvironment environment;
+    ScopedColorSettings settings{environment.ProgramFolder()};
     FakeScmApi api;
     RecordingPrompter prompter;
     NTServiceControl services{api, prompter};
