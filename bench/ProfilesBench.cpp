@@ -6,7 +6,9 @@
 // manager's own cost of the changes. Asserts nothing.
 #include "mainwindow/Form1.h"
 #include "profiles/IniFile.h"
+#include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFormat.h"
+#include "profiles/WholeFile.h"
 #include "service/Win32ScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
@@ -61,6 +63,17 @@ double EngineSaveMs(const std::wstring& path, const std::vector<Row>& rows) {
     });
 }
 
+// The same profile built whole in memory and written in one step, as a save
+// now does: the floor of a save.
+double WholeFileSaveMs(const std::wstring& path, const std::vector<Row>& rows) {
+    return bench::TimeMs([&] {
+        ProfileBuilder profile(LocalTime{2010, 5, 17, 9, 30, 0}, static_cast<int>(rows.size()), L"全部服务",
+                               L"全部状态");
+        for (const Row& row : rows) profile.AddRow(row.name, row.description, row.startType);
+        WriteWholeFile(path, profile.Bytes());
+    });
+}
+
 // The key reads of an apply of the profile at `path` to `rows`.
 double EngineApplyMs(const std::wstring& path, const std::vector<Row>& rows) {
     return bench::TimeMs([&] {
@@ -112,11 +125,12 @@ int main() {
     Press(form.Command1);
     const std::vector<Row> rows = TableOf(form);
     const auto n = static_cast<double>(rows.size());
-    std::vector<double> saves, engineSaves;
+    std::vector<double> saves, engineSaves, wholeSaves;
     for (int round = 0; round < kRounds; ++round) {
         form.Combo4.SetText(L"bench.ini");
         saves.push_back(bench::TimeMs([&] { Press(form.Command3[0]); }));
         engineSaves.push_back(EngineSaveMs(test::ProfilePathIn(environment, L"scratch.ini"), rows));
+        wholeSaves.push_back(WholeFileSaveMs(test::ProfilePathIn(environment, L"whole.ini"), rows));
     }
 
     // Applies: two profiles that differ in the start type of every test
@@ -138,13 +152,15 @@ int main() {
         changes.push_back(ManagerChangesMs(extra, round % 2 == 0 ? SERVICE_DISABLED : SERVICE_DEMAND_START));
     ManagerChangesMs(extra, SERVICE_DEMAND_START);
 
-    const double save = Median(saves), engineSave = Median(engineSaves);
+    const double save = Median(saves), engineSave = Median(engineSaves), wholeSave = Median(wholeSaves);
     const double apply = Median(applies), engineApply = Median(engineApplies), change = Median(changes);
     std::printf("rows in the table:               %.0f (%d test services)\n", n, kExtraServices);
     std::printf("save, shown window:              %.3f ms per row (%.0f ms per run, median of %d)\n", save / n, save,
                 kRounds);
     std::printf("  INI engine alone, same writes: %.3f ms per row = %.1f %% of the save\n", engineSave / n,
                 100.0 * engineSave / save);
+    std::printf("  the whole file built and written alone: %.0f ms; the save is %.1f x that\n", wholeSave,
+                save / wholeSave);
     std::printf("apply changing %d services:     %.3f ms per row (%.0f ms per run, median of %d)\n", kExtraServices,
                 apply / n, apply, kRounds);
     std::printf("  INI engine alone, same reads:  %.3f ms per row = %.1f %% of the apply\n", engineApply / n,

@@ -25,7 +25,10 @@ ProfileListing ListProfileFiles(const std::wstring& folder, const std::wstring& 
     WIN32_FIND_DATAW data{};
     const UniqueFind find = FindFirst(folder + L"*", data);
     if (!find) {
-        const DWORD error = GetLastError();
+        DWORD error = GetLastError();
+        // A file where the folder should be: nothing to create, and the box says what is in the way.
+        if (folder.size() > 1 && FileExistsAt(folder.substr(0, folder.size() - 1)))
+            error = ERROR_DIRECTORY;
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) listing.error = static_cast<std::int32_t>(error);
         return listing;
     }

@@ -10,7 +10,7 @@ namespace varnicle {
 
 struct ProfileListing {
     std::vector<std::wstring> names;  // bare names, in the order of the listing
-    std::int32_t error = 0;           // ERROR_PATH_NOT_FOUND when the folder is missing
+    std::int32_t error = 0;           // ERROR_PATH_NOT_FOUND when the folder is missing, ERROR_DIRECTORY when a file has its name
 };
 
 // The files (not folders) directly inside `folder` (ending in a backslash)

@@ -123,7 +123,8 @@ struct DpiTest : ::testing::Test {
 
     // The window as it shows, kept as a picture beside the other screenshots.
     void KeepScreenshot(const std::wstring& name) const {
-        const std::wstring folder = environment.ProgramFolder() + L"\\..\\screenshots";
+        // Beside the built program (the window itself runs from a temporary folder).
+        const std::wstring folder = Win32Environment().ProgramFolder() + L"\\..\\screenshots";
         CreateDirectoryW(folder.c_str(), nullptr);
         RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
         ui::Form::DoEvents();

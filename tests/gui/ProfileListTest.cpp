@@ -95,3 +95,17 @@ TEST_F(ProfileListTest, OpenButtonTipSummarisesTheHeader) {
     EXPECT_EQ(OpenButtonTip(L"full.ini", 0), notice + preview);
     EXPECT_TRUE(form.Command3[0].ToolTipText().empty());
 }
+
+TEST_F(ProfileListTest, FolderThatIsAFileGivesTheFolderBoxWithItsNumber) {
+    const std::wstring folder = ProfilePath(L"");
+    RemoveDirectoryW(folder.c_str());
+    WriteFileBytes(folder.substr(0, folder.size() - 1), "not a folder");
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    Open();
+    ASSERT_FALSE(prompter.shown.empty());
+    const Prompt& box = prompter.shown.back();
+    EXPECT_EQ(box.text.rfind(L"文件路径发生错误\r\n", 0), 0u) << testing::PrintToString(box.text);
+    EXPECT_EQ(box.text.substr(box.text.rfind(L" = ")), L" = " + std::to_wstring(ERROR_DIRECTORY));
+    EXPECT_EQ(prompter.shown.size(), 1u) << "nothing to create: the name is taken by a file";
+    EXPECT_FALSE(form.Command3[1].Enabled());
+}

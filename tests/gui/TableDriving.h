@@ -3,10 +3,9 @@
 // mark a row as the user's selection does, serve messages until something
 // has happened.
 #include "mainwindow/Form1.h"
+#include "support/Pump.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace varnicle::test {
 
@@ -22,18 +21,6 @@ inline void SelectRow(Form1& form, int row) {
         for (int other = 0; other < column.ListCount(); ++other)
             if (column.Selected(other)) column.SetSelected(other, false);
         column.SetSelected(row, true);
-    }
-}
-
-// Serves the message queue until `done` holds or the time is up.
-template <class Condition>
-bool PumpUntil(Condition done, int timeoutMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        ui::Form::DoEvents();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

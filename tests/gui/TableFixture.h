@@ -4,6 +4,7 @@
 #include "mainwindow/Form1.h"
 #include "support/TempProgramEnvironment.h"
 #include "support/FakeScmApi.h"
+#include "support/Pump.h"
 #include "support/RecordingPrompter.h"
 #include "ui/Twips.h"
 
@@ -94,18 +95,6 @@ protected:
         SendMessageW(form.Table().List1[c].Handle(), WM_KEYDOWN, key, 1);
         SendMessageW(form.Table().List1[c].Handle(), WM_KEYUP, key, 0xC0000001);
     }
-
-    // Serves the queue (timer ticks included) until the condition holds or the time is up.
-    static bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
-        const ULONGLONG end = GetTickCount64() + milliseconds;
-        while (!done()) {
-            if (GetTickCount64() > end) return false;
-            ui::Form::DoEvents();
-            Sleep(2);
-        }
-        return true;
-    }
-    static void Pump(DWORD milliseconds) { PumpUntil([] { return false; }, milliseconds); }
 };
 
 }  // namespace varnicle::test

@@ -6,10 +6,14 @@
 
 #include <functional>
 
+#include "support/Pump.h"
 #include "ui/Form.h"
 #include "ui/Frame.h"
 
 namespace varnicle::ui::test {
+
+using varnicle::test::Pump;
+using varnicle::test::PumpUntil;
 
 class UiTest : public testing::Test {
 protected:
@@ -21,18 +25,6 @@ protected:
 
     int dpi() const { return form.Dpi(); }
     int px(int twips) const { return TwipsToPixels(twips, dpi()); }
-
-    // Serves the queue until the condition holds or the time is up.
-    static bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
-        const ULONGLONG end = GetTickCount64() + milliseconds;
-        while (!done()) {
-            if (GetTickCount64() > end) return false;
-            Form::DoEvents();
-            Sleep(5);
-        }
-        return true;
-    }
-    static void Pump(DWORD milliseconds) { PumpUntil([] { return false; }, milliseconds); }
 
     // A window's rectangle in its parent's client coordinates (pixels).
     static RECT RectInParent(HWND window) {
