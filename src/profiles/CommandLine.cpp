@@ -45,10 +45,6 @@ std::optional<std::wstring> ParseCheckRequest(std::wstring_view line) {
     return std::wstring(line.substr(check + kCheckLength));
 }
 
-bool CommandLineMentionsLoad(std::wstring_view line) {
-    return FindIgnoringCase(line, L"load") != std::wstring_view::npos;
-}
-
 std::wstring CommandLineUsageText() {
     return L"无法识别的命令行。\r\n\r\n可用的形式:\r\n    varnicle.exe Save=名称\r\n    varnicle.exe Load=名称\r\n"
            L"    varnicle.exe Check=名称\r\n\r\n"

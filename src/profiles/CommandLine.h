@@ -28,8 +28,6 @@ std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view commandLine
 // no checks refuses it rather than doing nothing.)
 std::optional<std::wstring> ParseCheckRequest(std::wstring_view commandLine);
 
-// Whether the command line asks for an apply: it holds "load" in any case.
-bool CommandLineMentionsLoad(std::wstring_view commandLine);
 
 // The box shown for a command line that is not understood: the forms and
 // the exit codes of a check.

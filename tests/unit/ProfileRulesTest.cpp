@@ -222,7 +222,6 @@ TEST(ProfileRules, CommandLines) {
         EXPECT_EQ(request->save, c.save);
         EXPECT_EQ(request->load, c.load);
     }
-    EXPECT_TRUE(CommandLineMentionsLoad(L"x LOAD=y"));
 }
 
 // Check= is a request only on a line without Save= and Load=; there
@@ -257,7 +256,6 @@ TEST(ProfileRules, CheckCommandLines) {
     const std::wstring usage = CommandLineUsageText();
     for (const wchar_t* part : {L"Save=", L"Load=", L"Check=", L"0  ", L"1  ", L"2  ", L"3  "})
         EXPECT_NE(usage.find(part), std::wstring::npos) << testing::PrintToString(part);
-    EXPECT_FALSE(CommandLineMentionsLoad(L"Save=a"));
 }
 
 TEST(ProfileRules, HeaderTexts) {
