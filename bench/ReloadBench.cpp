@@ -57,6 +57,7 @@ ListFilling FillShownLists(Form1& form, const std::vector<SvcRow>& rows) {
         // Nested in the scope above: the table's own refill paints nothing yet.
         form.Table().Refill([&](SvcRowSink& sink) {
             for (const SvcRow& row : rows) sink.AddRow(row);
+            return true;
         });
     });
     filling.paintMs = bench::TimeMs([&] {

@@ -89,7 +89,10 @@ void Form1::BindEvents() {
     Command1.Click = [this] { Command1_Click(); };
     Text1.MouseDown = [this](int button, int, float, float) { Text1_MouseDown(button); };
     table_.RowPressed = [this](const std::wstring& cellText) { Text1.SetText(cellText); };
-    table_.MenuRequested = [this](POINT at) { MainMenu.ShowAt(at); };
+    table_.MenuRequested = [this](POINT at) {
+        menuService_ = SelectedService();
+        MainMenu.ShowAt(at);
+    };
     table_.ReloadRequested = [this] { GetServiceList(-1); };
     SearchColumn->Click = [this] {
         PlaceSearchPanel();
@@ -108,7 +111,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     const KindEntry& kind = ChosenEntry(kKindEntries, Combo1.ListIndex());
     const StateEntry& state = ChosenEntry(kStateEntries, Combo2.ListIndex());
     table_.Refill([&](SvcRowSink& sink) {
-        services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask);
+        return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask);
     });
 
     const int rows = table_.RowCount();

@@ -61,8 +61,9 @@ public:
     SaveOutcome SaveProfile(const std::wstring& path);
     // Applies the profile to every service (a preview sends nothing) and
     // shows the report. Before the first change it saves the start types
-    // as an undo point. In the command-line mode the report closes itself
-    // after 30 s and its closing ends the program.
+    // as an undo point. In the command-line mode the report window closes
+    // itself after 30 s and its closing ends the program; a check's report
+    // goes to standard output when there is one.
     ApplyOutcome ApplyProfile(const std::wstring& path, RunMode mode = RunMode::Window,
                               ApplyKind kind = ApplyKind::Apply);
     // Puts the names of the files of `folder` (ending in a backslash) that end
@@ -70,8 +71,10 @@ public:
     void FillProfileList(const std::wstring& folder, const std::wstring& ending);
     // The profile folder, ending in a backslash.
     std::wstring ProfileFolder() const;
-    // Of the command-line mode: 0; 1 when a save was declined or failed or an
-    // apply listed errors; 2 for a command line that is not understood.
+    // Of the command-line mode: 0 done (a check: all match); 1 a save not
+    // written whole, a profile that cannot be read, an apply that listed
+    // errors (a check: an entry not recognised); 2 a command line that is not
+    // understood; 3 a check that found a service that would change.
     int ExitCode() const noexcept { return exitCode_; }
 
     // The dialog of the latest opening, open or closed; null before the first.
@@ -141,7 +144,9 @@ private:
     // StateActions.cpp: actions and state polling.
     void BindStateActionEvents();
     void Combo3_Click();
-    void RequestStateChange(bool fromActionBox, int index);
+    void RequestStateChange(bool fromActionBox, int index, const std::wstring& service);
+    // The service of the current row, or nothing.
+    std::wstring SelectedService() const;
     void Timer2_Tick();
     // Writes the service's current state into its row, wherever it now is.
     void ShowCurrentState(const std::wstring& service, int rowHint);
@@ -166,6 +171,23 @@ private:
     void ShowProgressPanel();
     void StepProgressBar(int row, int step);
     void HideProgressPanel();
+    // The window during a profile run: the panel shown, the table and the
+    // controls out of reach; given back on every way out of the run, an
+    // exception included, unless the command-line mode keeps it.
+    class ProgressScope {
+    public:
+        enum TableDuringRun { kDisableTable, kHideTable };
+        ProgressScope(Form1& form, TableDuringRun table);
+        ~ProgressScope();
+        ProgressScope(const ProgressScope&) = delete;
+        ProgressScope& operator=(const ProgressScope&) = delete;
+        void Keep() noexcept { keep_ = true; }
+
+    private:
+        Form1& form_;
+        TableDuringRun table_;
+        bool keep_ = false;
+    };
     void ReportWriteFailure(std::int32_t code);
     void ReportReplaceFailure(std::int32_t code);
     // Saves the listed services' start types as an undo point before `applied`
@@ -180,8 +202,8 @@ private:
     Prompter& prompter_;
     const Environment* environment_ = nullptr;
 
+    ColorScheme colors_;   // loaded at start-up in the window mode; outlives the table that paints with it
     ServiceTable table_;
-    ColorScheme colors_;   // loaded at start-up in the window mode
     ProfileRun run_;       // the save or apply going on, if any
     int exitCode_ = 0;
 
@@ -195,6 +217,7 @@ private:
 
     std::unique_ptr<Form2> dialog_;
     bool reportEndsRun_ = false;
+    std::wstring menuService_;  // the service whose row opened the context menu
 };
 
 }  // namespace varnicle

@@ -57,8 +57,10 @@ std::variant<std::wstring, std::int32_t> Form1::SaveUndoPoint(const std::wstring
     const std::wstring folder = ProfileFolder();
     LocalTime at = StartUpEnvironment().Now();
     std::wstring name = UndoPointName(at, applied);
-    // Two applies within one second keep both points, in their order.
-    for (int tries = 0; tries < 60 && FileExistsAt(folder + name); ++tries) {
+    // Two applies within one second keep both points, in their order; an
+    // existing point is never replaced.
+    for (int tries = 0; FileExistsAt(folder + name); ++tries) {
+        if (tries == 60) return static_cast<std::int32_t>(ERROR_FILE_EXISTS);
         at = NextSecond(at);
         name = UndoPointName(at, applied);
     }
@@ -68,20 +70,21 @@ std::variant<std::wstring, std::int32_t> Form1::SaveUndoPoint(const std::wstring
         profile.AddRow(table_.Cell(row, kNameColumn), table_.Cell(row, kDescriptionColumn),
                        table_.Cell(row, kStartColumn));
     if (const std::int32_t rc = WriteWholeFile(folder + name, profile.Bytes()); rc != 0) return rc;
-    // Only the newest are kept; a point that cannot be deleted stays.
-    PruneUndoPoints(folder);
+    // Only the newest are kept (this one always, whatever the clock did
+    // before); a point that cannot be deleted stays.
+    PruneUndoPoints(folder, kUndoPointsKept, name);
     return name;
 }
 
 ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKind kind) {
+    if (run_.Active()) return {.errors = 1, .checkExitCode = 1};  // one run at a time
     const ProfileRun::Scope run(run_, Handle());
     table_.Frame1.SetVisible(false);
     // Both filters go to their first entry and the table is reloaded once,
     // with every service.
     Combo1.SelectQuietly(0);
     Combo2.SetListIndex(0);
-    Frame2.SetEnabled(false);
-    ShowProgressPanel();
+    ProgressScope progress(*this, ProgressScope::kHideTable);
 
     const bool preview = kind == ApplyKind::Preview;
     ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
@@ -179,12 +182,9 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
         else
             ShowReport(text, mode);
     }
-    if (mode == RunMode::Window || closing) {
-        HideProgressPanel();
-        if (!closing) GetServiceList(-1);
-        table_.Frame1.SetVisible(true);
-        Frame2.SetEnabled(true);
-    }
+    if (mode == RunMode::Window && !closing) GetServiceList(-1);
+    // The command-line mode's window is never shown: it keeps its panel.
+    if (mode == RunMode::CommandLine && !closing) progress.Keep();
     return outcome;
 }
 

@@ -7,6 +7,8 @@
 #include "profiles/ProgressSteps.h"
 #include "profiles/WholeFile.h"
 
+#include <vector>
+
 namespace varnicle {
 
 void Form1::SaveButton_Click() {
@@ -34,6 +36,10 @@ void Form1::ReportReplaceFailure(std::int32_t code) {
 }
 
 SaveOutcome Form1::SaveProfile(const std::wstring& path) {
+    if (run_.Active()) return SaveOutcome::Failed;  // one run at a time
+    // A table the enumeration could not finish (it said why) is not all the
+    // services: saving it would replace a profile with part of one.
+    if (!table_.Complete()) return SaveOutcome::Failed;
     // Any spelling of an existing file is asked about, not only its own name.
     if (FileExistsAt(path)) {
         const Prompt question{L"文件 '" + FileNameOf(path) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
@@ -41,43 +47,36 @@ SaveOutcome Form1::SaveProfile(const std::wstring& path) {
         if (prompter_.Show(question) != PromptAnswer::Yes) return SaveOutcome::Declined;
     }
 
+    // The rows as they stand now: a reload while the loop yields (a state
+    // poll ending) must not change what is saved.
+    const int rows = table_.RowCount();
+    std::vector<SvcRow> table;
+    table.reserve(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) table.push_back(table_.Row(row));
+    const std::wstring kindFilter = Combo1.Text();
+    const std::wstring stateFilter = Combo2.Text();
+
     const ProfileRun::Scope run(run_, Handle());
-    table_.Frame1.SetEnabled(false);
-    Frame2.SetEnabled(false);
-    ShowProgressPanel();
-    auto restore = [this] {
-        table_.Frame1.SetEnabled(true);
-        Frame2.SetEnabled(true);
-        HideProgressPanel();
-    };
+    const ProgressScope progress(*this, ProgressScope::kDisableTable);
 
     // The whole profile is built first and replaces the old one in one step:
     // a cancel, a failure or a crash on the way leaves the old one as it was.
-    const int rows = table_.RowCount();
     const int step = BarStep(rows, Shape1[0].Width());
     Shape1[1].SetWidth(step);
-    ProfileBuilder profile(StartUpEnvironment().Now(), rows, Combo1.Text(), Combo2.Text());
+    ProfileBuilder profile(StartUpEnvironment().Now(), rows, kindFilter, stateFilter);
     for (int row = 0; row < rows; ++row) {
         StepProgressBar(row, step);
         Label5[0].SetText(L"保存当前服务设置 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
         DoEvents();
-        // A reload while the queue ran may have shortened the table.
-        if (row >= table_.RowCount()) break;
-        const std::wstring name = table_.Cell(row, kNameColumn);
-        Label5[1].SetText(name);
-        profile.AddRow(name, table_.Cell(row, kDescriptionColumn), table_.Cell(row, kStartColumn));
-        if (run_.CancelRequested()) break;
-    }
-    if (run_.CancelRequested()) {
-        restore();
-        return SaveOutcome::Cancelled;
+        const SvcRow& cells = table[static_cast<size_t>(row)];
+        Label5[1].SetText(cells[kNameColumn]);
+        profile.AddRow(cells[kNameColumn], cells[kDescriptionColumn], cells[kStartColumn]);
+        if (run_.CancelRequested()) return SaveOutcome::Cancelled;
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {
         ReportReplaceFailure(rc);  // over the panel, which still says what failed
-        restore();
         return SaveOutcome::Failed;
     }
-    restore();
     return SaveOutcome::Written;
 }
 

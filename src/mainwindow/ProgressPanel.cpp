@@ -26,4 +26,20 @@ void Form1::HideProgressPanel() {
     Frame4.SetVisible(false);
 }
 
+Form1::ProgressScope::ProgressScope(Form1& form, TableDuringRun table) : form_(form), table_(table) {
+    if (table_ == kDisableTable) form_.table_.Frame1.SetEnabled(false);
+    form_.Frame2.SetEnabled(false);
+    form_.ShowProgressPanel();
+}
+
+Form1::ProgressScope::~ProgressScope() {
+    if (keep_) return;
+    form_.HideProgressPanel();
+    if (table_ == kDisableTable)
+        form_.table_.Frame1.SetEnabled(true);
+    else
+        form_.table_.Frame1.SetVisible(true);
+    form_.Frame2.SetEnabled(true);
+}
+
 }  // namespace varnicle

@@ -11,12 +11,9 @@ constexpr int kReportCloseSeconds = 30;
 }  // namespace
 
 void Form1::BindDialogEvents() {
-    moreinfo0->Click = [this] {
-        NewDialog(false).OpenDetails(table_.Cell(table_.CurrentRow(), kNameColumn));
-    };
-    ChgSets0->Click = [this] {
-        NewDialog(false).OpenSettingsPanel(table_.Cell(table_.CurrentRow(), kNameColumn));
-    };
+    // The service whose row opened the menu, whatever the table did since.
+    moreinfo0->Click = [this] { NewDialog(false).OpenDetails(menuService_); };
+    ChgSets0->Click = [this] { NewDialog(false).OpenSettingsPanel(menuService_); };
 }
 
 Form2& Form1::NewDialog(bool reportEndsRun) {

@@ -130,14 +130,14 @@ void ServiceTable::SetCell(int row, int column, const std::wstring& text) {
     List1[static_cast<size_t>(column)].SetList(row, text);
 }
 
-void ServiceTable::Refill(const std::function<void(SvcRowSink&)>& fill) {
+void ServiceTable::Refill(const std::function<bool(SvcRowSink&)>& fill) {
     // A shown list repaints itself after every added row unless told not
     // to: the lists are painted once, filled.
     const ui::RedrawScope quiet(List1);
     ClearSortMarks();
     for (auto& column : List1) column.Clear();
     ListRowSink sink(List1);
-    fill(sink);
+    complete_ = fill(sink);
 }
 
 std::int32_t ServiceTable::LastIndex() const {

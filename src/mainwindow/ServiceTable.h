@@ -43,8 +43,11 @@ public:
     int RowOf(const std::wstring& name, int hint = -1) const;
     void SetCell(int row, int column, const std::wstring& text);
     // Empties the six lists and ends any sort; `fill` then appends rows
-    // through the sink it is given. The lists are painted once, filled.
-    void Refill(const std::function<void(SvcRowSink&)>& fill);
+    // through the sink it is given and says whether they are all there. The
+    // lists are painted once, filled.
+    void Refill(const std::function<bool(SvcRowSink&)>& fill);
+    // Whether the last refill listed every service it set out to.
+    bool Complete() const noexcept { return complete_; }
 
     // --- marks ---
     // The selected row, or -1 when no row counts as selected.
@@ -127,6 +130,7 @@ private:
     std::int32_t activeColumn_ = 0;  // the column pressed last; the search looks in it
     std::int32_t markedRow_ = 0;     // the row whose flags the next mark clears
     std::int32_t searchFrom_ = 0;    // row of the last match; the next search starts after it
+    bool complete_ = true;
 };
 
 }  // namespace varnicle

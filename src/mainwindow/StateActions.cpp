@@ -15,9 +15,9 @@ constexpr int kMaxPolls = 31;
 
 void Form1::BindStateActionEvents() {
     Combo3.Click = [this] { Combo3_Click(); };
-    Command2.Click = [this] { RequestStateChange(true, Combo3.ListIndex()); };
+    Command2.Click = [this] { RequestStateChange(true, Combo3.ListIndex(), SelectedService()); };
     for (size_t i = 0; i < Cserv.size(); ++i)
-        Cserv[i]->Click = [this, i] { RequestStateChange(false, static_cast<int>(i)); };
+        Cserv[i]->Click = [this, i] { RequestStateChange(false, static_cast<int>(i), menuService_); };
     Timer2.Tick = [this] { Timer2_Tick(); };
 }
 
@@ -26,8 +26,16 @@ void Form1::Combo3_Click() {
     Command2.SetText(Combo3.List(Combo3.ListIndex()));
 }
 
-void Form1::RequestStateChange(bool fromActionBox, int index) {
-    if (table_.CurrentRow() == -1) {
+std::wstring Form1::SelectedService() const {
+    const int row = table_.CurrentRow();
+    return row < 0 ? std::wstring() : table_.Cell(row, kNameColumn);
+}
+
+void Form1::RequestStateChange(bool fromActionBox, int index, const std::wstring& service) {
+    // `service` was taken when the user chose it (the button's press, the
+    // menu's opening): the table may change while a box or the menu is
+    // open, the choice does not.
+    if (service.empty()) {
         prompter_.Show({L"请选择应用服务", L"提示", PromptIcon::Information, PromptButtons::Ok, 1});
         return;
     }
@@ -39,7 +47,7 @@ void Form1::RequestStateChange(bool fromActionBox, int index) {
     }
     // The box may have changed while the question was open.
     if (fromActionBox) index = Combo3.ListIndex();
-    ChangeSvcState(index, table_.Cell(table_.CurrentRow(), kNameColumn));
+    ChangeSvcState(index, service);
 }
 
 void Form1::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
@@ -57,14 +65,16 @@ void Form1::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
         ShowCurrentState(poll_.ActionSvc, poll_.ActionRow);
     }
     Timer2.SetEnabled(false);
-    poll_ = {SvcNamel, table_.List1[kStateColumn].ListIndex(), action.expectedState, 0};
+    // The service's own row: the current one when it holds the service.
+    poll_ = {SvcNamel, table_.RowOf(SvcNamel, table_.List1[kStateColumn].ListIndex()), action.expectedState, 0};
     if (LastIndex() == -1 || poll_.ExpectedState == 0) {
         // After an uninstall the row above the removed one is selected.
         GetServiceList(LastIndex() - 1);
         return;
     }
     const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);
-    if (state != poll_.ExpectedState) table_.SetCell(poll_.ActionRow, kStateColumn, SvcStateText(state));
+    if (state != poll_.ExpectedState && poll_.ActionRow >= 0)
+        table_.SetCell(poll_.ActionRow, kStateColumn, SvcStateText(state));
     // A run of its own, with its own count of polls.
     Timer2.SetEnabled(true);
 }
@@ -82,19 +92,16 @@ void Form1::Timer2_Tick() {
     }
     poll_.PollCount = 0;
     Timer2.SetEnabled(false);
-    const int current = table_.CurrentRow();
-    if (current != -1 && table_.List1[kStateColumn].ListIndex() == poll_.ActionRow) {
-        // The user is still on the row: the service's cell shows the state,
-        // wherever a sort or reload has moved the service since.
-        const int row = table_.RowOf(poll_.ActionSvc, poll_.ActionRow);
-        if (row >= 0) {
-            table_.SetCell(row, kStateColumn, SvcStateText(state));
-            return;
-        }
+    // The service's cell shows the state, wherever a sort or a reload has
+    // moved the service since, and whichever row the user is on now.
+    if (const int row = table_.RowOf(poll_.ActionSvc, poll_.ActionRow); row >= 0) {
+        table_.SetCell(row, kStateColumn, SvcStateText(state));
+        return;
     }
-    // The user has moved, or the service left the table: reload, keeping
-    // the row now selected.
-    GetServiceList(current);
+    // The service is not listed (a filter, a reload): the table is read
+    // again, keeping the selected row — but never under a profile run,
+    // which reads the table between its yields.
+    if (!run_.Active()) GetServiceList(table_.CurrentRow());
 }
 
 void Form1::ShowCurrentState(const std::wstring& service, int rowHint) {

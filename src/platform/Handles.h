@@ -1,6 +1,7 @@
 #pragma once
 // RAII owners of the system's handles: GDI and USER objects, files, file
-// searches. The service manager's handles close through their port (ScHandle).
+// searches, and handles that close through the port that opened them (the
+// service manager's, see service/ScHandle.h).
 #include <windows.h>
 
 #include <memory>
@@ -33,6 +34,11 @@ struct FindCloser {
 // Null for "no file": wrap CreateFileW's INVALID_HANDLE_VALUE with AdoptFile.
 using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 using UniqueFind = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
+
+// A handle closed by a closer that carries what it needs (a port behind
+// which the real call or a test double sits).
+template <class Handle, class Closer>
+using PortHandle = std::unique_ptr<std::remove_pointer_t<Handle>, Closer>;
 
 inline UniqueFile AdoptFile(HANDLE file) noexcept {
     return UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file);

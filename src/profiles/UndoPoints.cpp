@@ -66,10 +66,14 @@ ProfileListing ListUndoPoints(const std::wstring& folder) {
     return listing;
 }
 
-std::int32_t PruneUndoPoints(const std::wstring& folder, size_t keep) {
-    const ProfileListing listing = ListUndoPoints(folder);
+std::int32_t PruneUndoPoints(const std::wstring& folder, size_t keep, const std::wstring& spare) {
+    ProfileListing listing = ListUndoPoints(folder);
     // A listing cut short by a failure may miss newer points: delete nothing.
     if (listing.error != 0) return listing.error;
+    // The spared point counts among the kept ones, first.
+    if (const auto at = std::find(listing.names.begin(), listing.names.end(), spare);
+        !spare.empty() && at != listing.names.end())
+        std::rotate(listing.names.begin(), at, at + 1);
     std::int32_t first = 0;
     for (size_t i = keep; i < listing.names.size(); ++i)
         if (const std::int32_t rc = DeleteProfileFile(folder + listing.names[i]); rc != 0 && first == 0) first = rc;

@@ -26,7 +26,10 @@ bool IsUndoPointName(std::wstring_view name);
 ProfileListing ListUndoPoints(const std::wstring& folder);
 
 // Deletes all but the newest `keep` undo points of `folder`; other files are
-// never touched. 0, or the code of the first failure.
-std::int32_t PruneUndoPoints(const std::wstring& folder, size_t keep = kUndoPointsKept);
+// never touched, nor the point named `spare` (the one just made, which a
+// clock set back would otherwise sort behind older ones). 0, or the code of
+// the first failure.
+std::int32_t PruneUndoPoints(const std::wstring& folder, size_t keep = kUndoPointsKept,
+                             const std::wstring& spare = {});
 
 }  // namespace varnicle

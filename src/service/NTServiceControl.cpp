@@ -89,12 +89,12 @@ void NTServiceControl::ReportFailure(const wchar_t* reason) {
     prompter_.Show({std::wstring(L"API 读取失败 ") + reason, kAppTitle, PromptIcon::None, PromptButtons::Ok, 1});
 }
 
-void NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
+bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
                                     std::int32_t StateMask) {
     ScHandle manager(api_, api_.OpenSCManager(GENERIC_READ));
     if (!manager) {
         ReportFailure(L"打开管理失败");
-        return;
+        return false;
     }
     RowReader reader(api_, manager.get());
     DWORD resume = 0;
@@ -104,9 +104,9 @@ void NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         const BOOL sized = api_.EnumServicesStatusEx(manager.get(), static_cast<DWORD>(TypeMask),
                                                      static_cast<DWORD>(StateMask), nullptr, 0, &needed,
                                                      &returned, &resume);
-        if (sized) return;  // nothing (more) matches
+        if (sized) return true;  // nothing (more) matches
         if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
-            return;
+            return false;
         // Exactly the bytes asked for, in entries so that they are aligned.
         constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUS_PROCESSW);
         std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);
@@ -117,13 +117,13 @@ void NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
                                        &resume)) {
             if (api_.LastError() != ERROR_MORE_DATA) {
                 ReportFailure(L"枚举服务失败");
-                return;
+                return false;
             }
             moreToCome = true;  // services were added since the sizing request
         }
-        if (returned == 0) return;
+        if (returned == 0) return true;
         for (DWORD i = 0; i < returned && i < buffer.size(); ++i) AddEntry(lists, buffer[i], RequiredType, reader);
-        if (!moreToCome) return;
+        if (!moreToCome) return true;
     }
 }
 

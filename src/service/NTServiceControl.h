@@ -41,8 +41,9 @@ public:
 
     // Appends one row per enumerated service that passes the filters.
     // RequiredType 0 lists every type; otherwise only services whose type
-    // equals it exactly.
-    void FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
+    // equals it exactly. False when the enumeration failed (and said so):
+    // the rows appended are not all the services.
+    bool FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
                       std::int32_t StateMask);
 
     // Commands. Each sends one request and returns 0 when the manager

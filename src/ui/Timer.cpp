@@ -27,10 +27,12 @@ const wchar_t* Timer::ClassName() {
 LRESULT CALLBACK Timer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kTimerId) {
         auto* self = reinterpret_cast<Timer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        // A tick that fails ends there: no exception reaches the system.
+        // A tick that fails ends there, and the timer with it: no exception
+        // reaches the system, and a failing tick does not come back every period.
         try {
             if (self && self->running_ && self->Tick) self->Tick();
         } catch (...) {
+            if (self) self->SetEnabled(false);
         }
         return 0;
     }

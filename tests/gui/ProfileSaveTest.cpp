@@ -164,6 +164,42 @@ TEST_F(ProfileSaveTest, AnySpellingOfAnExistingProfileIsAskedAbout) {
     }
 }
 
+// What is saved is the table as it stood at the press: a reload while the
+// loop yields (a state poll ending) changes nothing in the file.
+TEST_F(ProfileSaveTest, AReloadDuringTheSaveChangesNothingSaved) {
+    AddRows(6);
+    Open();
+    Reload();
+    for (int press = 0; press < 2; ++press) {  // by name, descending
+        SendMessageW(form.Table().Label1[1].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 5));
+        SendMessageW(form.Table().Label1[1].Handle(), WM_RBUTTONUP, 0, MAKELPARAM(10, 5));
+    }
+    ASSERT_EQ(form.Table().List1[1].List(0), L"Svc5");
+    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+        if (text == L"保存当前服务设置 3 / 6") form.GetServiceList(-1);
+    });
+    SaveAs(L"sorted.ini");
+    const std::wstring text = ProfileText(L"sorted.ini");
+    std::vector<std::wstring> sections;
+    for (size_t at = text.find(L"\r\n[Svc"); at != std::wstring::npos; at = text.find(L"\r\n[Svc", at + 1))
+        sections.push_back(text.substr(at + 3, 4));
+    EXPECT_EQ(sections, (std::vector<std::wstring>{L"Svc5", L"Svc4", L"Svc3", L"Svc2", L"Svc1", L"Svc0"}));
+}
+
+TEST_F(ProfileSaveTest, ATableTheEnumerationCouldNotFinishIsNotSaved) {
+    AddRows(3);
+    Open();
+    Reload();
+    WriteFileBytes(ProfilePath(L"kept.ini"), "kept");
+    api.enumDataError = ERROR_ACCESS_DENIED;
+    prompter.answers = {PromptAnswer::Ok};
+    Reload();  // the enumeration says why in its own box
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    SaveAs(L"kept.ini");
+    EXPECT_EQ(prompter.shown.size(), 1u) << "not even the overwrite question";
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"kept.ini")), "kept");
+}
+
 TEST_F(ProfileSaveTest, FilteredTableSavesOnlyItsRows) {
     api.services = {MakeService(L"Win32Svc"), MakeService(L"KernelDrv", SERVICE_KERNEL_DRIVER),
                     MakeService(L"FsDrv", SERVICE_FILE_SYSTEM_DRIVER)};

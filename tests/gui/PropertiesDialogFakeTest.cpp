@@ -8,6 +8,7 @@
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "support/RecordingScmApi.h"
+#include "MenuDriving.h"
 #include "TableDriving.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,7 @@ struct PropertiesDialogFakeTest : ::testing::Test {
         form.GetServiceList(-1);
     }
     Form2& Open(const ui::MenuItem* item, int row) {
-        SelectRow(form, row);
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item->Id(), 0), 0);
+        ChooseFromRowMenu(form, row, *item);
         return *form.Dialog();
     }
     // Line i of the details text.

@@ -7,6 +7,7 @@
 #include "support/RecordingPrompter.h"
 #include "support/RecordingScmApi.h"
 #include "support/ServiceFixture.h"
+#include "MenuDriving.h"
 #include "TableDriving.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,7 @@ struct PropertiesDialogRealTest : ::testing::Test {
         form.GetServiceList(-1);
         row = RowOf(form, name);
         EXPECT_GE(row, 0);
-        SelectRow(form, row);
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.moreinfo0->Id(), 0), 0);
+        ChooseFromRowMenu(form, row, *form.moreinfo0);
         return *form.Dialog();
     }
     // The account and path as the manager holds them.

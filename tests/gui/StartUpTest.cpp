@@ -10,6 +10,7 @@
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "support/TempProgramEnvironment.h"
+#include "MenuDriving.h"
 #include "TableDriving.h"
 #include "TestSeams.h"
 
@@ -77,8 +78,7 @@ TEST_F(StartUpTest, WindowModePreparesColoursButtonsAndPainterAndClosingRestores
 TEST_F(StartUpTest, ClosingTheWindowClosesAnOpenDialog) {
     Start();
     form.GetServiceList(-1);
-    SelectRow(form, 1);
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.moreinfo0->Id(), 0), 0);
+    ChooseFromRowMenu(form, 1, *form.moreinfo0);
     ASSERT_NE(form.Dialog(), nullptr);
     ASSERT_TRUE(form.Dialog()->IsOpen());
     // Closed by the main window's closing itself, not only destroyed with it afterwards.

@@ -7,9 +7,12 @@
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "TableDriving.h"
+#include "MenuDriving.h"
 #include "TestSeams.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -94,7 +97,7 @@ TEST_F(StateActionsFakeTest, NothingIsSentWithoutASelectedRow) {
         form.Combo3.SetListIndex(action);
         Click(form.Command2);
     }
-    MenuCommand(*form.Cserv[1]);
+    MenuCommand(*form.Cserv[1]);  // the item's command with no menu opened over a row
     ASSERT_EQ(prompter.shown.size(), 3u);
     for (const Prompt& box : prompter.shown)
         EXPECT_EQ(box, (Prompt{L"请选择应用服务", L"提示", PromptIcon::Information, PromptButtons::Ok, 1}));
@@ -104,28 +107,40 @@ TEST_F(StateActionsFakeTest, NothingIsSentWithoutASelectedRow) {
 TEST_F(StateActionsFakeTest, MenuItemsActByTheirIndex) {
     api.Find(L"Svc2")->state = SERVICE_RUNNING;
     form.GetServiceList(2);
-    SelectRow(form, 2);
-    MenuCommand(*form.Cserv[2]);
+    ChooseFromRowMenu(form, 2, *form.Cserv[2]);
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_PAUSED});
     EXPECT_EQ(Form1TestSeam::Poll(form).ExpectedState, SERVICE_PAUSED);
-    MenuCommand(*form.Cserv[1]);
+    ChooseFromRowMenu(form, 2, *form.Cserv[1]);
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
     // The menu leaves the action box and its button alone.
     EXPECT_EQ(form.Command2.Text(), L"启动服务");
     EXPECT_EQ(form.Combo3.ListIndex(), -1);
 }
 
+// The menu acts on the service whose row it opened on, even when the table
+// changed while it was open (a poll's reload, a sort).
+TEST_F(StateActionsFakeTest, MenuActsOnTheServiceWhoseRowOpenedIt) {
+    OpenRowMenu(form, 2);
+    std::reverse(api.services.begin(), api.services.end());
+    form.GetServiceList(2);
+    ASSERT_EQ(form.Table().List1[1].List(2), L"Svc1");
+    Choose(form, *form.Cserv[0]);
+    EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_RUNNING});
+    EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_STOPPED});
+    Poll(1);
+    EXPECT_EQ(form.Table().List1[4].List(1), L"运行  ") << "Svc2's own row";
+    EXPECT_EQ(form.Table().List1[4].List(2), L"停止  ");
+}
+
 TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
-    SelectRow(form, 0);
-    MenuCommand(*form.Cserv[4]);
+    ChooseFromRowMenu(form, 0, *form.Cserv[4]);
     EXPECT_EQ(api.Find(L"Svc0"), nullptr);
     EXPECT_EQ(form.Table().List1[1].List(0), L"Svc1");
     EXPECT_EQ(form.LastIndex(), -1);
 
     // A refused uninstall names the state text of code 0.
     api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;
-    SelectRow(form, 0);
-    MenuCommand(*form.Cserv[4]);
+    ChooseFromRowMenu(form, 0, *form.Cserv[4]);
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
     EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 未知  0\r\n" + SvcErrorText(ERROR_ACCESS_DENIED));
 }

@@ -105,7 +105,7 @@ TEST_F(StateActionsRealTest, SlowServiceShowsItsPendingStateFirst) {
     EXPECT_EQ(StateCell(row), L"运行  ");
 }
 
-TEST_F(StateActionsRealTest, SelectionMovedWhilePollingReloadsTheTableKeepingIt) {
+TEST_F(StateActionsRealTest, SelectionMovedWhilePollingWritesTheServicesCellAndKeepsTheTable) {
     TestServiceOptions slow;
     slow.arguments = {L"--start-delay=1000"};
     ScopedTestService acted(slow);
@@ -117,9 +117,10 @@ TEST_F(StateActionsRealTest, SelectionMovedWhilePollingReloadsTheTableKeepingIt)
     SelectRow(form, otherRow);
     form.Table().List1[2].SetList(otherRow, L"marker");
     ASSERT_TRUE(PollingEnds());
-    EXPECT_NE(form.Table().List1[2].List(otherRow), L"marker");  // the whole table was read again
+    // No reload: it would undo a sort and could move another service under the selection.
+    EXPECT_EQ(form.Table().List1[2].List(otherRow), L"marker");
     EXPECT_EQ(form.LastIndex(), otherRow);
-    EXPECT_EQ(StateCell(RowOf(form, acted.Name())), L"运行  ");
+    EXPECT_EQ(StateCell(row), L"运行  ");
 }
 
 TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
