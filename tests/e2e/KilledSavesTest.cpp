@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,18 +222,19 @@ RowCounter ParseRowCounter(const std::wstring& text) {
 }
 
 // Waits for the overwrite question, checks what it asks and answers Yes.
-// Returns the moment of the answer.
-Clock::time_point AnswerYes(const ProgramRun& run) {
+// Returns the moment of the answer; none (with a failure added) when there
+// was no question to answer.
+std::optional<Clock::time_point> AnswerYes(const ProgramRun& run) {
     const auto start = Clock::now();
     HWND box = nullptr;
     while (!(box = QuestionBoxOf(run))) {
         if (run.Ended(0)) {
             ADD_FAILURE() << "the program ended (exit code " << run.ExitCode() << ") without asking to overwrite";
-            return Clock::now();
+            return std::nullopt;
         }
         if (MsSince(start) > kRunTimeoutMs) {
             ADD_FAILURE() << "no box titled 提示1.5 within " << kRunTimeoutMs << " ms";
-            return Clock::now();
+            return std::nullopt;
         }
         Sleep(5);
     }
@@ -263,6 +265,8 @@ protected:
     void SetUp() override {
         const auto start = Clock::now();
         RemoveLeftoverTestServices();
+        // One after another: Wine's manager has been seen to answer
+        // "invalid handle" to clients creating services side by side.
         for (int i = 0; i < kExtraServices; ++i) {
             TestServiceOptions options;
             options.namePrefix = L"VarnicleTest_Kill";
@@ -280,6 +284,12 @@ protected:
         std::printf("%d services made in %.0f ms\n", kExtraServices, MsSince(start));
     }
 
+    void TearDown() override {
+        const auto start = Clock::now();
+        services_.clear();
+        std::printf("services deleted in %.0f ms\n", MsSince(start));
+    }
+
     std::wstring ProfilePath() const { return folder_ + kProfile; }
 
     std::vector<std::unique_ptr<ScopedTestService>> services_;
@@ -289,6 +299,7 @@ protected:
 };
 
 struct KillRecord {
+    double askedMs = 0;       // from the start to the question
     double atMs = 0;          // after the answer
     std::wstring counter;     // the row counter just before the kill
     bool killed = false;      // false: the program had ended by itself
@@ -316,8 +327,9 @@ TEST_F(KilledSaves, LeaveTheOldProfileWholeAndTheNextStartClearsLeftovers) {
         const auto started = Clock::now();
         const ProgramRun run(exe_, L"Save=kill.ini");
         ASSERT_TRUE(run.Started());
-        const auto answered = AnswerYes(run);
-        ASSERT_FALSE(HasFailure());
+        const auto answer = AnswerYes(run);
+        ASSERT_TRUE(answer);
+        const Clock::time_point answered = *answer;
         // Watching the counter costs the program nothing: the text is read
         // from the system, not asked of the program.
         const HWND counterLabel = RowCounterOf(run);
@@ -359,10 +371,10 @@ TEST_F(KilledSaves, LeaveTheOldProfileWholeAndTheNextStartClearsLeftovers) {
             for (int i = 0; i < 12000 && !QuestionBoxOf(run) && !run.Ended(0); ++i) Sleep(5);
             const HWND counterLabel = RowCounterOf(run);
             ASSERT_NE(counterLabel, nullptr);
-            const auto answered = AnswerYes(run);
-            std::printf("kill run %d: asked after %.0f ms\n", k, MsSince(started));
-            std::fflush(stdout);
-            ASSERT_FALSE(HasFailure());
+            const auto answer = AnswerYes(run);
+            record.askedMs = MsSince(started);
+            ASSERT_TRUE(answer);
+            const Clock::time_point answered = *answer;
             WaitUntil(answered + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double, std::milli>(record.atMs)));
             record.counter = TextOf(counterLabel);
@@ -400,7 +412,7 @@ TEST_F(KilledSaves, LeaveTheOldProfileWholeAndTheNextStartClearsLeftovers) {
         inLoop += loop ? 1 : 0;
         changed += record.oldProfile ? 0 : 1;
         leftovers += static_cast<int>(record.temps);
-        std::printf("kill at %6.1f ms: %-9s %-28s profile %s%s\n", record.atMs,
+        std::printf("asked after %5.0f ms, kill at %6.1f ms: %-9s %-28s profile %s%s\n", record.askedMs, record.atMs,
                     record.killed ? "killed" : "had ended", Utf8(record.counter).c_str(),
                     record.oldProfile ? "old" : "whole new", record.temps ? ", temporary file left" : "");
     }
