@@ -35,10 +35,6 @@ LRESULT Control::Guarded(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     }
 }
 
-namespace {
-
-}  // namespace
-
 Control::~Control() {
     if (HWND window = window_.release()) {
         // No virtual dispatch here: a form removes its own tooltip control before this runs.
