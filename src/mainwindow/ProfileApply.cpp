@@ -134,6 +134,8 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
         } else {
             const int step = BarStep(rows, Shape1[0].Width());
             Shape1[1].SetWidth(step);
+            // One manager connection for every change of the run.
+            const NTServiceControl::ManagerSession connection(services_);
             for (int row = 0; row < rows; ++row) {
                 StepProgressBar(row, step);
                 Label5[0].SetText(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));

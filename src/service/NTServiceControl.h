@@ -4,6 +4,7 @@
 // manager and the service it needs and closes them (service first) before
 // it returns; nothing is kept between calls.
 #include "platform/Prompter.h"
+#include "service/ScHandle.h"
 #include "service/ScmApi.h"
 #include "service/SvcConfig.h"
 #include "service/SvcRowSink.h"
@@ -59,13 +60,34 @@ public:
     std::int32_t SetSvcConfig(const std::wstring& name, std::int32_t ServiceType, std::int32_t StartType,
                               std::int32_t ErrorControl, DWORD* TagAddress = nullptr);
 
+    // While a session lives, the commands go through its one manager
+    // connection instead of opening and closing one each: a run of hundreds
+    // of changes pays for the connection once. Without a connection (the
+    // manager refused it) each command opens its own, as it would anyway.
+    class ManagerSession {
+    public:
+        explicit ManagerSession(NTServiceControl& services);
+        ~ManagerSession();
+        ManagerSession(const ManagerSession&) = delete;
+        ManagerSession& operator=(const ManagerSession&) = delete;
+
+    private:
+        NTServiceControl& services_;
+        ScHandle manager_;
+        SC_HANDLE previous_;
+    };
+
 private:
+    template <class Request>
+    std::int32_t Command(const std::wstring& name, DWORD access, Request request);
+    std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);
     void AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
                   RowReader& reader);
     void ReportFailure(const wchar_t* reason);
 
     ScmApi& api_;
     Prompter& prompter_;
+    SC_HANDLE sessionManager_ = nullptr;  // the live session's connection, if any
 };
 
 }  // namespace varnicle

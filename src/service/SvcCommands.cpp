@@ -7,48 +7,56 @@
 #include "service/ScHandle.h"
 
 namespace varnicle {
-namespace {
 
-// Opens the manager and the service, runs `request` on the service handle
-// and closes the service before the manager on every path.
+NTServiceControl::ManagerSession::ManagerSession(NTServiceControl& services)
+    : services_(services),
+      manager_(services.api_, services.api_.OpenSCManager(SC_MANAGER_CONNECT)),
+      previous_(services.sessionManager_) {
+    if (manager_) services_.sessionManager_ = manager_.get();
+}
+
+NTServiceControl::ManagerSession::~ManagerSession() { services_.sessionManager_ = previous_; }
+
+// Opens the manager (or takes the session's) and the service, runs
+// `request` on the service handle and closes the service before the
+// manager on every path.
 template <class Request>
-std::int32_t Command(ScmApi& api, const std::wstring& name, DWORD access, Request request) {
-    ScHandle manager(api, api.OpenSCManager(SC_MANAGER_CONNECT));
-    if (!manager) return static_cast<std::int32_t>(api.LastError());
-    ScHandle service(api, api.OpenService(manager.get(), name.c_str(), access));
-    if (!service) return static_cast<std::int32_t>(api.LastError());
-    if (!request(service.get())) return static_cast<std::int32_t>(api.LastError());
+std::int32_t NTServiceControl::Command(const std::wstring& name, DWORD access, Request request) {
+    ScHandle own(api_, sessionManager_ ? nullptr : api_.OpenSCManager(SC_MANAGER_CONNECT));
+    const SC_HANDLE manager = sessionManager_ ? sessionManager_ : own.get();
+    if (!manager) return static_cast<std::int32_t>(api_.LastError());
+    ScHandle service(api_, api_.OpenService(manager, name.c_str(), access));
+    if (!service) return static_cast<std::int32_t>(api_.LastError());
+    if (!request(service.get())) return static_cast<std::int32_t>(api_.LastError());
     return 0;
 }
 
 // A control request; the status it hands back is not looked at.
-std::int32_t SendControl(ScmApi& api, const std::wstring& name, DWORD access, DWORD control) {
-    return Command(api, name, access, [&api, control](SC_HANDLE service) {
+std::int32_t NTServiceControl::SendControl(const std::wstring& name, DWORD access, DWORD control) {
+    return Command(name, access, [this, control](SC_HANDLE service) {
         SERVICE_STATUS status{};
-        return api.ControlService(service, control, &status);
+        return api_.ControlService(service, control, &status);
     });
 }
 
-}  // namespace
-
 std::int32_t NTServiceControl::StartSvc(const std::wstring& name) {
-    return Command(api_, name, SERVICE_START, [this](SC_HANDLE service) { return api_.StartService(service); });
+    return Command(name, SERVICE_START, [this](SC_HANDLE service) { return api_.StartService(service); });
 }
 
 std::int32_t NTServiceControl::StopSvc(const std::wstring& name) {
-    return SendControl(api_, name, SERVICE_STOP, SERVICE_CONTROL_STOP);
+    return SendControl(name, SERVICE_STOP, SERVICE_CONTROL_STOP);
 }
 
 std::int32_t NTServiceControl::PauseSvc(const std::wstring& name) {
-    return SendControl(api_, name, SERVICE_PAUSE_CONTINUE, SERVICE_CONTROL_PAUSE);
+    return SendControl(name, SERVICE_PAUSE_CONTINUE, SERVICE_CONTROL_PAUSE);
 }
 
 std::int32_t NTServiceControl::ContinueSvc(const std::wstring& name) {
-    return SendControl(api_, name, SERVICE_PAUSE_CONTINUE, SERVICE_CONTROL_CONTINUE);
+    return SendControl(name, SERVICE_PAUSE_CONTINUE, SERVICE_CONTROL_CONTINUE);
 }
 
 std::int32_t NTServiceControl::DeleteSvc(const std::wstring& name) {
-    return Command(api_, name, SERVICE_ALL_ACCESS, [this](SC_HANDLE service) {
+    return Command(name, SERVICE_ALL_ACCESS, [this](SC_HANDLE service) {
         // A service that is stopped already, or refuses to stop, is deleted
         // all the same: the manager removes it once it has stopped.
         SERVICE_STATUS status{};
@@ -60,7 +68,7 @@ std::int32_t NTServiceControl::DeleteSvc(const std::wstring& name) {
 std::int32_t NTServiceControl::SetSvcConfig(const std::wstring& name, std::int32_t ServiceType,
                                             std::int32_t StartType, std::int32_t ErrorControl,
                                             DWORD* TagAddress) {
-    return Command(api_, name, SERVICE_CHANGE_CONFIG, [&](SC_HANDLE service) {
+    return Command(name, SERVICE_CHANGE_CONFIG, [&](SC_HANDLE service) {
         return api_.ChangeServiceConfig(service, static_cast<DWORD>(ServiceType), static_cast<DWORD>(StartType),
                                         static_cast<DWORD>(ErrorControl), TagAddress);
     });

@@ -123,3 +123,25 @@ TEST_F(CommandsTest, ConfigChangeLeavesEveryNoChangeCodeAsItIs) {
     EXPECT_EQ(api.Only("ChangeServiceConfig"),
               (Strings{"ChangeServiceConfig -1 -1 -1 notag", "ChangeServiceConfig 16 4 0 notag"}));
 }
+
+// A session's one connection serves every command of a run; it is closed
+// when the session ends, after every service handle, and a session the
+// manager refuses leaves each command to open its own.
+TEST_F(CommandsTest, ASessionOpensTheManagerOnceForManyCommands) {
+    fake.services = {MakeService(L"A"), MakeService(L"B"), MakeService(L"C")};
+    {
+        const NTServiceControl::ManagerSession session(control);
+        for (const wchar_t* name : {L"A", L"B", L"C"}) EXPECT_EQ(control.SetSvcConfig(name, -1, 4, -1), 0);
+        EXPECT_EQ(control.StartSvc(L"Missing"), ERROR_SERVICE_DOES_NOT_EXIST);
+        EXPECT_EQ(fake.CallCount("OpenSCManager"), 1);
+        EXPECT_EQ(fake.OpenHandles(), 1) << "only the session's connection";
+    }
+    EXPECT_EQ(fake.OpenHandles(), 0);
+    EXPECT_EQ(fake.Find(L"C")->startType, DWORD{SERVICE_DISABLED});
+
+    fake.openManagerError = ERROR_ACCESS_DENIED;
+    const NTServiceControl::ManagerSession refused(control);
+    fake.openManagerError = 0;
+    EXPECT_EQ(control.SetSvcConfig(L"A", -1, 3, -1), 0);
+    EXPECT_EQ(fake.CallCount("OpenSCManager"), 3) << "the refused session's, then the command's own";
+}
