@@ -65,13 +65,19 @@ public:
     // after 30 s and its closing ends the program.
     ApplyOutcome ApplyProfile(const std::wstring& path, RunMode mode = RunMode::Window,
                               ApplyKind kind = ApplyKind::Apply);
+    // Writes the profile as an Ansible playbook beside it (PlaybookPathFor),
+    // whole. In the window an existing playbook is asked about first and the
+    // written one is named in a box; an unreadable profile or a failed write
+    // is reported in a box in either mode, and nothing is written.
+    ExportOutcome ExportProfile(const std::wstring& path, RunMode mode = RunMode::Window);
     // Puts the names of the files of `folder` (ending in a backslash) that end
     // in `ending` into the list of Combo4; offers to create a missing folder.
     void FillProfileList(const std::wstring& folder, const std::wstring& ending);
     // The profile folder, ending in a backslash.
     std::wstring ProfileFolder() const;
-    // Of the command-line mode: 0; 1 when a save was declined or failed or an
-    // apply listed errors; 2 for a command line that is not understood.
+    // Of the command-line mode: 0; 1 when a save was declined or failed, an
+    // apply listed errors or an export wrote nothing; 2 for a command line
+    // that is not understood; a check's own codes.
     int ExitCode() const noexcept { return exitCode_; }
 
     // The dialog of the latest opening, open or closed; null before the first.
@@ -111,6 +117,7 @@ public:
 
     ui::PopupMenu OpenMenu;             // the open button's right-press menu
     ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"
+    ui::MenuItem* ExportItem = nullptr;   // "导出为 Ansible playbook"
 
 private:
     friend struct Form1TestSeam;
@@ -152,13 +159,14 @@ private:
     void ShowReport(const std::wstring& report, RunMode mode);
     void Dialog_Closed();
 
-    // ProfileList.cpp, ProfileSave.cpp, ProfileApply.cpp, ProgressPanel.cpp,
-    // CommandLine.cpp: profile runs.
+    // ProfileList.cpp, ProfileSave.cpp, ProfileApply.cpp, ProfileExport.cpp,
+    // ProgressPanel.cpp, CommandLine.cpp: profile runs.
     void BindProfileEvents();
     void Command3_MouseMove(size_t index);
     void SaveButton_Click();
     void OpenButton_Click();
     void PreviewItem_Click();
+    void ExportItem_Click();
     // Empties and refills the profile list, keeping the typed name and the
     // open button usable while the list holds a name (else the default name,
     // open disabled); true when it holds one.
