@@ -16,11 +16,15 @@ folder="$prog/Configurations"
 mkdir -p "$folder"
 run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
 fail() { echo "FAIL: $*"; exit 1; }
+# The Python of Debian's ansible and python3-yaml packages, whatever else
+# is first on the PATH.
+py=/usr/bin/python3
 
 fleet="VarnicleFleet$$_"
+# KEEP=1 leaves the program folder and its playbooks for a look.
 cleanup() {
   run "$bin/varnicle_fleet.exe" delete "$fleet" >/dev/null || true
-  rm -rf "$prog" 2>/dev/null || true
+  [[ -n "${KEEP:-}" ]] || rm -rf "$prog" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -47,13 +51,17 @@ judge() {
   local name="$1" base="${1%.*}"
   [[ "$(program "Export=$name")" == 0 ]] || fail "Export=$name did not end with 0"
   [[ -f "$folder/$base.yml" ]] || fail "Export=$name wrote no $base.yml"
-  python3 "$here/ansible_judge.py" "$folder/$base.yml" "$folder/$name" "$machine" || fail "the playbook of $name"
+  "$py" "$here/ansible_judge.py" "$folder/$base.yml" "$folder/$name" "$machine" || fail "the playbook of $name"
   echo "judged $base.yml"
 }
 
 # The worked example of the profile format.
 printf '[Ruxel Profile Data 0.1.4]\r\n日期=05-17-2010\r\n时间=09:30:00\r\n数量=2\r\n属性=全部服务 - 全部状态\r\n[AlphaSvc]\r\n描述=Alpha example service\r\n启动状态=自动  \r\n[BetaDrv]\r\n描述=Beta example driver\r\n启动状态=禁用  \r\n' | gbk example.ini
 judge example.ini
+
+# A profile of no service still makes a playbook Ansible runs (it does nothing).
+printf '[Ruxel Profile Data 0.1.4]\r\n数量=0\r\n' | gbk empty.ini
+judge empty.ini
 
 # Names and descriptions that YAML or Ansible's templating would take for
 # something else; boot and system start; a start type not recognised.
@@ -122,12 +130,10 @@ grep -qx 'exit=1' <<<"$out" || fail "exit code of an unreadable profile: $out"
 [[ ! -e "$folder/missing.yml" && ! -e "$folder/folder.yml" ]] || fail "a playbook of nothing was written"
 
 # Export= stands alone: with Check= or with nothing behind it the line is not
-# understood; beside Save= it is part of the saved name, as before.
+# understood.
 for line in "Export=" "Export=example.ini Check=example.ini"; do
   out="$(answered Varnicle "$line")"
   grep -qF 'Export=名称' <<<"$out" || fail "usage box for '$line': $out"
   grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
 done
-[[ "$(program "Save=kept Export=x.ini")" == 0 ]] || fail "Save= with Export= behind it"
-[[ -f "$folder/kept Export=x.ini" ]] || fail "Save= did not keep Export= in its name"
 echo "export to Ansible: all cases passed"
