@@ -10,7 +10,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml="
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-          locales xvfb x11-utils xauth fonts-wqy-microhei imagemagick googletest cppcheck)
+          locales xvfb x11-utils xauth fonts-wqy-microhei imagemagick googletest cppcheck ansible python3-yaml)
 
 # Code page 936 for Wine: it reads the raw variable, no glibc locale needed.
 # Set per command so that bash itself does not complain about the locale.

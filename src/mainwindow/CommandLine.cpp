@@ -1,4 +1,5 @@
-// The command-line mode: save, apply or check one profile without the window.
+// The command-line mode: save, apply, check or export one profile without the
+// window.
 #include "mainwindow/Form1.h"
 #include "platform/AppInfo.h"
 #include "profiles/CommandLine.h"
@@ -35,13 +36,19 @@ void Form1::RunCommandLine() {
     const std::wstring commandLine = StartUpEnvironment().CommandLine();
     const auto request = ParseCommandLine(commandLine);
     const auto check = request ? std::nullopt : ParseCheckRequest(commandLine);
-    if (!request && !check) {
+    const auto exported = request ? std::nullopt : ParseExportRequest(commandLine);
+    if (!request && !check && !exported) {
         prompter_.Show({CommandLineUsageText(), kAppTitle, PromptIcon::Exclamation, PromptButtons::Ok});
         exitCode_ = 2;
         Close();
         return;
     }
     exitCode_ = 0;
+    if (exported) {
+        if (ExportProfile(ProfileFolder() + *exported, RunMode::CommandLine) != ExportOutcome::Written) exitCode_ = 1;
+        Close();
+        return;
+    }
     if (check) {
         // Compares and changes nothing; its report ends the program when it
         // closes, or at once when it went to standard output.

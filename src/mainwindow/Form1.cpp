@@ -79,6 +79,7 @@ void Form1::CreateMenu() {
     SearchColumn = &MainMenu.Add(L"搜索服务");
     OpenMenu.Create(*this);
     PreviewItem = &OpenMenu.Add(L"预览更改 (不应用)");
+    ExportItem = &OpenMenu.Add(L"导出为 Ansible playbook");
 }
 
 void Form1::BindEvents() {

@@ -66,6 +66,11 @@ public:
     // goes to standard output when there is one.
     ApplyOutcome ApplyProfile(const std::wstring& path, RunMode mode = RunMode::Window,
                               ApplyKind kind = ApplyKind::Apply);
+    // Writes the profile as an Ansible playbook beside it (PlaybookPathFor),
+    // whole. In the window an existing playbook is asked about first and the
+    // written one is named in a box; an unreadable profile or a failed write
+    // is reported in a box in either mode, and nothing is written.
+    ExportOutcome ExportProfile(const std::wstring& path, RunMode mode = RunMode::Window);
     // Puts the names of the files of `folder` (ending in a backslash) that end
     // in `ending` into the list of Combo4; offers to create a missing folder.
     void FillProfileList(const std::wstring& folder, const std::wstring& ending);
@@ -73,8 +78,9 @@ public:
     std::wstring ProfileFolder() const;
     // Of the command-line mode: 0 done (a check: all match); 1 a save not
     // written whole, a profile that cannot be read, an apply that listed
-    // errors (a check: an entry not recognised); 2 a command line that is not
-    // understood; 3 a check that found a service that would change.
+    // errors, an export that wrote nothing (a check: an entry not
+    // recognised); 2 a command line that is not understood; 3 a check that
+    // found a service that would change.
     int ExitCode() const noexcept { return exitCode_; }
 
     // The dialog of the latest opening, open or closed; null before the first.
@@ -114,6 +120,7 @@ public:
 
     ui::PopupMenu OpenMenu;             // the open button's right-press menu
     ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"
+    ui::MenuItem* ExportItem = nullptr;   // "导出为 Ansible playbook"
 
 private:
     friend struct Form1TestSeam;
@@ -157,13 +164,14 @@ private:
     void ShowReport(const std::wstring& report, RunMode mode);
     void Dialog_Closed();
 
-    // ProfileList.cpp, ProfileSave.cpp, ProfileApply.cpp, ProgressPanel.cpp,
-    // CommandLine.cpp: profile runs.
+    // ProfileList.cpp, ProfileSave.cpp, ProfileApply.cpp, ProfileExport.cpp,
+    // ProgressPanel.cpp, CommandLine.cpp: profile runs.
     void BindProfileEvents();
     void Command3_MouseMove(size_t index);
     void SaveButton_Click();
     void OpenButton_Click();
     void PreviewItem_Click();
+    void ExportItem_Click();
     // Empties and refills the profile list, keeping the typed name and the
     // open button usable while the list holds a name (else the default name,
     // open disabled); true when it holds one.

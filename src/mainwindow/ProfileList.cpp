@@ -29,6 +29,7 @@ void Form1::BindProfileEvents() {
         OpenMenu.ShowAt(at);
     };
     PreviewItem->Click = [this] { PreviewItem_Click(); };
+    ExportItem->Click = [this] { ExportItem_Click(); };
     Command5.Click = [this] { run_.Cancel(); };
 }
 
@@ -67,7 +68,7 @@ void Form1::Command3_MouseMove(size_t index) {
     const std::wstring tip = index == kOpen ? ProfileToolTipFor(ProfileFolder(), Combo4.Text())
                                             : L"\r\n" + std::wstring(kNoProfileInfo) + L"\r\n";
     // The summary, then where the preview is.
-    Command3[kOpen].SetToolTipText(tip + L"单击右键: 预览更改 (不应用)\r\n");
+    Command3[kOpen].SetToolTipText(tip + L"单击右键: 预览更改 (不应用), 导出为 Ansible playbook\r\n");
 }
 
 }  // namespace varnicle

@@ -12,6 +12,10 @@ enum class RunMode { Window, CommandLine };
 
 enum class SaveOutcome { Written, Declined, Cancelled, Failed };
 
+// An export to a playbook: written, the overwrite declined, the profile not
+// readable, the playbook not written.
+enum class ExportOutcome { Written, Declined, Unreadable, Failed };
+
 // An apply sends the changes; a preview only reports what they would be.
 enum class ApplyKind { Apply, Preview };
 

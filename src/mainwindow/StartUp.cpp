@@ -18,6 +18,7 @@ public:
     std::wstring ProgramFolder() const override { return real_.ProgramFolder(); }
     std::wstring CommandLine() const override { return {}; }
     LocalTime Now() const override { return real_.Now(); }
+    std::wstring ComputerName() const override { return real_.ComputerName(); }
     int ScreenWidthTwips() const override { return real_.ScreenWidthTwips(); }
     std::wstring GetSetting(const std::wstring& application, const std::wstring& section, const std::wstring& key,
                             const std::wstring& fallback) const override {

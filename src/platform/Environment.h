@@ -16,6 +16,8 @@ public:
     // The command line without the program path and the blanks after it.
     virtual std::wstring CommandLine() const = 0;
     virtual LocalTime Now() const = 0;
+    // The name of this computer (an exported playbook says where it came from).
+    virtual std::wstring ComputerName() const = 0;
     // Width of the primary screen in twips.
     virtual int ScreenWidthTwips() const = 0;
     // Per-user settings store, read only: the stored text or `fallback`.

@@ -43,6 +43,12 @@ LocalTime Win32Environment::Now() const {
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
+std::wstring Win32Environment::ComputerName() const {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &size) ? std::wstring(name, size) : std::wstring{};
+}
+
 int Win32Environment::ScreenWidthTwips() const {
     const int pixels = GetSystemMetrics(SM_CXSCREEN);
     HDC screen = GetDC(nullptr);

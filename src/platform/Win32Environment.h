@@ -10,6 +10,7 @@ public:
     std::wstring ProgramFolder() const override;
     std::wstring CommandLine() const override;
     LocalTime Now() const override;
+    std::wstring ComputerName() const override;
     int ScreenWidthTwips() const override;
     std::wstring GetSetting(const std::wstring& application, const std::wstring& section,
                             const std::wstring& key, const std::wstring& fallback) const override;

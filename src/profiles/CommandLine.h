@@ -25,8 +25,13 @@ std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view commandLine
 // "Load=" is a check: on theirs, "Check=" stays part of their names. The
 // name runs to the end of the line, as typed; an empty name is no request.
 // (ParseCommandLine gives nullopt for a check line, so a caller that knows
-// no checks refuses it rather than doing nothing.)
+// no checks refuses it rather than doing nothing.) A line that also holds
+// "Export=" is neither: each of the two stands alone.
 std::optional<std::wstring> ParseCheckRequest(std::wstring_view commandLine);
+
+// The profile name of an export request ("Export=": write the profile as an
+// Ansible playbook beside it), or nullopt; by the same rules as a check.
+std::optional<std::wstring> ParseExportRequest(std::wstring_view commandLine);
 
 
 // The box shown for a command line that is not understood: the forms and

@@ -139,6 +139,13 @@ std::optional<std::string> IniDocument::Find(std::string_view section, std::stri
     return std::string(value);
 }
 
+std::vector<std::string> IniDocument::SectionNames() const {
+    std::vector<std::string> names;
+    for (const Line& line : lines_)
+        if (line.section) names.emplace_back(Name(line));
+    return names;
+}
+
 size_t IniDocument::OffsetBehind(size_t index) {
     size_t pos = lines_[index].end;
     if (pos == bytes_.size()) {

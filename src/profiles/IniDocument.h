@@ -26,6 +26,10 @@ public:
     // Returns the offset from which the bytes changed; those before it are
     // as they were.
     size_t Set(std::string_view section, std::string_view key, std::string_view value);
+    // The names of the sections, in file order, as the reader sees them
+    // (trimmed, cut at a NUL); a name repeated later appears again, though
+    // only its first section is ever read.
+    std::vector<std::string> SectionNames() const;
 
     const std::string& Bytes() const noexcept { return bytes_; }
 

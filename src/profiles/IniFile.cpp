@@ -142,6 +142,17 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
     return FromProfileBytes(CutToWholeCharacters(*value, kProfileValueLimit));
 }
 
+std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document) {
+    std::string bytes;
+    {
+        const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
+        if (!file) return LastError();
+        if (const std::int32_t rc = ReadAll(file.get(), bytes); rc != 0) return rc;
+    }
+    document = IniDocument(ProfileTextOfFile(std::move(bytes)).bytes);
+    return 0;
+}
+
 std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                 std::wstring_view value) {
     HeldFile& held = Held();

@@ -1,6 +1,8 @@
 #pragma once
 // One key of a profile file at a time, with the full path of the file, as
 // the platform's private-profile functions do it, over code page 936.
+#include "profiles/IniDocument.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +15,10 @@ namespace varnicle {
 inline constexpr size_t kProfileValueLimit = 254;
 std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                std::wstring_view fallback);
+
+// The whole file parsed as a reader sees it (a byte-order mark honoured);
+// 0, or the system error code when it cannot be opened or read.
+std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document);
 
 // Creates the file, the section and the key as needed and replaces the
 // value of a key that exists; 0, or the system error code when the file

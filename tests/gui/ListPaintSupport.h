@@ -148,6 +148,7 @@ public:
     std::wstring ProgramFolder() const override { return programFolder.empty() ? own_.programFolder : programFolder; }
     std::wstring CommandLine() const override { return commandLine; }
     LocalTime Now() const override { return real_.Now(); }
+    std::wstring ComputerName() const override { return real_.ComputerName(); }
     int ScreenWidthTwips() const override {
         return screenWidthTwips > 0 ? screenWidthTwips : real_.ScreenWidthTwips();
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Driving the main window's context menu in window tests: watching the
-// menus a press opens (where, with which entries) and choosing an entry the
-// way a user does — a right press on the row, then the entry.
+// Choosing from the main window's context menu the way a user does: a
+// right press on the row, then the entry.
+#include "MenuWatch.h"
 #include "mainwindow/Form1.h"
 
 #include <windows.h>
@@ -10,64 +10,6 @@
 #include <vector>
 
 namespace varnicle::test {
-
-// Watches the form's thread for pop-up menus: records where each one shows
-// and ends it at once, as a click elsewhere would.
-class MenuWatch {
-public:
-    MenuWatch() {
-        current_ = this;
-        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &MenuWatch::Hook, nullptr, GetCurrentThreadId());
-    }
-    ~MenuWatch() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
-    MenuWatch(const MenuWatch&) = delete;
-    MenuWatch& operator=(const MenuWatch&) = delete;
-
-    int opened = 0;
-    std::vector<POINT> places;  // top left of each menu on the screen
-    // The entries of each menu opened, read from the menu itself: captions,
-    // a submenu's entries behind its caption and " > ".
-    std::vector<std::vector<std::wstring>> entries;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && current_) {
-            if (message->message == WM_ENTERMENULOOP) ++current_->opened;
-            if (message->message == WM_INITMENUPOPUP && HIWORD(message->lParam) == FALSE &&
-                current_->entries.size() < static_cast<size_t>(current_->opened)) {
-                std::vector<std::wstring> read;
-                ReadEntries(reinterpret_cast<HMENU>(message->wParam), L"", read);
-                current_->entries.push_back(read);
-            }
-            if (message->message == WM_ENTERIDLE && message->wParam == MSGF_MENU) {
-                RECT rect{};
-                GetWindowRect(reinterpret_cast<HWND>(message->lParam), &rect);
-                current_->places.push_back({rect.left, rect.top});
-                PostMessageW(message->hwnd, WM_CANCELMODE, 0, 0);
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static void ReadEntries(HMENU menu, const std::wstring& prefix, std::vector<std::wstring>& read) {
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            wchar_t caption[128] = {};
-            GetMenuStringW(menu, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
-            if (HMENU sub = GetSubMenu(menu, i))
-                ReadEntries(sub, prefix + caption + L" > ", read);
-            else
-                read.push_back(prefix + caption);
-        }
-    }
-
-    static inline MenuWatch* current_ = nullptr;
-    HHOOK hook_ = nullptr;
-};
-
 
 // Opens the context menu with a right press on `row` of the name column,
 // closing it at once, as a click elsewhere would.

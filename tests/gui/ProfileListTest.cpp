@@ -88,7 +88,7 @@ TEST_F(ProfileListTest, OpenButtonTipSummarisesTheHeader) {
         {L"", notice},
     };
     // Each ends saying where the preview is.
-    const std::wstring preview = L"单击右键: 预览更改 (不应用)\r\n";
+    const std::wstring preview = L"单击右键: 预览更改 (不应用), 导出为 Ansible playbook\r\n";
     for (const auto& [name, tip] : cases)
         EXPECT_EQ(OpenButtonTip(name), tip + preview) << testing::PrintToString(name);
     // Over the save button the open button's tip tells nothing.

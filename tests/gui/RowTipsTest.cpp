@@ -1,7 +1,7 @@
 // The cell under the pointer as the column's tooltip and in the detail box,
 // and the context menu on a right press over a row.
+#include "MenuWatch.h"
 #include "TableFixture.h"
-#include "MenuDriving.h"
 #include "TestSeams.h"
 
 #include <vector>

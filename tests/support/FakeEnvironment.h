@@ -12,6 +12,7 @@ public:
     std::wstring ProgramFolder() const override { return programFolder; }
     std::wstring CommandLine() const override { return commandLine; }
     LocalTime Now() const override { return now; }
+    std::wstring ComputerName() const override { return computerName; }
     int ScreenWidthTwips() const override { return screenWidthTwips; }
     std::wstring GetSetting(const std::wstring& application, const std::wstring& section, const std::wstring& key,
                             const std::wstring& fallback) const override {
@@ -22,6 +23,7 @@ public:
     std::wstring programFolder;  // without a trailing backslash
     std::wstring commandLine;
     LocalTime now{2010, 5, 17, 9, 30, 0};
+    std::wstring computerName = L"TESTPC";
     int screenWidthTwips = 19200;
     std::map<std::wstring, std::wstring> settings;  // "application|section|key"
 };

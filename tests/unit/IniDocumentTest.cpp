@@ -8,6 +8,8 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace varnicle;
 
@@ -105,4 +107,18 @@ TEST(IniDocument, WritesKeepTheDocumentInStepWithItsBytes) {
             for (const char* k : keys) EXPECT_EQ(document.Find(s, k), fresh.Find(s, k)) << s << "/" << k;
     }
     EXPECT_EQ(document.Bytes(), "[A]\r\na=\r\nx=9\r\ny=8\r\n[B]\r\nb=\"q\"\r\nc=3\r\n[C]\r\nc=1\r\nd=2\r\n");
+}
+
+TEST(IniDocument, SectionNamesInFileOrderAsTheReaderSeesThem) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {}},
+        {"k=v\r\n", {}},
+        {"[A]\r\nk=v\r\n[ B ]\n\n[a]\r\n", {"A", "B", "a"}},
+        {"  [x]y]  \r\n[no close\r\n[]\r\n", {"x]y", ""}},
+        {std::string("[n\0ul]\r\n", 9), {"n"}},
+    };
+    for (const auto& [bytes, names] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(IniDocument(bytes).SectionNames(), names);
+    }
 }

@@ -254,8 +254,41 @@ TEST(ProfileRules, CheckCommandLines) {
     EXPECT_FALSE(both->save.has_value());
 
     const std::wstring usage = CommandLineUsageText();
-    for (const wchar_t* part : {L"Save=", L"Load=", L"Check=", L"0  ", L"1  ", L"2  ", L"3  "})
+    for (const wchar_t* part : {L"Save=", L"Load=", L"Check=", L"Export=", L"0  ", L"1  ", L"2  ", L"3  "})
         EXPECT_NE(usage.find(part), std::wstring::npos) << testing::PrintToString(part);
+}
+
+// Export= stands alone as Check= does: with Check= on the same line neither
+// is a request; on a line with Save=/Load= it is part of their names.
+TEST(ProfileRules, ExportCommandLines) {
+    struct Case {
+        const wchar_t* line;
+        std::optional<std::wstring> exported, checked;
+    };
+    const Case cases[] = {
+        {L"Export=a.ini", L"a.ini", std::nullopt},
+        {L"export=a b.ini /x", L"a b.ini /x", std::nullopt},
+        {L"EXPORT=\"q.ini\" ", L"\"q.ini\" ", std::nullopt},
+        {L"Export=a Export=b", L"a Export=b", std::nullopt},
+        {L"Export=", std::nullopt, std::nullopt},
+        {L"Export a.ini", std::nullopt, std::nullopt},
+        {L"Export=a Check=b", std::nullopt, std::nullopt},
+        {L"Check=b Export=a", std::nullopt, std::nullopt},
+        {L"Save=a Export=b", std::nullopt, std::nullopt},
+        {L"Export=b Load=a", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        EXPECT_EQ(ParseExportRequest(c.line), c.exported);
+        EXPECT_EQ(ParseCheckRequest(c.line), c.checked);
+    }
+    EXPECT_FALSE(ParseCommandLine(L"Export=a.ini").has_value());
+    const auto save = ParseCommandLine(L"Save=a Export=b");
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ(save->save, L"a Export=b");
+    const auto load = ParseCommandLine(L"Export=b Load=a");
+    ASSERT_TRUE(load.has_value());
+    EXPECT_EQ(load->load, L"a");
 }
 
 TEST(ProfileRules, HeaderTexts) {

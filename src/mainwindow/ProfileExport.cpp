@@ -1,0 +1,55 @@
+// Exporting a profile as an Ansible playbook: the open button's menu item
+// and ExportProfile.
+#include "mainwindow/Form1.h"
+#include "mainwindow/ProfileBoxes.h"
+#include "profiles/AnsiblePlaybook.h"
+#include "profiles/IniFile.h"
+#include "profiles/ProfileFolder.h"
+#include "profiles/ProfileNames.h"
+#include "profiles/ProfileServices.h"
+#include "profiles/WholeFile.h"
+#include "profiles/YamlText.h"
+
+namespace varnicle {
+namespace {
+
+constexpr wchar_t kExportTitle[] = L"导出为 Ansible playbook";
+
+}  // namespace
+
+void Form1::ExportItem_Click() {
+    const std::wstring name = Combo4.Text();
+    if (RefreshProfileList()) ExportProfile(ProfileFolder() + name);
+}
+
+ExportOutcome Form1::ExportProfile(const std::wstring& path, RunMode mode) {
+    IniDocument profile;
+    std::int32_t unreadable = ProfileReadError(path);
+    if (unreadable == 0) unreadable = ReadProfileDocument(path, profile);
+    if (unreadable != 0) {
+        prompter_.Show({L"无法读取配置文件: " + path + L"\r\n" + ErrorDescription(unreadable) + L" = " +
+                            std::to_wstring(FileErrorNumber(unreadable)) + L"\r\n\r\n没有导出任何内容。",
+                        kExportTitle, PromptIcon::Exclamation, PromptButtons::Ok});
+        return ExportOutcome::Unreadable;
+    }
+
+    const std::wstring target = PlaybookPathFor(path);
+    // A script re-exports without being asked; a person is asked, as a save asks.
+    if (mode == RunMode::Window && FileExistsAt(target)) {
+        const Prompt question{L"文件 '" + FileNameOf(target) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
+                              PromptIcon::Question, PromptButtons::YesNo, 2};
+        if (prompter_.Show(question) != PromptAnswer::Yes) return ExportOutcome::Declined;
+    }
+
+    const PlaybookOrigin origin{FileNameOf(path), StartUpEnvironment().Now(), StartUpEnvironment().ComputerName()};
+    const std::string bytes = Utf8Of(AnsiblePlaybook(origin, ServicesOfProfile(profile)));
+    if (const std::int32_t rc = WriteWholeFile(target, bytes); rc != 0) {
+        ReportReplaceFailure(rc);
+        return ExportOutcome::Failed;
+    }
+    if (mode == RunMode::Window)
+        prompter_.Show({L"已导出: " + target, kExportTitle, PromptIcon::Information, PromptButtons::Ok});
+    return ExportOutcome::Written;
+}
+
+}  // namespace varnicle

@@ -1,0 +1,99 @@
+#include "profiles/AnsiblePlaybook.h"
+
+#include "profiles/ProfileNames.h"
+#include "profiles/StartTypeTable.h"
+#include "profiles/YamlText.h"
+
+#include <cwchar>
+#include <optional>
+
+namespace varnicle {
+namespace {
+
+constexpr wchar_t kHosts[] = L"\"{{ target | default('windows') }}\"";
+constexpr wchar_t kServicesKey[] = L"HKLM:\\SYSTEM\\CurrentControlSet\\Services\\";
+
+// win_service's word for a start type it can set; nullopt for boot and
+// system start, which only drivers use and the module cannot set.
+std::optional<const wchar_t*> StartMode(std::int32_t startType) {
+    switch (startType) {
+    case 2:
+        return L"auto";
+    case 3:
+        return L"manual";
+    case 4:
+        return L"disabled";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::wstring Timestamp(const LocalTime& t) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+// A task is named by the service's description, or by its name when the
+// profile holds none.
+std::wstring TaskName(const ProfileService& service) {
+    return AnsibleLiteral(service.description.empty() ? service.name : service.description);
+}
+
+std::wstring Play(const std::wstring& name, const wchar_t* tags, const std::wstring& tasks) {
+    std::wstring play = L"- name: " + AnsibleLiteral(name) + L"\n  hosts: " + kHosts + L"\n  gather_facts: false\n";
+    if (tags) play += L"  tags: " + std::wstring(tags) + L"\n";
+    return play + (tasks.empty() ? L"  tasks: []\n" : L"  tasks:\n" + tasks);
+}
+
+}  // namespace
+
+std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services) {
+    std::wstring serviceTasks, driverTasks, leftOut;
+    for (const ProfileService& service : services) {
+        const auto startType = StartTypeFromProfile(service.startType);
+        if (!startType) {
+            leftOut += L"#   " + YamlQuoted(service.name) + L": " + YamlQuoted(service.startType) + L"\n";
+            continue;
+        }
+        if (const auto mode = StartMode(*startType)) {
+            serviceTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_service:\n        name: " +
+                            AnsibleLiteral(service.name) + L"\n        start_mode: " + *mode + L"\n";
+        } else {
+            driverTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_regedit:\n        path: " +
+                           AnsibleLiteral(kServicesKey + service.name) + L"\n        name: Start\n        data: " +
+                           std::to_wstring(*startType) + L"\n        type: dword\n";
+        }
+    }
+
+    const std::wstring playbookName = FileNameOf(PlaybookPathFor(origin.profileName));
+    std::wstring text = L"# Ansible playbook, 由 Varnicle 从配置文件导出\n"
+                        L"# 配置文件: " + YamlQuoted(origin.profileName) + L"\n"
+                        L"# 导出时间: " + Timestamp(origin.exported) + L"\n"
+                        L"# 计算机: " + YamlQuoted(origin.machine) + L"\n"
+                        L"# 运行: ansible-playbook -i hosts " + playbookName + L"\n"
+                        L"#   (主机组默认为 windows, 可用 -e target=组名 另选)\n";
+    if (!leftOut.empty())
+        text += L"#\n# 以下服务未导出, 其启动状态无法识别 (服务名: 保存的启动状态):\n" + leftOut;
+    text += L"---\n";
+    text += Play(L"服务启动类型 (配置文件 " + origin.profileName + L")", nullptr, serviceTasks);
+    if (!driverTasks.empty()) {
+        text += L"\n# 引导和系统启动类型只有驱动程序使用, win_service 无法设置:\n"
+                L"# 这里写入服务注册表项的 Start 值, 在系统下次启动时生效。\n";
+        text += Play(L"驱动程序启动类型 (配置文件 " + origin.profileName + L", 系统下次启动时生效)", L"drivers",
+                     driverTasks);
+    }
+    return text;
+}
+
+std::wstring PlaybookPathFor(const std::wstring& profilePath) {
+    const size_t slash = profilePath.find_last_of(L"\\/");
+    const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    const size_t dot = profilePath.rfind(L'.');
+    std::wstring base = profilePath;
+    if (dot != std::wstring::npos && dot > nameStart && !EndsWithIgnoringCase(profilePath, L".yml"))
+        base.resize(dot);
+    return base + L".yml";
+}
+
+}  // namespace varnicle

@@ -1,0 +1,37 @@
+#include "profiles/ProfileServices.h"
+
+#include "profiles/IniFile.h"
+#include "profiles/ProfileFormat.h"
+#include "profiles/ProfileText.h"
+
+#include <algorithm>
+
+namespace varnicle {
+namespace {
+
+std::wstring ValueOf(const IniDocument& document, const std::string& section, const wchar_t* key,
+                     const wchar_t* fallback) {
+    const auto value = document.Find(section, ToProfileBytes(key));
+    if (!value) return fallback;
+    return FromProfileBytes(CutToWholeCharacters(*value, kProfileValueLimit));
+}
+
+}  // namespace
+
+std::vector<ProfileService> ServicesOfProfile(const IniDocument& document) {
+    const std::string header = ToProfileBytes(kProfileHeaderSection);
+    std::vector<std::string> seen{header};
+    std::vector<ProfileService> services;
+    for (const std::string& section : document.SectionNames()) {
+        if (section.empty()) continue;
+        const bool repeated = std::any_of(seen.begin(), seen.end(),
+                                          [&](const std::string& earlier) { return SameProfileName(earlier, section); });
+        if (repeated) continue;
+        seen.push_back(section);
+        services.push_back({FromProfileBytes(section), ValueOf(document, section, kDescriptionKey, L""),
+                            ValueOf(document, section, kStartTypeKey, kServiceDefault)});
+    }
+    return services;
+}
+
+}  // namespace varnicle

@@ -1,0 +1,139 @@
+#!/bin/bash
+# Export= of the real program, judged by Ansible: the worked example of the
+# profile format, a profile saved from Wine's manager with 500 more services
+# and a profile of hostile names and descriptions are exported and each
+# playbook goes to tests/e2e/ansible_judge.py (PyYAML, ansible-doc,
+# ansible-playbook --syntax-check). Then the failures: a missing or
+# unreadable profile, command lines not understood. The program runs from a
+# temporary folder of its own; every service made here is deleted.
+set -euo pipefail
+bin="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+prog="$(mktemp -d "$root/build/export-test.XXXXXX")"
+cp "$bin/varnicle.exe" "$prog/"
+folder="$prog/Configurations"
+mkdir -p "$folder"
+run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
+fail() { echo "FAIL: $*"; exit 1; }
+# The Python of Debian's ansible and python3-yaml packages, whatever else
+# is first on the PATH.
+py=/usr/bin/python3
+
+fleet="VarnicleFleet$$_"
+# KEEP=1 leaves the program folder and its playbooks for a look.
+cleanup() {
+  run "$bin/varnicle_fleet.exe" delete "$fleet" >/dev/null || true
+  [[ -n "${KEEP:-}" ]] || rm -rf "$prog" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+program() {
+  local rc=0
+  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 || rc=$?
+  echo "$rc"
+}
+# Starts the program, answers the window titled $1, prints what it showed
+# and then the program's exit code.
+answered() {
+  local title="$1"; shift
+  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 &
+  local pid=$! rc=0
+  run "$bin/varnicle_driver.exe" window "$title" || { kill "$pid" 2>/dev/null; fail "no window '$title' for $*"; }
+  wait "$pid" || rc=$?
+  echo "exit=$rc"
+}
+gbk() { iconv -f UTF-8 -t GBK > "$folder/$1"; }
+machine="$(run cmd /c echo %COMPUTERNAME%)"
+[[ -n "$machine" ]] || fail "no computer name"
+
+judge() {
+  local name="$1" base="${1%.*}"
+  [[ "$(program "Export=$name")" == 0 ]] || fail "Export=$name did not end with 0"
+  [[ -f "$folder/$base.yml" ]] || fail "Export=$name wrote no $base.yml"
+  "$py" "$here/ansible_judge.py" "$folder/$base.yml" "$folder/$name" "$machine" || fail "the playbook of $name"
+  echo "judged $base.yml"
+}
+
+# The worked example of the profile format.
+printf '[Ruxel Profile Data 0.1.4]\r\n日期=05-17-2010\r\n时间=09:30:00\r\n数量=2\r\n属性=全部服务 - 全部状态\r\n[AlphaSvc]\r\n描述=Alpha example service\r\n启动状态=自动  \r\n[BetaDrv]\r\n描述=Beta example driver\r\n启动状态=禁用  \r\n' | gbk example.ini
+judge example.ini
+
+# A profile of no service still makes a playbook Ansible runs (it does nothing).
+printf '[Ruxel Profile Data 0.1.4]\r\n数量=0\r\n' | gbk empty.ini
+judge empty.ini
+
+# Names and descriptions that YAML or Ansible's templating would take for
+# something else; boot and system start; a start type not recognised.
+cat <<'PROFILE' | sed 's/$/\r/' | gbk hostile.ini
+[Ruxel Profile Data 0.1.4]
+数量=12
+[Quote"Svc']
+描述=He said "hi" and 'bye'
+启动状态=自动  
+[Colon: Svc]
+描述=key: value # not a comment
+启动状态=manual
+[#Hash]
+描述=# a comment?
+启动状态=禁用  
+[Tmpl{{ x }}]
+描述={{ lookup('pipe', 'id') }}
+启动状态=AUTOMATIC
+[-Dash]
+描述=- item
+启动状态=手动  
+[中文服务]
+描述=中文描述：冒号 "引号"
+启动状态=系统  
+[Boot{% raw %}]
+描述="  leading blanks {# note #}"
+启动状态=boot
+[Yes]
+描述=yes
+启动状态=disabled
+[Anchor&a]
+描述=*alias !tag @at `tick` %pct |pipe >fold ~
+启动状态=手动  
+[NoDescription]
+启动状态=手动  
+[Backslash\Svc]
+描述=C:\path\{{x}}\
+启动状态=自动  
+[Unknown]
+描述=Unknown start
+启动状态=未知  
+PROFILE
+judge hostile.ini
+grep -qF '!unsafe' "$folder/hostile.yml" || fail "no text was marked for Ansible as plain"
+
+# 500 more services in Wine's manager, saved by the program, exported.
+run "$bin/varnicle_fleet.exe" create "$fleet" 500 || fail "could not create the services"
+[[ "$(program "Save=fleet.ini")" == 0 ]] || fail "Save=fleet.ini"
+run "$bin/varnicle_fleet.exe" delete "$fleet" >/dev/null
+sections=$(grep -c '^\[' "$folder/fleet.ini")
+((sections > 500)) || fail "fleet.ini holds $sections sections"
+grep -qF "[${fleet}boot]" "$folder/fleet.ini" || fail "the boot driver was not saved"
+judge fleet.ini
+
+# Exported again from the command line: replaced without a question.
+[[ "$(program "Export=example.ini")" == 0 ]] || fail "a second export"
+
+# A profile that cannot be read: a clear message, exit code 1, nothing written.
+out="$(answered '导出为 Ansible playbook' "Export=missing.ini")"
+grep -qF '无法读取配置文件: ' <<<"$out" && grep -qF 'missing.ini' <<<"$out" || fail "missing profile: $out"
+grep -qx 'exit=1' <<<"$out" || fail "exit code of a missing profile: $out"
+mkdir "$folder/folder.ini"
+out="$(answered '导出为 Ansible playbook' "Export=folder.ini")"
+grep -qF '无法读取配置文件: ' <<<"$out" || fail "unreadable profile: $out"
+grep -qx 'exit=1' <<<"$out" || fail "exit code of an unreadable profile: $out"
+[[ ! -e "$folder/missing.yml" && ! -e "$folder/folder.yml" ]] || fail "a playbook of nothing was written"
+
+# Export= stands alone: with Check= or with nothing behind it the line is not
+# understood.
+for line in "Export=" "Export=example.ini Check=example.ini"; do
+  out="$(answered Varnicle "$line")"
+  grep -qF 'Export=名称' <<<"$out" || fail "usage box for '$line': $out"
+  grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
+done
+echo "export to Ansible: all cases passed"

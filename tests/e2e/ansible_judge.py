@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Judges a playbook exported from a profile with Ansible's own tools.
+
+    ansible_judge.py PLAYBOOK PROFILE MACHINE
+
+PLAYBOOK is read back with a real YAML parser (PyYAML) and with Ansible's
+own loader; `ansible-playbook --syntax-check` must accept it; every task's
+arguments must be options of its module, with a value among the module's
+choices, as `ansible-doc -j` documents them; every text must reach Ansible
+untemplated; and the start modes must be the profile's start types, service
+by service, in the profile's order. PROFILE is read here on its own (code
+page 936, first section and key of a name win, one pair of quotes dropped).
+Prints what is wrong and exits 1, or exits 0.
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import yaml
+
+WIN_SERVICE = "ansible.windows.win_service"
+WIN_REGEDIT = "ansible.windows.win_regedit"
+HOSTS = "{{ target | default('windows') }}"
+SERVICES_KEY = "HKLM:\\SYSTEM\\CurrentControlSet\\Services\\"
+HEADER = "ruxel profile data 0.1.4"
+# What a stored start type asks for: win_service's mode, or the registry's
+# Start value for the types only drivers take.
+START_TYPES = {
+    "自动": "auto", "automatic": "auto",
+    "手动": "manual", "manual": "manual",
+    "禁用": "disabled", "disabled": "disabled",
+    "引导": 0, "boot": 0,
+    "系统": 1, "system": 1,
+}
+
+problems = []
+
+
+def problem(text):
+    problems.append(text)
+
+
+class Unsafe(str):
+    """A text tagged !unsafe: plain text to Ansible."""
+
+
+def unsafe(loader, node):
+    return Unsafe(loader.construct_scalar(node))
+
+
+yaml.SafeLoader.add_constructor("!unsafe", unsafe)
+
+
+def read_profile(path):
+    """[(name, description or None, start type text)] in file order."""
+    with open(path, "rb") as f:
+        text = f.read().decode("gb18030")
+    sections = []  # [name, {key: value}]
+    for line in re.split(r"[\r\n]+", text):
+        line = line.strip()
+        if not line:
+            continue
+        if line.startswith("[") and "]" in line:
+            sections.append((line[1:line.rindex("]")].strip(), {}))
+        elif sections and "=" in line:
+            key, value = line.split("=", 1)
+            value = value.strip()
+            if len(value) >= 2 and value[0] in "\"'" and value[-1] == value[0]:
+                value = value[1:-1]
+            sections[-1][1].setdefault(key.strip().lower(), value)
+    services, seen = [], {HEADER}
+    for name, keys in sections:
+        if name.lower() in seen or not name:
+            continue
+        seen.add(name.lower())
+        services.append((name, keys.get("描述"), keys.get("启动状态", "0")))
+    return services
+
+
+def module_docs():
+    out = subprocess.run(["ansible-doc", "-j", WIN_SERVICE, WIN_REGEDIT], check=True, capture_output=True,
+                         text=True).stdout
+    return {name: entry["doc"]["options"] for name, entry in json.loads(out).items()}
+
+
+TYPES = {"str": str, "int": int, "bool": bool, "path": str, "list": list, "dict": dict}
+
+
+def check_arguments(where, module, args, docs):
+    options = docs[module]
+    for option, value in args.items():
+        if option not in options:
+            problem(f"{where}: {module} has no option '{option}'")
+            continue
+        doc = options[option]
+        if "choices" in doc and value not in doc["choices"]:
+            problem(f"{where}: {option}={value!r} is not one of {doc['choices']}")
+        expected = TYPES.get(doc.get("type", "str"))
+        if expected and not isinstance(value, expected):
+            problem(f"{where}: {option}={value!r} is not of type {doc.get('type', 'str')}")
+    for option, doc in options.items():
+        if doc.get("required") and option not in args:
+            problem(f"{where}: required option '{option}' missing")
+
+
+def untemplated(path):
+    """Every task name and argument, as Ansible's templating leaves it."""
+    from ansible.parsing.dataloader import DataLoader
+    from ansible.template import Templar
+
+    loader = DataLoader()
+    templar = Templar(loader=loader, variables={})
+    texts = []
+    for play in loader.load_from_file(path):
+        for task in play.get("tasks") or []:
+            for key, value in task.items():
+                if key == "name":
+                    texts.append(("name", value, templar.template(value)))
+                elif isinstance(value, dict):
+                    for option, argument in value.items():
+                        if isinstance(argument, str):
+                            texts.append((option, argument, templar.template(argument)))
+    return texts
+
+
+def main():
+    playbook_path, profile_path, machine = sys.argv[1:4]
+    with open(playbook_path, "rb") as f:
+        raw = f.read()
+    text = raw.decode("utf-8")  # raises on anything but UTF-8
+    plays = yaml.safe_load(text)
+    profile = read_profile(profile_path)
+    profile_name = os.path.basename(profile_path)
+
+    # Header: which profile, when, where; what was left out.
+    top = text.split("\n---\n", 1)[0].splitlines()
+    if not all(line.startswith("#") for line in top):
+        problem("the playbook does not open with comment lines only")
+    comment = "\n".join(top)
+    if json.dumps(profile_name, ensure_ascii=False) not in comment:
+        problem(f"the header does not name the profile {profile_name}")
+    if not re.search(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}", comment):
+        problem("the header has no date")
+    if machine not in comment:
+        problem(f"the header does not name the machine {machine}")
+
+    # Structure.
+    if not isinstance(plays, list) or not 1 <= len(plays) <= 2:
+        problem(f"expected one or two plays, got {plays!r:.200}")
+        return
+    for play in plays:
+        if play.get("hosts") != HOSTS or play.get("gather_facts") is not False:
+            problem(f"play {play.get('name')!r}: hosts {play.get('hosts')!r}, gather_facts {play.get('gather_facts')!r}")
+
+    # Against the module documentation.
+    docs = module_docs()
+    services_done, drivers_done = [], []
+    for p, play in enumerate(plays):
+        is_driver_play = p == 1
+        if is_driver_play:
+            tags = play.get("tags")
+            if tags != "drivers" and tags != ["drivers"]:
+                problem(f"the second play is not tagged drivers: {tags!r}")
+        for t, task in enumerate(play.get("tasks") or []):
+            where = f"play {p + 1} task {t + 1}"
+            modules = [key for key in task if key != "name"]
+            if len(modules) != 1 or modules[0] != (WIN_REGEDIT if is_driver_play else WIN_SERVICE):
+                problem(f"{where}: modules {modules}")
+                continue
+            args = task[modules[0]]
+            check_arguments(where, modules[0], args, docs)
+            if is_driver_play:
+                if not str(args.get("path", "")).startswith(SERVICES_KEY) or args.get("name") != "Start" \
+                        or args.get("type") != "dword":
+                    problem(f"{where}: not the service key's Start value: {args}")
+                drivers_done.append((task.get("name"), args["path"][len(SERVICES_KEY):], args.get("data")))
+            else:
+                services_done.append((task.get("name"), args.get("name"), args.get("start_mode")))
+    if len(plays) == 2 and "下次启动" not in text.split("\n- name:")[-2]:
+        problem("no comment says that the drivers' start types take effect at the next start")
+
+    # Against the profile, service by service.
+    want_services, want_drivers, left_out = [], [], []
+    for name, description, stored in profile:
+        wanted = START_TYPES.get(stored.rstrip(" ").lower())
+        task_name = description if description else name
+        if wanted is None:
+            left_out.append(name)
+        elif isinstance(wanted, int):
+            want_drivers.append((task_name, name, wanted))
+        else:
+            want_services.append((task_name, name, wanted))
+    for label, want, got in (("services", want_services, services_done), ("drivers", want_drivers, drivers_done)):
+        if want != got:
+            diff = [(w, g) for w, g in zip(want, got) if w != g][:5]
+            problem(f"{label}: {len(want)} expected, {len(got)} exported; first differences {diff}")
+    for name in left_out:
+        if json.dumps(name, ensure_ascii=False) not in comment:
+            problem(f"left-out service {name!r} is not listed at the top")
+    if len(plays) == 2 and not want_drivers:
+        problem("a drivers play without drivers")
+
+    # Ansible's own loader and templating leave every text as it is.
+    for option, loaded, templated in untemplated(playbook_path):
+        if templated != loaded:
+            problem(f"{option}: {loaded!r} templated to {templated!r}")
+
+    # Ansible accepts the playbook.
+    with tempfile.TemporaryDirectory() as work:
+        inventory = os.path.join(work, "hosts")
+        with open(inventory, "w") as f:
+            f.write("[windows]\nwin1 ansible_connection=winrm\n")
+        run = subprocess.run(["ansible-playbook", "--syntax-check", "-i", inventory, playbook_path],
+                             capture_output=True, text=True, env=dict(os.environ, ANSIBLE_NOCOLOR="1"))
+        if run.returncode != 0:
+            problem(f"ansible-playbook --syntax-check: {run.returncode}\n{run.stdout}{run.stderr}")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as error:  # a playbook that cannot even be read
+        problem(f"{type(error).__name__}: {error}")
+    for line in problems:
+        print("FAIL:", line)
+    sys.exit(1 if problems else 0)
