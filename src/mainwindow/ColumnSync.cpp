@@ -60,6 +60,11 @@ void ServiceTable::Timer1_Tick() {
 
 void ServiceTable::SelectRow(int skipColumn, std::int32_t row) {
     if (row < 0) return;
+    if (allMarked_) {
+        // After Ctrl+A every row carries a flag: a new mark clears them all.
+        for (auto& column : List1) column.SetAllSelected(false);
+        allMarked_ = false;
+    }
     // A row that no longer exists (after a reload) is skipped by the list.
     for (auto& column : List1) column.SetSelected(markedRow_, false);
     for (int c = 0; c < 6; ++c) {
@@ -90,7 +95,16 @@ void ServiceTable::List1_MouseUp(int index, float y) {
     SelectRow(-1, RowAtPointer(column, y));
 }
 
-void ServiceTable::List1_KeyDown(int index, int keyCode) {
+void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
+    constexpr int kCtrl = 2;
+    if (shift == kCtrl && (keyCode == 'A' || keyCode == 'C')) {
+        if (keyCode == 'A')
+            MarkAllRows();
+        else
+            CopyMarkedRows();
+        keyCode = 0;  // the list does nothing more with it
+        return;
+    }
     ui::ListBox& column = List1[static_cast<size_t>(index)];
     const int current = column.ListIndex();
     if (keyCode == VK_LEFT || keyCode == VK_UP) {

@@ -77,6 +77,7 @@ void Form1::CreateMenu() {
     CState = &MainMenu.Add(L"服务状态");
     for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i] = &CState->Add(kStateActions[i].caption);
     SearchColumn = &MainMenu.Add(L"搜索服务");
+    CopyRows = &MainMenu.Add(L"复制");
     OpenMenu.Create(*this);
     PreviewItem = &OpenMenu.Add(L"预览更改 (不应用)");
     ExportItem = &OpenMenu.Add(L"导出为 Ansible playbook");
@@ -95,6 +96,7 @@ void Form1::BindEvents() {
         MainMenu.ShowAt(at);
     };
     table_.ReloadRequested = [this] { GetServiceList(-1); };
+    CopyRows->Click = [this] { table_.CopyMarkedRows(); };
     SearchColumn->Click = [this] {
         PlaceSearchPanel();
         table_.OpenSearch();

@@ -117,6 +117,7 @@ public:
     ui::MenuItem* CState = nullptr;     // submenu of the state actions
     std::array<ui::MenuItem*, 5> Cserv{};
     ui::MenuItem* SearchColumn = nullptr;
+    ui::MenuItem* CopyRows = nullptr;   // "复制": the marked rows as a table
 
     ui::PopupMenu OpenMenu;             // the open button's right-press menu
     ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"

@@ -1,5 +1,7 @@
 #include "mainwindow/ServiceTable.h"
 
+#include "mainwindow/RowsText.h"
+#include "ui/Clipboard.h"
 #include "ui/RedrawScope.h"
 
 #include <numeric>
@@ -97,7 +99,7 @@ void ServiceTable::BindEvents() {
         ui::ListBox& column = List1[static_cast<size_t>(i)];
         column.MouseDown = [this, i](int button, int, float x, float y) { List1_MouseDown(i, button, x, y); };
         column.MouseUp = [this, i](int, int, float, float y) { List1_MouseUp(i, y); };
-        column.KeyDown = [this, i](const int& keyCode, int) { List1_KeyDown(i, keyCode); };
+        column.KeyDown = [this, i](int& keyCode, int shift) { List1_KeyDown(i, keyCode, shift); };
         column.MouseMove = [this, i](int, int, float, float y) { List1_MouseMove(i, y); };
         ui::Label& header = Label1[static_cast<size_t>(i)];
         header.MouseDown = [this, i](int button, int, float, float) { Label1_MouseDown(i, button); };
@@ -135,6 +137,7 @@ void ServiceTable::Refill(const std::function<bool(SvcRowSink&)>& fill) {
     // to: the lists are painted once, filled.
     const ui::RedrawScope quiet(List1);
     ClearSortMarks();
+    allMarked_ = false;
     for (auto& column : List1) column.Clear();
     ListRowSink sink(List1);
     complete_ = fill(sink);
@@ -146,6 +149,20 @@ std::int32_t ServiceTable::LastIndex() const {
     });
     if (List1[kNameColumn].ListIndex() == -1 || marked < 5) return -1;
     return List1[kTypeColumn].ListIndex();
+}
+
+void ServiceTable::MarkAllRows() {
+    for (auto& column : List1) column.SetAllSelected(true);
+    allMarked_ = RowCount() > 0;
+}
+
+bool ServiceTable::CopyMarkedRows() {
+    std::vector<SvcRow> rows;
+    const ui::ListBox& names = List1[kNameColumn];
+    for (int row = 0; row < names.ListCount(); ++row)
+        if (names.Selected(row)) rows.push_back(Row(row));
+    if (rows.empty()) return false;
+    return ui::SetClipboardText(Frame1.Handle(), RowsAsText(rows));
 }
 
 void ServiceTable::FlagRow(std::int32_t row) {

@@ -59,6 +59,11 @@ public:
     // Sets the flags of `row` in every column without clearing others (a
     // refill's reselection).
     void FlagRow(std::int32_t row);
+    // Marks every row (Ctrl+A); the next mark clears them all.
+    void MarkAllRows();
+    // Puts the marked rows (every row after Ctrl+A) on the clipboard as a
+    // table; false when nothing is marked or the clipboard is held elsewhere.
+    bool CopyMarkedRows();
 
     // --- behaviours the window starts ---
     // The 30 ms column synchronisation; runs only while the window is shown.
@@ -112,7 +117,7 @@ private:
     void Timer1_Tick();
     void List1_MouseDown(int index, int button, float x, float y);
     void List1_MouseUp(int index, float y);
-    void List1_KeyDown(int index, int keyCode);
+    void List1_KeyDown(int index, int& keyCode, int shift);
     void VScroll1_Change();
     // RowTips.cpp
     void List1_MouseMove(int index, float y);
@@ -131,6 +136,7 @@ private:
     std::int32_t markedRow_ = 0;     // the row whose flags the next mark clears
     std::int32_t searchFrom_ = 0;    // row of the last match; the next search starts after it
     bool complete_ = true;
+    bool allMarked_ = false;         // every row carries its flag (Ctrl+A)
 };
 
 }  // namespace varnicle

@@ -112,6 +112,11 @@ void ListBox::SetSelected(int index, bool selected) {
     if (selected) hasCurrent_ = true;
 }
 
+void ListBox::SetAllSelected(bool selected) {
+    // One request for every row (index -1), not one per row.
+    if (ListCount() > 0) Send(LB_SETSEL, selected ? TRUE : FALSE, -1);
+}
+
 int ListBox::FindPrefix(const std::wstring& text, int afterRow) const {
     const int count = ListCount();
     if (text.empty() || count == 0) return -1;

@@ -36,6 +36,8 @@ public:
     int SelectedCount() const;
     // Sets one row's flag only; setting it makes the row current.
     void SetSelected(int index, bool selected);
+    // Sets or clears every row's flag at once; the current row stays.
+    void SetAllSelected(bool selected);
 
     // First row after `afterRow` whose text starts with `text` (ignoring
     // case), wrapping once and checking `afterRow` last; -1 or out of range

@@ -74,7 +74,7 @@ TEST_F(RowTipsTest, MenuOffersTheDialogTheStateActionsInASubmenuAndTheSearch) {
     const std::vector<std::wstring> expected{
         L"属性及设置",          L"设置",
         L"服务状态 > 启动服务", L"服务状态 > 停止服务", L"服务状态 > 暂停服务", L"服务状态 > 恢复服务",
-        L"服务状态 > 卸载服务", L"搜索服务",
+        L"服务状态 > 卸载服务", L"搜索服务",   L"复制",
     };
     EXPECT_EQ(watch.entries[0], expected);
 }
