@@ -11,6 +11,16 @@ namespace {
 // A run gives up after this many polls that did not find the aimed state.
 constexpr int kMaxPolls = 31;
 
+// What keeps a refused start from happening: each service it depends on
+// that is missing or disabled, a line each.
+std::wstring DependencyText(const std::vector<DependencyIssue>& issues) {
+    std::wstring text;
+    for (const DependencyIssue& issue : issues)
+        text += L"\r\n依赖服务 " + issue.name +
+                (issue.code == ERROR_SERVICE_DOES_NOT_EXIST ? L" 不存在" : L" 已被禁用");
+    return text;
+}
+
 }  // namespace
 
 void Form1::BindStateActionEvents() {
@@ -55,8 +65,10 @@ void Form1::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
     const std::int32_t result = (services_.*action.command)(SvcNamel);
     if (result != 0) {
         // A refused command leaves the table, and any poll going on, as they were.
-        prompter_.Show({SvcNamel + L" = " + SvcStateText(action.expectedState) + L"\r\n" + SvcErrorText(result),
-                        L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+        std::wstring text = SvcNamel + L" = " + SvcStateText(action.expectedState) + L"\r\n" + SvcErrorText(result);
+        if (&action == &kStateActions[kStart] && (result == ERROR_SERVICE_DEPENDENCY_FAIL || result == ERROR_SERVICE_DISABLED))
+            text += DependencyText(services_.FailedDependencies(SvcNamel));
+        prompter_.Show({text, L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
         return;
     }
     if (Timer2.Enabled() && poll_.ActionSvc != SvcNamel) {

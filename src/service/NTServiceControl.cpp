@@ -39,40 +39,54 @@ std::int32_t Code(DWORD error) { return static_cast<std::int32_t>(error); }
 
 }  // namespace
 
-SvcConfig NTServiceControl::GetSvcConfig(const std::wstring& name) {
-    SvcConfig config;
+std::int32_t NTServiceControl::QueryConfigRecord(const std::wstring& name,
+                                                std::vector<QUERY_SERVICE_CONFIGW>& buffer) {
     ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
-    if (!manager) {
-        config.ResultCode = Code(api_.LastError());
-        return config;
-    }
+    if (!manager) return Code(api_.LastError());
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_CONFIG));
-    if (!service) {
-        config.ResultCode = Code(api_.LastError());
-        return config;
-    }
+    if (!service) return Code(api_.LastError());
     DWORD needed = 0;
-    if (api_.QueryServiceConfig(service.get(), nullptr, 0, &needed)) {
-        // A sizing query cannot succeed; report it as the odd answer it is.
-        config.ResultCode = ERROR_INVALID_DATA;
-        return config;
-    }
-    if (const DWORD error = api_.LastError(); error != ERROR_INSUFFICIENT_BUFFER) {
-        config.ResultCode = Code(error);
-        return config;
-    }
+    // A sizing query cannot succeed; report it as the odd answer it is.
+    if (api_.QueryServiceConfig(service.get(), nullptr, 0, &needed)) return ERROR_INVALID_DATA;
+    if (const DWORD error = api_.LastError(); error != ERROR_INSUFFICIENT_BUFFER) return Code(error);
     // Whole units of the record's fixed part, one more than needed, rounded
     // half to even: always room beyond the bytes needed.
     const double units = std::nearbyint(static_cast<double>(needed) / sizeof(QUERY_SERVICE_CONFIGW) + 1.0);
-    std::vector<QUERY_SERVICE_CONFIGW> buffer(static_cast<size_t>(units));
+    buffer.assign(static_cast<size_t>(units), QUERY_SERVICE_CONFIGW{});
     const auto size = static_cast<DWORD>(buffer.size() * sizeof(QUERY_SERVICE_CONFIGW));
-    if (!api_.QueryServiceConfig(service.get(), buffer.data(), size, &needed)) {
-        // The configuration may have grown since the sizing query: report
-        // the failure rather than read a buffer that was never filled.
-        config.ResultCode = Code(api_.LastError());
+    // The configuration may have grown since the sizing query: report the
+    // failure rather than read a buffer that was never filled.
+    if (!api_.QueryServiceConfig(service.get(), buffer.data(), size, &needed)) return Code(api_.LastError());
+    return 0;
+}
+
+SvcConfig NTServiceControl::GetSvcConfig(const std::wstring& name) {
+    std::vector<QUERY_SERVICE_CONFIGW> buffer;
+    if (const std::int32_t code = QueryConfigRecord(name, buffer); code != 0) {
+        SvcConfig config;
+        config.ResultCode = code;
         return config;
     }
     return ConfigFromRecord(buffer.front());
+}
+
+std::vector<DependencyIssue> NTServiceControl::FailedDependencies(const std::wstring& name) {
+    std::vector<QUERY_SERVICE_CONFIGW> buffer;
+    if (QueryConfigRecord(name, buffer) != 0 || !buffer.front().lpDependencies) return {};
+    // The list is a run of texts, each ended by a zero, the last by two.
+    std::vector<std::wstring> dependencies;
+    for (const wchar_t* at = buffer.front().lpDependencies; *at; at += dependencies.back().size() + 1)
+        dependencies.emplace_back(at);
+    std::vector<DependencyIssue> issues;
+    for (const std::wstring& dependency : dependencies) {
+        if (dependency.front() == SC_GROUP_IDENTIFIERW) continue;  // a load-order group, not a service
+        const SvcConfig config = GetSvcConfig(dependency);
+        if (config.ResultCode == ERROR_SERVICE_DOES_NOT_EXIST)
+            issues.push_back({dependency, ERROR_SERVICE_DOES_NOT_EXIST});
+        else if (config.ResultCode == 0 && config.StartType == std::to_wstring(SERVICE_DISABLED))
+            issues.push_back({dependency, ERROR_SERVICE_DISABLED});
+    }
+    return issues;
 }
 
 std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {

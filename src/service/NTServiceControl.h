@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace varnicle {
 
@@ -31,12 +32,21 @@ std::wstring PtrToStr(const wchar_t* text);
 // or "UNKNOWN_ERROR " and the code.
 std::wstring SvcErrorText(std::int32_t code);
 
+// A service another one needs that keeps it from starting.
+struct DependencyIssue {
+    std::wstring name;
+    std::int32_t code;  // ERROR_SERVICE_DOES_NOT_EXIST or ERROR_SERVICE_DISABLED
+};
+
 class NTServiceControl {
 public:
     // `prompter` shows the enumeration's own failure messages.
     NTServiceControl(ScmApi& api, Prompter& prompter) : api_(api), prompter_(prompter) {}
 
     SvcConfig GetSvcConfig(const std::wstring& name);
+    // The services in the service's dependency list (all of them; groups
+    // left out) that are missing or disabled; none when it cannot be read.
+    std::vector<DependencyIssue> FailedDependencies(const std::wstring& name);
     // The current state code, 0 when it cannot be read.
     std::int32_t GetSvcState(const std::wstring& name);
 
@@ -78,6 +88,8 @@ public:
     };
 
 private:
+    // The service's configuration record into `buffer`; 0 or the code.
+    std::int32_t QueryConfigRecord(const std::wstring& name, std::vector<QUERY_SERVICE_CONFIGW>& buffer);
     template <class Request>
     std::int32_t Command(const std::wstring& name, DWORD access, Request request);
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);

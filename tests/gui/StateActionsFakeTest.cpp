@@ -132,6 +132,36 @@ TEST_F(StateActionsFakeTest, MenuActsOnTheServiceWhoseRowOpenedIt) {
     EXPECT_EQ(form.Table().List1[4].List(2), L"停止  ");
 }
 
+// A start refused for a dependency's sake says which one: missing or
+// disabled, from the service's whole dependency list (groups left out).
+TEST_F(StateActionsFakeTest, RefusedStartNamesTheDependencyThatKeepsItFromStarting) {
+    FakeService off = MakeService(L"Off");
+    off.startType = SERVICE_DISABLED;
+    api.services.push_back(off);
+    api.Find(L"Svc1")->dependencies = {L"Svc0", L"Gone", L"+Group", L"Off"};
+    struct Case {
+        DWORD refusal;
+        std::wstring addition;
+    };
+    for (const Case& c : {Case{ERROR_SERVICE_DEPENDENCY_FAIL, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
+                          Case{ERROR_SERVICE_DISABLED, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
+                          Case{ERROR_ACCESS_DENIED, L""}}) {
+        SCOPED_TRACE(c.refusal);
+        api.Find(L"Svc1")->startError = c.refusal;
+        prompter.shown.clear();
+        form.ChangeSvcState(0, L"Svc1");
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text,
+                  L"Svc1 = " + SvcStateText(SERVICE_RUNNING) + L"\r\n" + SvcErrorText(static_cast<std::int32_t>(c.refusal)) +
+                      c.addition);
+    }
+    // Other commands refused say what they always said.
+    prompter.shown.clear();
+    form.ChangeSvcState(1, L"Svc1");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text.find(L"依赖服务"), std::wstring::npos);
+}
+
 TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     ChooseFromRowMenu(form, 0, *form.Cserv[4]);
     EXPECT_EQ(api.Find(L"Svc0"), nullptr);

@@ -234,6 +234,7 @@ BOOL FakeScmApi::StartService(SC_HANDLE service) {
     calls.emplace_back("StartService");
     FakeService* s = ServiceOf(service, SERVICE_START);
     if (!s) return FALSE;
+    if (s->startError != 0) return Fail(s->startError);
     if (s->startType == SERVICE_DISABLED) return Fail(ERROR_SERVICE_DISABLED);
     if (s->state != SERVICE_STOPPED) return Fail(ERROR_SERVICE_ALREADY_RUNNING);
     s->state = s->startedState;

@@ -28,6 +28,8 @@ struct FakeService {
     DWORD state = SERVICE_STOPPED;
     // The state a start leaves it in (a slow service: SERVICE_START_PENDING).
     DWORD startedState = SERVICE_RUNNING;
+    // A start fails with this code (0: as the state and start type say).
+    DWORD startError = 0;
     // OpenService of this service fails with this code (0: it opens).
     DWORD openError = 0;
     // OpenService with SERVICE_QUERY_CONFIG fails with this code.
