@@ -34,6 +34,11 @@ ExportOutcome Form1::ExportProfile(const std::wstring& path, RunMode mode) {
     }
 
     const std::wstring target = PlaybookPathFor(path);
+    // Never over the profile itself (a stream of it, "x.yml:s", names that file too).
+    if (const size_t colon = path.find(L':', 2); SameFullPath(path.substr(0, colon), target)) {
+        ReportReplaceFailure(ERROR_ALREADY_EXISTS);
+        return ExportOutcome::Failed;
+    }
     // A script re-exports without being asked; a person is asked, as a save asks.
     if (mode == RunMode::Window && FileExistsAt(target)) {
         const Prompt question{L"文件 '" + FileNameOf(target) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,

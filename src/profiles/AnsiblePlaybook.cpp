@@ -49,8 +49,14 @@ std::wstring Play(const std::wstring& name, const wchar_t* tags, const std::wstr
 }  // namespace
 
 std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services) {
-    std::wstring serviceTasks, driverTasks, leftOut;
+    std::wstring serviceTasks, driverTasks, leftOut, badNames;
     for (const ProfileService& service : services) {
+        // No service is named with a path separator; in the registry path
+        // such a name would reach another key.
+        if (service.name.find_first_of(L"\\/") != std::wstring::npos) {
+            badNames += L"#   " + YamlQuoted(service.name) + L"\n";
+            continue;
+        }
         const auto startType = StartTypeFromProfile(service.startType);
         if (!startType) {
             leftOut += L"#   " + YamlQuoted(service.name) + L": " + YamlQuoted(service.startType) + L"\n";
@@ -71,10 +77,11 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
                         L"# 配置文件: " + YamlQuoted(origin.profileName) + L"\n"
                         L"# 导出时间: " + Timestamp(origin.exported) + L"\n"
                         L"# 计算机: " + YamlQuoted(origin.machine) + L"\n"
-                        L"# 运行: ansible-playbook -i hosts " + playbookName + L"\n"
+                        L"# 运行: ansible-playbook -i hosts " + YamlQuoted(playbookName) + L"\n"
                         L"#   (主机组默认为 windows, 可用 -e target=组名 另选)\n";
     if (!leftOut.empty())
         text += L"#\n# 以下服务未导出, 其启动状态无法识别 (服务名: 保存的启动状态):\n" + leftOut;
+    if (!badNames.empty()) text += L"#\n# 以下服务未导出, 其名称含有路径分隔符 (\\ 或 /), 不是服务名:\n" + badNames;
     text += L"---\n";
     text += Play(L"服务启动类型 (配置文件 " + origin.profileName + L")", nullptr, serviceTasks);
     if (!driverTasks.empty()) {
@@ -87,12 +94,15 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
 }
 
 std::wstring PlaybookPathFor(const std::wstring& profilePath) {
-    const size_t slash = profilePath.find_last_of(L"\\/");
+    // The file system drops trailing blanks and dots from a name: so does
+    // this, or "fleet.yml " would export over the profile it reads.
+    std::wstring path = profilePath;
+    while (!path.empty() && (path.back() == L' ' || path.back() == L'.')) path.pop_back();
+    const size_t slash = path.find_last_of(L"\\/");
     const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const size_t dot = profilePath.rfind(L'.');
-    std::wstring base = profilePath;
-    if (dot != std::wstring::npos && dot > nameStart && !EndsWithIgnoringCase(profilePath, L".yml"))
-        base.resize(dot);
+    const size_t dot = path.rfind(L'.');
+    std::wstring base = path;
+    if (dot != std::wstring::npos && dot > nameStart && !EndsWithIgnoringCase(path, L".yml")) base.resize(dot);
     return base + L".yml";
 }
 

@@ -47,15 +47,33 @@ std::optional<std::wstring> LookUpFile(const std::wstring& path) {
     return std::wstring(data.cFileName);
 }
 
-bool FileExistsAt(const std::wstring& path) {
-    if (path.find_first_of(L"*?") != std::wstring::npos) return false;
-    // The system's own normalisation, so every spelling of one file meets.
+namespace {
+
+// The system's own normalisation, so every spelling of one file meets; empty on failure.
+std::wstring FullPathOf(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return false;
+    if (size == 0) return {};
     std::wstring full(size, L'\0');
     const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return false;
+    if (length == 0 || length >= size) return {};
     full.resize(length);
+    return full;
+}
+
+}  // namespace
+
+bool SameFullPath(const std::wstring& a, const std::wstring& b) {
+    const std::wstring fullA = FullPathOf(a);
+    const std::wstring fullB = FullPathOf(b);
+    return !fullA.empty() &&
+           CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
+                                static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool FileExistsAt(const std::wstring& path) {
+    if (path.find_first_of(L"*?") != std::wstring::npos) return false;
+    const std::wstring full = FullPathOf(path);
+    if (full.empty()) return false;
     const DWORD attributes = GetFileAttributesW(full.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

@@ -23,6 +23,10 @@ ProfileListing ListProfileFiles(const std::wstring& folder, const std::wstring& 
 // no file.
 std::optional<std::wstring> LookUpFile(const std::wstring& path);
 
+// Whether two paths, once the system has normalised them, name one file
+// (compared without regard to case).
+bool SameFullPath(const std::wstring& a, const std::wstring& b);
+
 // Whether a regular file (not a folder) exists at `path` in any spelling
 // the system takes for it: "..", a trailing dot or blank, a short 8.3 name,
 // another case. Wildcards name no file.

@@ -187,7 +187,8 @@ def main():
     for name, description, stored in profile:
         wanted = START_TYPES.get(stored.rstrip(" ").lower())
         task_name = description if description else name
-        if wanted is None:
+        # A name with a path separator is no service's: left out, listed.
+        if wanted is None or "\\" in name or "/" in name:
             left_out.append(name)
         elif isinstance(wanted, int):
             want_drivers.append((task_name, name, wanted))

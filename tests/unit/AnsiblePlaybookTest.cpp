@@ -70,6 +70,10 @@ TEST(AnsiblePlaybook, PlaybookBesideTheProfileWithItsBaseName) {
         {L"C:\\p\\Configurations\\.ini", L"C:\\p\\Configurations\\.ini.yml"},
         {L"C:\\p\\Configurations\\x.yml", L"C:\\p\\Configurations\\x.yml.yml"},
         {L"C:\\p\\Configurations\\x.YML", L"C:\\p\\Configurations\\x.YML.yml"},
+        // The blanks and dots the file system drops from a name are dropped
+        // first: the profile "x.yml " is "x.yml", never its own playbook.
+        {L"C:\\p\\Configurations\\x.yml ", L"C:\\p\\Configurations\\x.yml.yml"},
+        {L"C:\\p\\Configurations\\a.ini. .", L"C:\\p\\Configurations\\a.yml"},
     };
     for (const auto& [profile, playbook] : cases) {
         SCOPED_TRACE(testing::PrintToString(profile));
@@ -166,4 +170,24 @@ TEST(AnsiblePlaybook, HeaderSaysWhereItCameFromAndTasksKeepTheProfilesOrder) {
     EXPECT_EQ(Count(text, L"  hosts: \"{{ target | default('windows') }}\"\n  gather_facts: false\n"), 2u);
     // An empty profile is still a play, one that does nothing.
     EXPECT_NE(AnsiblePlaybook(kOrigin, {}).find(L"  tasks: []\n"), std::wstring::npos);
+}
+
+// A name with a path separator is no service's name: in the registry path it
+// would reach another key. It is left out and listed; the header's run line
+// cannot be ended early by a line separator in the profile's name.
+TEST(AnsiblePlaybook, NamesWithPathSeparatorsAreLeftOutAndTheHeaderStaysComments) {
+    PlaybookOrigin origin = kOrigin;
+    origin.profileName = L"fleet\u2028x.ini";
+    const std::wstring text = AnsiblePlaybook(origin, {{L"Tcpip\\Parameters", L"", L"引导"},
+                                                       {L"a/b", L"", L"自动"},
+                                                       {L"Good", L"", L"系统"}});
+    EXPECT_EQ(text.find(L"Tcpip\\\\Parameters\"\n        name: Start"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"name: \"a/b\""), std::wstring::npos);
+    EXPECT_NE(text.find(L"#   \"Tcpip\\\\Parameters\"\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"#   \"a/b\"\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Services\\\\Good"), std::wstring::npos);
+    // Every line before the document's start is a comment.
+    const std::wstring head = text.substr(0, text.find(L"---\n"));
+    for (size_t at = 0; at < head.size(); at = head.find(L'\n', at) + 1) EXPECT_EQ(head[at], L'#') << at;
+    EXPECT_EQ(head.find(L'\u2028'), std::wstring::npos);
 }
