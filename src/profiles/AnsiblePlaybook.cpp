@@ -11,6 +11,16 @@ namespace varnicle {
 namespace {
 
 constexpr wchar_t kHosts[] = L"\"{{ target | default('windows') }}\"";
+// What the machine has: the first task of the services' play reads it, and
+// each service's task runs only where its service is installed. The
+// service's name reaches the expressions as a variable, never as their text.
+constexpr wchar_t kInstalledTask[] =
+    L"    - name: 读取本机的服务及其启动方式\n"
+    L"      ansible.windows.win_service_info:\n"
+    L"      register: varnicle_installed\n";
+constexpr wchar_t kModesOfService[] =
+    L"(varnicle_installed.services | selectattr('name', 'equalto', varnicle_service)"
+    L" | map(attribute='start_mode') | list)";
 constexpr wchar_t kServicesKey[] = L"HKLM:\\SYSTEM\\CurrentControlSet\\Services\\";
 
 // win_service's word for a start type it can set; nullopt for boot and
@@ -50,6 +60,7 @@ std::wstring Play(const std::wstring& name, const wchar_t* tags, const std::wstr
 
 std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services) {
     std::wstring serviceTasks, driverTasks, leftOut, badNames;
+    int drivers = 0;
     for (const ProfileService& service : services) {
         // No service is named with a path separator; in the registry path
         // such a name would reach another key.
@@ -63,12 +74,25 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
             continue;
         }
         if (const auto mode = StartMode(*startType)) {
+            // A machine without the service skips it; an automatic start
+            // is met by a delayed one too, as the program itself sees both.
+            const std::wstring when = *startType == 2
+                                          ? std::wstring(kModesOfService) + L" not in [[], ['delayed']]"
+                                          : std::wstring(kModesOfService) + L" | length > 0";
             serviceTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_service:\n        name: " +
-                            AnsibleLiteral(service.name) + L"\n        start_mode: " + *mode + L"\n";
+                            AnsibleLiteral(service.name) + L"\n        start_mode: " + *mode +
+                            L"\n      vars:\n        varnicle_service: " + AnsibleLiteral(service.name) +
+                            L"\n      when: " + YamlQuoted(when) + L"\n";
         } else {
-            driverTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_regedit:\n        path: " +
-                           AnsibleLiteral(kServicesKey + service.name) + L"\n        name: Start\n        data: " +
-                           std::to_wstring(*startType) + L"\n        type: dword\n";
+            // The driver's key is only written where it exists: a machine
+            // without the driver gets no stub key.
+            const std::wstring key = AnsibleLiteral(kServicesKey + service.name);
+            const std::wstring registered = L"varnicle_key_" + std::to_wstring(++drivers);
+            driverTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_reg_stat:\n        path: " +
+                           key + L"\n      register: " + registered + L"\n";
+            driverTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_regedit:\n        path: " + key +
+                           L"\n        name: Start\n        data: " + std::to_wstring(*startType) +
+                           L"\n        type: dword\n      when: " + registered + L".exists\n";
         }
     }
 
@@ -83,7 +107,8 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
         text += L"#\n# 以下服务未导出, 其启动状态无法识别 (服务名: 保存的启动状态):\n" + leftOut;
     if (!badNames.empty()) text += L"#\n# 以下服务未导出, 其名称含有路径分隔符 (\\ 或 /), 不是服务名:\n" + badNames;
     text += L"---\n";
-    text += Play(L"服务启动类型 (配置文件 " + origin.profileName + L")", nullptr, serviceTasks);
+    text += Play(L"服务启动类型 (配置文件 " + origin.profileName + L")", nullptr,
+                 serviceTasks.empty() ? serviceTasks : kInstalledTask + serviceTasks);
     if (!driverTasks.empty()) {
         text += L"\n# 引导和系统启动类型只有驱动程序使用, win_service 无法设置:\n"
                 L"# 这里写入服务注册表项的 Start 值, 在系统下次启动时生效。\n";

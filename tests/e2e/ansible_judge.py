@@ -22,7 +22,10 @@ import tempfile
 import yaml
 
 WIN_SERVICE = "ansible.windows.win_service"
+WIN_SERVICE_INFO = "ansible.windows.win_service_info"
 WIN_REGEDIT = "ansible.windows.win_regedit"
+WIN_REG_STAT = "ansible.windows.win_reg_stat"
+TASK_KEYWORDS = {"name", "vars", "when", "register"}
 HOSTS = "{{ target | default('windows') }}"
 SERVICES_KEY = "HKLM:\\SYSTEM\\CurrentControlSet\\Services\\"
 HEADER = "ruxel profile data 0.1.4"
@@ -81,8 +84,8 @@ def read_profile(path):
 
 
 def module_docs():
-    out = subprocess.run(["ansible-doc", "-j", WIN_SERVICE, WIN_REGEDIT], check=True, capture_output=True,
-                         text=True).stdout
+    out = subprocess.run(["ansible-doc", "-j", WIN_SERVICE, WIN_SERVICE_INFO, WIN_REGEDIT, WIN_REG_STAT], check=True,
+                         capture_output=True, text=True).stdout
     return {name: entry["doc"]["options"] for name, entry in json.loads(out).items()}
 
 
@@ -91,6 +94,7 @@ TYPES = {"str": str, "int": int, "bool": bool, "path": str, "list": list, "dict"
 
 def check_arguments(where, module, args, docs):
     options = docs[module]
+    args = args or {}
     for option, value in args.items():
         if option not in options:
             problem(f"{where}: {module} has no option '{option}'")
@@ -104,6 +108,40 @@ def check_arguments(where, module, args, docs):
     for option, doc in options.items():
         if doc.get("required") and option not in args:
             problem(f"{where}: required option '{option}' missing")
+
+
+def condition_holds(condition, variables):
+    """What Ansible's own conditional makes of a task's `when` with these variables."""
+    from ansible.parsing.dataloader import DataLoader
+    from ansible.playbook.conditional import Conditional
+    from ansible.template import Templar
+
+    loader = DataLoader()
+    conditional = Conditional(loader=loader)
+    conditional.when = [condition]
+    return conditional.evaluate_conditional(Templar(loader=loader, variables=variables), variables)
+
+
+def check_condition(where, condition, service, mode):
+    """The task runs exactly where its service is installed and needs the change:
+    never where it is missing, and an automatic start is met by a delayed one."""
+    from ansible.utils.unsafe_proxy import wrap_var
+
+    # As Ansible holds them: a text the playbook tagged !unsafe, and what a
+    # module reports of the machine, are never templated.
+    name = wrap_var(str(service)) if isinstance(service, Unsafe) else service
+    others = [{"name": "Other", "start_mode": "manual"}]
+    for installed_mode in (None, "auto", "delayed", "manual", "disabled"):
+        services = others + ([{"name": str(service), "start_mode": installed_mode}] if installed_mode else [])
+        variables = {"varnicle_installed": wrap_var({"services": services}), "varnicle_service": name}
+        expected = installed_mode is not None and not (mode == "auto" and installed_mode == "delayed")
+        try:
+            holds = condition_holds(condition, variables)
+        except Exception as error:  # noqa: BLE001 - any failure of the expression is the finding
+            problem(f"{where}: when {condition!r} fails: {error}")
+            return
+        if holds != expected:
+            problem(f"{where}: when {condition!r} is {holds} on a machine where the service is {installed_mode}")
 
 
 def untemplated(path):
@@ -164,21 +202,47 @@ def main():
             tags = play.get("tags")
             if tags != "drivers" and tags != ["drivers"]:
                 problem(f"the second play is not tagged drivers: {tags!r}")
-        for t, task in enumerate(play.get("tasks") or []):
+        tasks = play.get("tasks") or []
+        if not is_driver_play and tasks:
+            # First what the machine has, for the tasks' conditions.
+            first = tasks[0]
+            if WIN_SERVICE_INFO not in first or first.get("register") != "varnicle_installed":
+                problem(f"play 1 does not read the machine's services first: {first!r:.200}")
+            else:
+                check_arguments("play 1 task 1", WIN_SERVICE_INFO, first[WIN_SERVICE_INFO], docs)
+                tasks = tasks[1:]
+        stat = None
+        for t, task in enumerate(tasks):
             where = f"play {p + 1} task {t + 1}"
-            modules = [key for key in task if key != "name"]
-            if len(modules) != 1 or modules[0] != (WIN_REGEDIT if is_driver_play else WIN_SERVICE):
-                problem(f"{where}: modules {modules}")
+            modules = [key for key in task if key not in TASK_KEYWORDS]
+            wanted = (WIN_REG_STAT if stat is None else WIN_REGEDIT) if is_driver_play else WIN_SERVICE
+            if len(modules) != 1 or modules[0] != wanted:
+                problem(f"{where}: modules {modules}, expected {wanted}")
                 continue
             args = task[modules[0]]
             check_arguments(where, modules[0], args, docs)
+            if is_driver_play and stat is None:
+                # The key is looked at first; the write happens only where it exists.
+                stat = (args.get("path"), task.get("register"))
+                if not stat[1] or not re.fullmatch(r"varnicle_key_\d+", stat[1]):
+                    problem(f"{where}: the key's look-up registers {stat[1]!r}")
+                continue
             if is_driver_play:
                 if not str(args.get("path", "")).startswith(SERVICES_KEY) or args.get("name") != "Start" \
                         or args.get("type") != "dword":
                     problem(f"{where}: not the service key's Start value: {args}")
+                if args.get("path") != stat[0] or task.get("when") != f"{stat[1]}.exists":
+                    problem(f"{where}: written without its key's look-up: {task.get('when')!r}")
                 drivers_done.append((task.get("name"), args["path"][len(SERVICES_KEY):], args.get("data")))
+                stat = None
             else:
+                service = (task.get("vars") or {}).get("varnicle_service")
+                if service != args.get("name"):
+                    problem(f"{where}: the condition's service {service!r} is not the task's {args.get('name')!r}")
+                check_condition(where, task.get("when"), args.get("name"), args.get("start_mode"))
                 services_done.append((task.get("name"), args.get("name"), args.get("start_mode")))
+        if stat is not None:
+            problem(f"play {p + 1}: a key looked up and never written")
     if len(plays) == 2 and "下次启动" not in text.split("\n- name:")[-2]:
         problem("no comment says that the drivers' start types take effect at the next start")
 

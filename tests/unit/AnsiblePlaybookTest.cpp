@@ -144,7 +144,15 @@ TEST(AnsiblePlaybook, EachStartTypeGoesToItsPlayOrIsLeftOut) {
         const bool leftOut = !c.serviceMode && !c.startValue;
         const std::wstring listed = L"#   \"Svc\": " + YamlQuoted(c.stored) + L"\n";
         EXPECT_EQ(Count(text.substr(0, text.find(L"---\n")), listed), leftOut ? 1u : 0u);
-        EXPECT_EQ(Count(text, L"- name: \"Desc\""), leftOut ? 0u : 1u);
+        // A driver's key is looked up, then written where it exists.
+        EXPECT_EQ(Count(text, L"- name: \"Desc\""), leftOut ? 0u : (c.startValue ? 2u : 1u));
+        EXPECT_EQ(Count(text, L"ansible.windows.win_reg_stat:"), c.startValue ? 1u : 0u);
+        // A service's task runs where the machine has the service; an
+        // automatic start is met by a delayed one.
+        if (c.serviceMode) {
+            EXPECT_EQ(Count(text, L"register: varnicle_installed\n"), 1u);
+            EXPECT_EQ(Count(text, L"not in [[], ['delayed']]"), std::wstring(c.serviceMode) == L"auto" ? 1u : 0u);
+        }
     }
 }
 
