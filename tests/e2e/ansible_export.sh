@@ -78,7 +78,7 @@ cat <<'PROFILE' | sed 's/$/\r/' | gbk hostile.ini
 描述=# a comment?
 启动状态=禁用  
 [Tmpl{{ x }}]
-描述={{ lookup('pipe', 'id') }}
+描述={{ lookup('env', 'HOME') }}
 启动状态=AUTOMATIC
 [-Dash]
 描述=- item
