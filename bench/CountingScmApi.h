@@ -35,6 +35,12 @@ public:
     BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD size, DWORD* needed) override {
         return Timed("QueryServiceConfig", [&] { return inner_.QueryServiceConfig(service, buffer, size, needed); });
     }
+    BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer, DWORD bufferSize,
+                               DWORD* bytesNeeded, DWORD* servicesReturned) override {
+        return Timed("EnumDependentServices", [&] {
+            return inner_.EnumDependentServices(service, state, buffer, bufferSize, bytesNeeded, servicesReturned);
+        });
+    }
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override {
         return Timed("QueryServiceStatus", [&] { return inner_.QueryServiceStatus(service, status); });
     }

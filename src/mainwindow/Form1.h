@@ -155,6 +155,10 @@ private:
     void RequestStateChange(bool fromActionBox, int index, const std::wstring& service);
     // The service of the current row, or nothing.
     std::wstring SelectedService() const;
+    // Before a stop: asks whether the running services that need this one
+    // may stop too, and stops them, the deepest first. False when the user
+    // said No or a dependent refused (reported): the service is not stopped.
+    bool StopDependentsFirst(const std::wstring& service);
     void Timer2_Tick();
     // Writes the service's current state into its row, wherever it now is.
     void ShowCurrentState(const std::wstring& service, int rowHint);

@@ -10,6 +10,8 @@ namespace {
 
 // A run gives up after this many polls that did not find the aimed state.
 constexpr int kMaxPolls = 31;
+// How long a dependent may take to stop before the service's own stop is sent anyway.
+constexpr ULONGLONG kDependentStopMs = 31'000;
 
 // What keeps a refused start from happening: each service it depends on
 // that is missing or disabled, a line each.
@@ -57,7 +59,34 @@ void Form1::RequestStateChange(bool fromActionBox, int index, const std::wstring
     }
     // The box may have changed while the question was open.
     if (fromActionBox) index = Combo3.ListIndex();
+    if (index == kStop && !StopDependentsFirst(service)) return;
     ChangeSvcState(index, service);
+}
+
+bool Form1::StopDependentsFirst(const std::wstring& service) {
+    const std::vector<Dependent> dependents = services_.ActiveDependents(service);
+    if (dependents.empty()) return true;
+    std::wstring list;
+    for (const Dependent& dependent : dependents) list += L"\r\n    " + dependent.displayName;
+    const PromptAnswer answer = prompter_.Show({L"以下正在运行的服务依赖于 " + service + L", 也将停止:" + list +
+                                                    L"\r\n\r\n继续?",
+                                                L"停止服务", PromptIcon::Question, PromptButtons::YesNo, 2});
+    if (answer != PromptAnswer::Yes) return false;
+    // The deepest first; each must have stopped before what it needs can stop.
+    for (const Dependent& dependent : dependents) {
+        if (const std::int32_t result = services_.StopSvc(dependent.name); result != 0) {
+            prompter_.Show({dependent.name + L" = " + SvcStateText(SERVICE_STOPPED) + L"\r\n" + SvcErrorText(result),
+                            L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+            return false;
+        }
+        const ULONGLONG until = GetTickCount64() + kDependentStopMs;
+        while (services_.GetSvcState(dependent.name) != SERVICE_STOPPED && GetTickCount64() < until) {
+            DoEvents();
+            Sleep(50);
+        }
+        ShowCurrentState(dependent.name, -1);
+    }
+    return true;
 }
 
 void Form1::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {

@@ -32,6 +32,12 @@ std::wstring PtrToStr(const wchar_t* text);
 // or "UNKNOWN_ERROR " and the code.
 std::wstring SvcErrorText(std::int32_t code);
 
+// A running service that needs another one.
+struct Dependent {
+    std::wstring name;
+    std::wstring displayName;
+};
+
 // A service another one needs that keeps it from starting.
 struct DependencyIssue {
     std::wstring name;
@@ -47,6 +53,9 @@ public:
     // The services in the service's dependency list (all of them; groups
     // left out) that are missing or disabled; none when it cannot be read.
     std::vector<DependencyIssue> FailedDependencies(const std::wstring& name);
+    // The services that need this one and are not stopped, the deepest
+    // first (the order to stop them in); none when they cannot be read.
+    std::vector<Dependent> ActiveDependents(const std::wstring& name);
     // The current state code, 0 when it cannot be read.
     std::int32_t GetSvcState(const std::wstring& name);
 

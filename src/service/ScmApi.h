@@ -21,6 +21,10 @@ public:
     virtual BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
                                     DWORD* bytesNeeded) = 0;
     virtual BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) = 0;
+    // The services that depend on this one, directly or not, in `state`
+    // (SERVICE_ACTIVE, ...), the deepest first: the order to stop them in.
+    virtual BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer,
+                                       DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned) = 0;
     virtual BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) = 0;
     // No arguments are passed to the service.
     virtual BOOL StartService(SC_HANDLE service) = 0;

@@ -20,6 +20,11 @@ BOOL Win32ScmApi::QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* b
     return ::QueryServiceConfigW(service, buffer, bufferSize, bytesNeeded);
 }
 
+BOOL Win32ScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer,
+                                        DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned) {
+    return ::EnumDependentServicesW(service, state, buffer, bufferSize, bytesNeeded, servicesReturned);
+}
+
 BOOL Win32ScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     return ::QueryServiceStatus(service, status);
 }

@@ -162,6 +162,47 @@ TEST_F(StateActionsFakeTest, RefusedStartNamesTheDependencyThatKeepsItFromStarti
     EXPECT_EQ(prompter.shown[0].text.find(L"依赖服务"), std::wstring::npos);
 }
 
+// Stopping a service that running services need: the question lists them
+// (No is the default, and No sends nothing); Yes stops them the deepest
+// first, then the service; a dependent's refusal is shown and ends there.
+TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFirst) {
+    for (const wchar_t* name : {L"Svc0", L"Svc1", L"Svc2"}) api.Find(name)->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->dependencies = {L"Svc0"};
+    api.Find(L"Svc2")->dependencies = {L"svc1"};
+    api.Find(L"Svc3")->dependencies = {L"Svc0"};  // stopped: not asked about
+    form.GetServiceList(-1);
+    std::vector<std::wstring> stopped;
+    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
+        if (access == SERVICE_STOP) stopped.push_back(name);
+    };
+
+    prompter.answers = {PromptAnswer::No};
+    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0], (Prompt{L"以下正在运行的服务依赖于 Svc0, 也将停止:\r\n    显示 Svc2\r\n    显示 Svc1"
+                                         L"\r\n\r\n继续?",
+                                         L"停止服务", PromptIcon::Question, PromptButtons::YesNo, 2}));
+    EXPECT_TRUE(stopped.empty());
+    EXPECT_EQ(api.CallCount("ControlService"), 0);
+
+    // A dependent that refuses: its box, and nothing stopped after it.
+    api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ASSERT_EQ(prompter.shown.size(), 3u);
+    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 停止  \r\n" + SvcErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
+    EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
+
+    api.Find(L"Svc1")->openError = 0;
+    stopped.clear();
+    prompter.answers = {PromptAnswer::Yes};
+    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    EXPECT_EQ(stopped, (std::vector<std::wstring>{L"Svc1", L"Svc0"})) << "Svc2 stopped already";
+    for (const wchar_t* name : {L"Svc0", L"Svc1", L"Svc2"}) EXPECT_EQ(api.Find(name)->state, DWORD{SERVICE_STOPPED});
+    EXPECT_EQ(form.Table().List1[4].List(1), L"停止  ") << "the dependent's row shows it";
+}
+
 TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     ChooseFromRowMenu(form, 0, *form.Cserv[4]);
     EXPECT_EQ(api.Find(L"Svc0"), nullptr);

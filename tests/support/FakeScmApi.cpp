@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 
 namespace varnicle::test {
 namespace {
@@ -211,6 +212,52 @@ BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     *status = {};
     status->dwServiceType = s->serviceType;
     status->dwCurrentState = s->state;
+    return Succeed();
+}
+
+BOOL FakeScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer,
+                                       DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned) {
+    calls.emplace_back("EnumDependentServices");
+    *bytesNeeded = 0;
+    *servicesReturned = 0;
+    const FakeService* s = ServiceOf(service, SERVICE_ENUMERATE_DEPENDENTS);
+    if (!s) return FALSE;
+    // Every service that needs this one, directly or through another, the
+    // deepest first (each after whatever depends on it).
+    std::vector<const FakeService*> found;
+    const auto dependsOn = [](const FakeService& candidate, const std::wstring& name) {
+        return std::any_of(candidate.dependencies.begin(), candidate.dependencies.end(),
+                           [&](const std::wstring& d) { return _wcsicmp(d.c_str(), name.c_str()) == 0; });
+    };
+    std::function<void(const std::wstring&)> visit = [&](const std::wstring& name) {
+        for (const auto& candidate : services) {
+            if (!dependsOn(candidate, name) || std::find(found.begin(), found.end(), &candidate) != found.end())
+                continue;
+            visit(candidate.name);
+            found.push_back(&candidate);
+        }
+    };
+    visit(s->name);
+    std::vector<const FakeService*> matching;
+    for (const FakeService* d : found)
+        if (MatchesState(d->state, state)) matching.push_back(d);
+    DWORD needed = 0;
+    for (const FakeService* d : matching)
+        needed += static_cast<DWORD>(sizeof(ENUM_SERVICE_STATUSW)) + TextBytes(d->name) + TextBytes(d->displayName);
+    if (!buffer || bufferSize < needed) {
+        *bytesNeeded = needed;
+        return matching.empty() ? Succeed() : Fail(ERROR_MORE_DATA);
+    }
+    auto* entries = buffer;
+    BYTE* cursor = reinterpret_cast<BYTE*>(buffer) + matching.size() * sizeof(ENUM_SERVICE_STATUSW);
+    for (size_t i = 0; i < matching.size(); ++i) {
+        entries[i] = {};
+        entries[i].lpServiceName = Place(cursor, matching[i]->name);
+        entries[i].lpDisplayName = Place(cursor, matching[i]->displayName);
+        entries[i].ServiceStatus.dwServiceType = matching[i]->serviceType;
+        entries[i].ServiceStatus.dwCurrentState = matching[i]->state;
+    }
+    *servicesReturned = static_cast<DWORD>(matching.size());
     return Succeed();
 }
 
