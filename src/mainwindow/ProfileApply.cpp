@@ -8,6 +8,7 @@
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
+#include "profiles/ProfileText.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/UndoPoints.h"
 #include "profiles/WholeFile.h"
@@ -90,7 +91,10 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
     ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
     ApplyOutcome outcome;
     std::wstring text;
-    if (const std::int32_t unreadable = ProfileReadError(path); unreadable != 0) {
+    // Read once: every row is looked up in this copy, and another program
+    // writing the file meanwhile cannot mix two versions into one run.
+    IniDocument profile;
+    if (const std::int32_t unreadable = ReadProfileDocument(path, profile); unreadable != 0) {
         // Said, not passed over: a profile that cannot be read applies nothing.
         outcome.readable = false;
         outcome.errors = 1;
@@ -107,9 +111,10 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
             p.name = table_.Cell(row, kNameColumn);
             p.description = table_.Cell(row, kDescriptionColumn);
             p.startType = table_.Cell(row, kStartColumn);
-            p.described = DescribedBy(ReadProfileValue(path, p.name, kDescriptionKey, kServiceDefault), p.description);
+            const std::string section = ToProfileBytes(p.name);
+            p.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description);
             if (!p.described) continue;
-            p.stored = ReadProfileValue(path, p.name, kStartTypeKey, kServiceDefault);
+            p.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
             p.decision = DecideStartType(p.stored, p.startType);
         }
         const bool changesAny = std::any_of(plan.begin(), plan.end(), [](const RowPlan& p) {
@@ -173,7 +178,8 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
             outcome.errors = report.Errors();
             outcome.changes = report.Changes();
             outcome.checkExitCode = report.CheckExitCode();
-            text = report.Text(ReadProfileValue(path, kProfileHeaderSection, kCountKey, kHeaderDefault));
+            text = report.Text(
+                ProfileValue(profile, ToProfileBytes(kProfileHeaderSection), kCountKey, kHeaderDefault));
         }
     }
 

@@ -24,9 +24,7 @@ void Form1::ExportItem_Click() {
 
 ExportOutcome Form1::ExportProfile(const std::wstring& path, RunMode mode) {
     IniDocument profile;
-    std::int32_t unreadable = ProfileReadError(path);
-    if (unreadable == 0) unreadable = ReadProfileDocument(path, profile);
-    if (unreadable != 0) {
+    if (const std::int32_t unreadable = ReadProfileDocument(path, profile); unreadable != 0) {
         prompter_.Show({L"无法读取配置文件: " + path + L"\r\n" + ErrorDescription(unreadable) + L" = " +
                             std::to_wstring(FileErrorNumber(unreadable)) + L"\r\n\r\n没有导出任何内容。",
                         kExportTitle, PromptIcon::Exclamation, PromptButtons::Ok});

@@ -137,7 +137,12 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
         Remember(path, IniDocument(std::move(text.bytes)), text.converted, StampOf(path));
         document = &Cache().document;
     }
-    const auto value = document->Find(ToProfileBytes(section), ToProfileBytes(key));
+    return ProfileValue(*document, ToProfileBytes(section), key, fallback);
+}
+
+std::wstring ProfileValue(const IniDocument& document, std::string_view section, std::wstring_view key,
+                          std::wstring_view fallback) {
+    const auto value = document.Find(section, ToProfileBytes(key));
     if (!value) return std::wstring(fallback);
     return FromProfileBytes(CutToWholeCharacters(*value, kProfileValueLimit));
 }

@@ -19,6 +19,10 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
 // The whole file parsed as a reader sees it (a byte-order mark honoured);
 // 0, or the system error code when it cannot be opened or read.
 std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document);
+// What a reader gets from a file read once: the value of the key in the
+// section (code page 936 bytes) cut as above, or `fallback`.
+std::wstring ProfileValue(const IniDocument& document, std::string_view section, std::wstring_view key,
+                          std::wstring_view fallback);
 
 // Creates the file, the section and the key as needed and replaces the
 // value of a key that exists; 0, or the system error code when the file

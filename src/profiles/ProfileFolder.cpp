@@ -1,6 +1,7 @@
 #include "profiles/ProfileFolder.h"
 
 #include "platform/Handles.h"
+#include "profiles/IniFile.h"
 #include "profiles/ProfileNames.h"
 
 #include <windows.h>
@@ -79,15 +80,10 @@ bool FileExistsAt(const std::wstring& path) {
 }
 
 std::int32_t ProfileReadError(const std::wstring& path) {
-    const UniqueFile file = AdoptFile(CreateFileW(path.c_str(), GENERIC_READ,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return LastError();
-    // Opened is not yet read: a range another program has locked, or a
-    // device that fails, shows only on reading.
-    char probe[512];
-    DWORD read = 0;
-    return ReadFile(file.get(), probe, sizeof probe, &read, nullptr) ? 0 : LastError();
+    // Read as a reader reads it: opened is not yet read (a range another
+    // program has locked, or a device that fails, shows only on reading).
+    IniDocument document;
+    return ReadProfileDocument(path, document);
 }
 
 std::int32_t DeleteProfileFile(const std::wstring& path) { return DeleteFileW(path.c_str()) ? 0 : LastError(); }

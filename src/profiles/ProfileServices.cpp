@@ -7,16 +7,6 @@
 #include <algorithm>
 
 namespace varnicle {
-namespace {
-
-std::wstring ValueOf(const IniDocument& document, const std::string& section, const wchar_t* key,
-                     const wchar_t* fallback) {
-    const auto value = document.Find(section, ToProfileBytes(key));
-    if (!value) return fallback;
-    return FromProfileBytes(CutToWholeCharacters(*value, kProfileValueLimit));
-}
-
-}  // namespace
 
 std::vector<ProfileService> ServicesOfProfile(const IniDocument& document) {
     const std::string header = ToProfileBytes(kProfileHeaderSection);
@@ -28,8 +18,8 @@ std::vector<ProfileService> ServicesOfProfile(const IniDocument& document) {
                                           [&](const std::string& earlier) { return SameProfileName(earlier, section); });
         if (repeated) continue;
         seen.push_back(section);
-        services.push_back({FromProfileBytes(section), ValueOf(document, section, kDescriptionKey, L""),
-                            ValueOf(document, section, kStartTypeKey, kServiceDefault)});
+        services.push_back({FromProfileBytes(section), ProfileValue(document, section, kDescriptionKey, L""),
+                            ProfileValue(document, section, kStartTypeKey, kServiceDefault)});
     }
     return services;
 }
