@@ -109,7 +109,10 @@ grep -qF '!unsafe' "$folder/hostile.yml" || fail "no text was marked for Ansible
 
 # 500 more services in Wine's manager, saved by the program, exported.
 run "$bin/varnicle_fleet.exe" create "$fleet" 500 || fail "could not create the services"
-[[ "$(program "Save=fleet.ini")" == 0 ]] || fail "Save=fleet.ini"
+rc="$(program "Save=fleet.ini")"
+[[ "$rc" == 0 ]] || fail "Save=fleet.ini exited with $rc"
+# A save that says it wrote must have written: say what the folder holds if not.
+[[ -f "$folder/fleet.ini" ]] || fail "Save=fleet.ini exited with 0 but wrote no file; the folder holds: $(ls -la "$folder" | tr '\n' ' ')"
 run "$bin/varnicle_fleet.exe" delete "$fleet" >/dev/null
 sections=$(grep -c '^\[' "$folder/fleet.ini")
 ((sections > 500)) || fail "fleet.ini holds $sections sections"
