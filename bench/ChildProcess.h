@@ -27,6 +27,7 @@ public:
     ~RunningProgram();
 
     bool Started() const { return process_ != nullptr; }
+    DWORD ProcessId() const { return process_ ? GetProcessId(process_) : 0; }
     // Whether it ended within the time.
     bool WaitForExit(DWORD milliseconds) const;
 

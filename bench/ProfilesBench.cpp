@@ -1,28 +1,30 @@
-// Profile benchmark: saving and applying a profile of Wine's services plus
-// 500 services of the test service, in the shown main window, pressed as a
-// user presses the buttons. Prints the median time per row of a save and of
-// an apply that changes every test service, and beside them, in the same
-// run, the INI engine doing the same reads and writes alone, and the
-// manager's own cost of the changes. Asserts nothing.
-#include "mainwindow/Form1.h"
+// Profile benchmark: the real program, shown, saving and applying a profile
+// of Wine's services plus 500 services of the test service, its buttons
+// pressed from this process as a user's clicks reach it. Beside it, in the
+// same run, the floors: the same profile built whole and written alone, the
+// INI engine's reads of an apply, and a minimal changer making the same 500
+// start-type changes through one manager connection. Also how long a press
+// of Cancel takes to stop a run. Prints figures; asserts nothing.
+#include "ChildProcess.h"
+#include "ProgramWindow.h"
+#include "mainwindow/ServiceFilters.h"
 #include "profiles/IniFile.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/WholeFile.h"
 #include "service/Win32ScmApi.h"
+#include "support/CollectingRowSink.h"
 #include "support/RecordingPrompter.h"
 #include "support/ServiceFixture.h"
-#include "support/TempProgramEnvironment.h"
+#include "support/TempFolder.h"
 #include "Timing.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,143 +33,149 @@ using bench::Median;
 
 namespace {
 
-constexpr int kExtraServices = 500;
-constexpr int kRounds = 4;
+constexpr int kRounds = 5;
+constexpr wchar_t kSaveButton[] = L"保存当前服务设置";
+constexpr wchar_t kOpenButton[] = L"打开服务文件";
 
-void Press(const ui::Button& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
-
-struct Row {
-    std::wstring name, description, startType;
-};
-
-std::vector<Row> TableOf(const Form1& form) {
-    std::vector<Row> rows;
-    for (int i = 0; i < form.Table().List1[1].ListCount(); ++i)
-        rows.push_back({form.Table().List1[1].List(i), form.Table().List1[2].List(i), form.Table().List1[5].List(i)});
-    return rows;
+// The table as the program lists it with both filters on their first entry.
+std::vector<SvcRow> ListedRows() {
+    Win32ScmApi api;
+    test::RecordingPrompter prompter;
+    NTServiceControl services(api, prompter);
+    test::CollectingRowSink sink;
+    services.FillSvcLists(sink, kKindEntries[0].RequiredType, kKindEntries[0].TypeMask, kStateEntries[0].stateMask);
+    return sink.rows;
 }
 
-// The key writes of a save of `rows`, by the engine alone.
-double EngineSaveMs(const std::wstring& path, const std::vector<Row>& rows) {
-    DeleteFileW(path.c_str());
-    return bench::TimeMs([&] {
-        const ProfileWriteSession session;  // as a save holds one
-        WriteProfileValue(path, kProfileHeaderSection, kDateKey, L"05-17-2010");
-        WriteProfileValue(path, kProfileHeaderSection, kTimeKey, L"09:30:00");
-        WriteProfileValue(path, kProfileHeaderSection, kCountKey, std::to_wstring(rows.size()));
-        WriteProfileValue(path, kProfileHeaderSection, kFiltersKey, L"全部服务 - 全部状态");
-        for (const Row& row : rows) {
-            WriteProfileValue(path, row.name, kDescriptionKey, row.description);
-            WriteProfileValue(path, row.name, kStartTypeKey, row.startType);
-        }
-    });
-}
-
-// The same profile built whole in memory and written in one step, as a save
-// now does: the floor of a save.
-double WholeFileSaveMs(const std::wstring& path, const std::vector<Row>& rows) {
+// The floor of a save: the same profile built whole in memory and written
+// in one step.
+double WholeFileSaveMs(const std::wstring& path, const std::vector<SvcRow>& rows) {
     return bench::TimeMs([&] {
         ProfileBuilder profile(LocalTime{2010, 5, 17, 9, 30, 0}, static_cast<int>(rows.size()), L"全部服务",
                                L"全部状态");
-        for (const Row& row : rows) profile.AddRow(row.name, row.description, row.startType);
+        for (const SvcRow& row : rows) profile.AddRow(row[kNameColumn], row[kDescriptionColumn], row[kStartColumn]);
         WriteWholeFile(path, profile.Bytes());
     });
 }
 
 // The key reads of an apply of the profile at `path` to `rows`.
-double EngineApplyMs(const std::wstring& path, const std::vector<Row>& rows) {
+double EngineApplyMs(const std::wstring& path, const std::vector<SvcRow>& rows) {
     return bench::TimeMs([&] {
-        for (const Row& row : rows)
-            if (ReadProfileValue(path, row.name, kDescriptionKey, kServiceDefault) == row.description)
-                ReadProfileValue(path, row.name, kStartTypeKey, kServiceDefault);
+        for (const SvcRow& row : rows)
+            if (ReadProfileValue(path, row[kNameColumn], kDescriptionKey, kServiceDefault) == row[kDescriptionColumn])
+                ReadProfileValue(path, row[kNameColumn], kStartTypeKey, kServiceDefault);
         ReadProfileValue(path, kProfileHeaderSection, kCountKey, kHeaderDefault);
     });
 }
 
-// The manager's cost of setting every service's start type, one manager
-// and service handle each, as any apply must.
+// A minimal changer: one manager connection for the run; per service open,
+// change the start type, close.
 double ManagerChangesMs(const std::vector<std::unique_ptr<test::ScopedTestService>>& services, DWORD startType) {
     return bench::TimeMs([&] {
+        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
         for (const auto& service : services) {
-            const test::ScmHandle handle = service->Open(SERVICE_CHANGE_CONFIG);
-            ChangeServiceConfigW(handle.get(), SERVICE_NO_CHANGE, startType, SERVICE_NO_CHANGE, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+            const SC_HANDLE handle = OpenServiceW(manager, service->Name().c_str(), SERVICE_CHANGE_CONFIG);
+            ChangeServiceConfigW(handle, SERVICE_NO_CHANGE, startType, SERVICE_NO_CHANGE, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr);
+            CloseServiceHandle(handle);
         }
+        CloseServiceHandle(manager);
     });
 }
 
 }  // namespace
 
-int main() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-    test::RemoveLeftoverTestServices();
+int main(int argc, char** argv) {
+    // The number of test services may be given, for a quick look.
+    const int kExtraServices = argc > 1 ? std::atoi(argv[1]) : 500;
+    try {
+        test::RemoveLeftoverTestServices();
+        std::printf("creating %d services...\n", kExtraServices);
+        std::vector<std::unique_ptr<test::ScopedTestService>> extra;
+        for (int i = 0; i < kExtraServices; ++i) {
+            test::TestServiceOptions options;
+            options.displayName = L"配置基准服务 " + std::to_wstring(i);
+            extra.push_back(std::make_unique<test::ScopedTestService>(options));
+        }
+        const std::vector<SvcRow> rows = ListedRows();
+        const auto n = static_cast<int>(rows.size());
 
-    std::printf("creating %d services...\n", kExtraServices);
-    std::vector<std::unique_ptr<test::ScopedTestService>> extra;
-    for (int i = 0; i < kExtraServices; ++i) {
-        test::TestServiceOptions options;
-        options.displayName = L"配置基准服务 " + std::to_wstring(i);
-        extra.push_back(std::make_unique<test::ScopedTestService>(options));
+        // The program runs from a folder of its own, so its profiles are
+        // the benchmark's alone.
+        const test::TempFolder folder;
+        const std::wstring exe = folder.Path() + L"varnicle.exe";
+        const std::wstring profiles = folder.Path() + L"Configurations\\";
+        CopyFileW((bench::ProgramFolder() + L"varnicle.exe").c_str(), exe.c_str(), FALSE);
+        CreateDirectoryW(profiles.c_str(), nullptr);
+        const bench::RunningProgram program(L"\"" + exe + L"\"");
+        if (!program.Started()) throw std::runtime_error("varnicle.exe did not start");
+        const bench::ProgramWindow window(program.ProcessId(), kExtraServices);
+
+        // Saves, each to a new name (no question), beside their floor.
+        std::vector<double> saves, floors, saveCancels;
+        for (int round = 0; round < kRounds; ++round) {
+            window.SetProfileName(L"bench" + std::to_wstring(round) + L".ini");
+            saves.push_back(window.TimedRun(kSaveButton));
+            floors.push_back(WholeFileSaveMs(profiles + L"whole.ini", rows));
+        }
+        // Cancel as soon as the panel shows: a save lasts a few tens of ms.
+        for (int round = 0; round < kRounds; ++round) {
+            window.SetProfileName(L"cancelled.ini");
+            if (const double latency = window.CancelLatency(kSaveButton, 1); latency >= 0)
+                saveCancels.push_back(latency);
+        }
+
+        // Applies: two profiles that differ in the start type of every test
+        // service, applied in turn, so each run changes 500 services.
+        const std::wstring demand = profiles + L"bench0.ini";
+        const std::wstring disabled = profiles + L"disabled.ini";
+        CopyFileW(demand.c_str(), disabled.c_str(), FALSE);
+        for (const auto& service : extra) WriteProfileValue(disabled, service->Name(), kStartTypeKey, L"禁用  ");
+        std::vector<double> applies, appliesWithReload, engineReads, changes, applyCancels;
+        for (int round = 0; round < kRounds; ++round) {
+            const bool toDisabled = round % 2 == 0;
+            window.SetProfileName(toDisabled ? L"disabled.ini" : L"bench0.ini");
+            double withReload = 0;
+            applies.push_back(window.TimedApply(kOpenButton, withReload));
+            appliesWithReload.push_back(withReload);
+            window.CloseReport();
+            engineReads.push_back(EngineApplyMs(toDisabled ? disabled : demand, rows));
+            // The same changes once more, by the minimal changer, then back
+            // where the program left them.
+            changes.push_back(
+                ManagerChangesMs(extra, toDisabled ? SERVICE_DEMAND_START : SERVICE_DISABLED));
+            ManagerChangesMs(extra, toDisabled ? SERVICE_DISABLED : SERVICE_DEMAND_START);
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            window.SetProfileName(round % 2 == 0 ? L"bench0.ini" : L"disabled.ini");
+            if (const double latency = window.CancelLatency(kOpenButton, n / 2); latency >= 0)
+                applyCancels.push_back(latency);
+            window.CloseReport();
+        }
+        window.Close();
+
+        const double save = Median(saves), floor = Median(floors);
+        const double apply = Median(applies), change = Median(changes);
+        std::printf("the real program, shown; %d rows in its table (%d test services); medians of %d\n", n,
+                    kExtraServices, kRounds);
+        std::printf("save:                      %7.1f ms (%.3f ms per row)\n", save, save / n);
+        std::printf("  whole file built and written alone: %.1f ms; the save is %.2f x that (goal: at most 3)\n",
+                    floor, save / floor);
+        std::printf("  Cancel to the end of the run: %.1f ms (goal: at most 100; %zu of %d saves were still running "
+                    "when the panel was first seen)\n",
+                    Median(saveCancels), saveCancels.size(), kRounds);
+        std::printf("apply changing %d services, until its report shows: %7.0f ms (%.2f ms per row)\n",
+                    kExtraServices, apply, apply / n);
+        std::printf("  minimal changer, one manager connection: %.0f ms; the apply is %.2f x that (goal: at most 1.2)\n",
+                    change, apply / change);
+        std::printf("  INI engine alone, the same reads: %.0f ms = %.1f %% of the apply\n", Median(engineReads),
+                    100.0 * Median(engineReads) / apply);
+        std::printf("  until the table is reloaded behind the report: %.0f ms\n", Median(appliesWithReload));
+        std::printf("  Cancel at row %d to the report: %.1f ms (goal: at most 100)\n", n / 2, Median(applyCancels));
+        std::fflush(stdout);
+        return 0;
+    } catch (const std::exception& failure) {
+        std::printf("bench_profiles failed: %s\n", failure.what());
+        return 1;
     }
-
-    Win32ScmApi real;
-    test::RecordingPrompter prompter;  // answers Yes to the overwrite question
-    NTServiceControl services(real, prompter);
-    test::TempProgramEnvironment environment;
-    Form1 form(services, prompter);
-    form.SetEnvironment(environment);
-    form.Create();
-    form.Show();
-    ui::Form::DoEvents();
-
-    // Saves: the table as the reload button leaves it, saved over and over.
-    Press(form.Command1);
-    const std::vector<Row> rows = TableOf(form);
-    const auto n = static_cast<double>(rows.size());
-    std::vector<double> saves, engineSaves, wholeSaves;
-    for (int round = 0; round < kRounds; ++round) {
-        form.Combo4.SetText(L"bench.ini");
-        saves.push_back(bench::TimeMs([&] { Press(form.Command3[0]); }));
-        engineSaves.push_back(EngineSaveMs(test::ProfilePathIn(environment, L"scratch.ini"), rows));
-        wholeSaves.push_back(WholeFileSaveMs(test::ProfilePathIn(environment, L"whole.ini"), rows));
-    }
-
-    // Applies: two profiles that differ in the start type of every test
-    // service, applied in turn, so each run changes 500 services.
-    const std::wstring demand = test::ProfilePathIn(environment, L"bench.ini");
-    const std::wstring disabled = test::ProfilePathIn(environment, L"disabled.ini");
-    CopyFileW(demand.c_str(), disabled.c_str(), FALSE);
-    for (const auto& service : extra) WriteProfileValue(disabled, service->Name(), kStartTypeKey, L"禁用  ");
-    std::vector<double> applies, engineApplies, changes;
-    for (int round = 0; round < kRounds; ++round) {
-        const bool toDisabled = round % 2 == 0;
-        form.Combo4.SetText(toDisabled ? L"disabled.ini" : L"bench.ini");
-        applies.push_back(bench::TimeMs([&] { Press(form.Command3[1]); }));
-        form.CloseDialog();
-        ui::Form::DoEvents();
-        engineApplies.push_back(EngineApplyMs(toDisabled ? disabled : demand, rows));
-    }
-    for (int round = 0; round < kRounds; ++round)
-        changes.push_back(ManagerChangesMs(extra, round % 2 == 0 ? SERVICE_DISABLED : SERVICE_DEMAND_START));
-    ManagerChangesMs(extra, SERVICE_DEMAND_START);
-
-    const double save = Median(saves), engineSave = Median(engineSaves), wholeSave = Median(wholeSaves);
-    const double apply = Median(applies), engineApply = Median(engineApplies), change = Median(changes);
-    std::printf("rows in the table:               %.0f (%d test services)\n", n, kExtraServices);
-    std::printf("save, shown window:              %.3f ms per row (%.0f ms per run, median of %d)\n", save / n, save,
-                kRounds);
-    std::printf("  INI engine alone, same writes: %.3f ms per row = %.1f %% of the save\n", engineSave / n,
-                100.0 * engineSave / save);
-    std::printf("  the whole file built and written alone: %.0f ms; the save is %.1f x that\n", wholeSave,
-                save / wholeSave);
-    std::printf("apply changing %d services:     %.3f ms per row (%.0f ms per run, median of %d)\n", kExtraServices,
-                apply / n, apply, kRounds);
-    std::printf("  INI engine alone, same reads:  %.3f ms per row = %.1f %% of the apply\n", engineApply / n,
-                100.0 * engineApply / apply);
-    std::printf("  manager alone, %d changes:    %.0f ms = %.1f %% of the apply\n", kExtraServices, change,
-                100.0 * change / apply);
-    std::printf("goal: INI engine under 20 %% of each run\n");
-    std::fflush(stdout);
-    return 0;
 }

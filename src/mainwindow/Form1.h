@@ -18,6 +18,7 @@
 #include "ui/PopupMenu.h"
 #include "ui/Shape.h"
 #include "ui/TextBox.h"
+#include "ui/ThrottledUpdate.h"
 #include "ui/Timer.h"
 
 #include <array>
@@ -195,11 +196,18 @@ private:
         ProgressScope(const ProgressScope&) = delete;
         ProgressScope& operator=(const ProgressScope&) = delete;
         void Keep() noexcept { keep_ = true; }
+        // Lets the panel show what its labels and bar now say, at most once
+        // per ~30 ms unless `now`; true when it did. The run sets them for
+        // every row, and showing each row cost many times the row's work.
+        bool Show(bool now = false) { return shown_.Tick(now); }
+        // The panel shows every change again (before a box over it).
+        void ShowEveryChange() { shown_.Release(); }
 
     private:
         Form1& form_;
         TableDuringRun table_;
         bool keep_ = false;
+        ui::ThrottledUpdate shown_;
     };
     void ReportWriteFailure(std::int32_t code);
     void ReportReplaceFailure(std::int32_t code);

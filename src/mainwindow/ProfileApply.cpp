@@ -144,6 +144,7 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
             for (int row = 0; row < rows; ++row) {
                 StepProgressBar(row, step);
                 Label5[0].SetText(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
+                progress.Show(row + 1 == rows);
                 DoEvents();
                 const RowPlan& p = plan[static_cast<size_t>(row)];
                 Label5[1].SetText(p.name);

@@ -57,7 +57,7 @@ SaveOutcome Form1::SaveProfile(const std::wstring& path) {
     const std::wstring stateFilter = Combo2.Text();
 
     const ProfileRun::Scope run(run_, Handle());
-    const ProgressScope progress(*this, ProgressScope::kDisableTable);
+    ProgressScope progress(*this, ProgressScope::kDisableTable);
 
     // The whole profile is built first and replaces the old one in one step:
     // a cancel, a failure or a crash on the way leaves the old one as it was.
@@ -67,13 +67,17 @@ SaveOutcome Form1::SaveProfile(const std::wstring& path) {
     for (int row = 0; row < rows; ++row) {
         StepProgressBar(row, step);
         Label5[0].SetText(L"保存当前服务设置 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
-        DoEvents();
+        // A row costs microseconds and a yield a trip to the system: the
+        // queue (Cancel, closing) is served whenever the panel shows a new
+        // row, at least every ~30 ms, and at the last row.
+        if (progress.Show(row + 1 == rows)) DoEvents();
         const SvcRow& cells = table[static_cast<size_t>(row)];
         Label5[1].SetText(cells[kNameColumn]);
         profile.AddRow(cells[kNameColumn], cells[kDescriptionColumn], cells[kStartColumn]);
         if (run_.CancelRequested()) return SaveOutcome::Cancelled;
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {
+        progress.ShowEveryChange();
         ReportReplaceFailure(rc);  // over the panel, which still says what failed
         return SaveOutcome::Failed;
     }

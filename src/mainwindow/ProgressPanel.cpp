@@ -2,8 +2,15 @@
 #include "mainwindow/Form1.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace varnicle {
+namespace {
+
+// About what the eye takes for smooth progress.
+constexpr std::chrono::milliseconds kPanelShowInterval{30};
+
+}  // namespace
 
 void Form1::ShowProgressPanel() {
     Frame4.Move((Width() - Frame4.Width()) / 2, (Height() - Frame4.Height()) / 2, Frame4.Width(), Frame4.Height());
@@ -26,7 +33,8 @@ void Form1::HideProgressPanel() {
     Frame4.SetVisible(false);
 }
 
-Form1::ProgressScope::ProgressScope(Form1& form, TableDuringRun table) : form_(form), table_(table) {
+Form1::ProgressScope::ProgressScope(Form1& form, TableDuringRun table)
+    : form_(form), table_(table), shown_({&form.Label5[0], &form.Label5[1], &form.Shape1[1]}, kPanelShowInterval) {
     if (table_ == kDisableTable) form_.table_.Frame1.SetEnabled(false);
     form_.Frame2.SetEnabled(false);
     form_.ShowProgressPanel();

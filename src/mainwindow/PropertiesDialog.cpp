@@ -27,7 +27,12 @@ Form2& Form1::NewDialog(bool reportEndsRun) {
 
 void Form1::ShowReport(const std::wstring& report, RunMode mode) {
     const bool commandLine = mode == RunMode::CommandLine;
-    NewDialog(commandLine).OpenReport(report, commandLine ? kReportCloseSeconds : 0, commandLine);
+    Form2& dialog = NewDialog(commandLine);
+    dialog.OpenReport(report, commandLine ? kReportCloseSeconds : 0, commandLine);
+    // Painted now: the window reloads its table next, without serving its
+    // queue, and the report is what the user waits for.
+    if (!commandLine && dialog.Handle())
+        RedrawWindow(dialog.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void Form1::CloseDialog() {

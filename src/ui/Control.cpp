@@ -1,5 +1,7 @@
 #include "ui/Control.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 
 #include "ui/Container.h"
@@ -29,6 +31,8 @@ LRESULT Control::Guarded(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     // No exception may cross into the system's code: a handler that fails
     // ends there, and the message counts as handled.
     try {
+        if (held_)
+            if (const auto answer = HeldText(message, wParam, lParam)) return *answer;
         return ControlProc(message, wParam, lParam);
     } catch (...) {
         return 0;
@@ -184,6 +188,10 @@ RECT Control::PixelRect(const TwipsRect& rect) const {
 void Control::Move(int left, int top, int width, int height) {
     rect_ = TwipsRect{left, top, width, height};
     if (!Handle()) return;
+    if (held_) {
+        movedWhileHeld_ = true;
+        return;
+    }
     const RECT px = PixelRect(rect_);
     MoveWindow(Handle(), px.left, px.top, px.right - px.left, px.bottom - px.top, TRUE);
 }
@@ -225,6 +233,46 @@ std::wstring Control::Text() const {
 
 void Control::SetText(const std::wstring& text) {
     if (Handle()) SetWindowTextW(Handle(), text.c_str());
+}
+
+void Control::Hold(bool held) {
+    if (held_ == held) return;
+    held_ = held;
+    if (held || !Handle()) return;
+    if (heldText_) {
+        // Past the hooks on the window, which saw the text when it was set.
+        const std::wstring text = std::move(*heldText_);
+        heldText_.reset();
+        Guarded(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    if (movedWhileHeld_) {
+        movedWhileHeld_ = false;
+        const RECT px = PixelRect(rect_);
+        MoveWindow(Handle(), px.left, px.top, px.right - px.left, px.bottom - px.top, TRUE);
+    }
+}
+
+std::optional<LRESULT> Control::HeldText(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETTEXT:
+        heldText_ = lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"";
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        if (heldText_) return static_cast<LRESULT>(heldText_->size());
+        break;
+    case WM_GETTEXT:
+        if (heldText_ && wParam > 0 && lParam) {
+            const size_t n = std::min(heldText_->size(), static_cast<size_t>(wParam) - 1);
+            auto* out = reinterpret_cast<wchar_t*>(lParam);
+            heldText_->copy(out, n);
+            out[n] = L'\0';
+            return static_cast<LRESULT>(n);
+        }
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool Control::Enabled() const { return Handle() && IsWindowEnabled(Handle()); }

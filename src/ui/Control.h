@@ -3,6 +3,7 @@
 // as the source of truth and offers what all kinds share.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "ui/Font.h"
@@ -44,6 +45,11 @@ public:
 
     std::wstring Text() const;
     void SetText(const std::wstring& text);
+
+    // While held, the control keeps changes of its text and size to itself
+    // (what it is asked says them) and passes the last ones on to its window
+    // when released.
+    void Hold(bool held);
 
     bool Enabled() const;
     void SetEnabled(bool enabled);
@@ -119,6 +125,8 @@ private:
     void Detach() noexcept;
     void Unsubclass(HWND window) noexcept;
     void ApplyFont();
+    // Answers a text message of a held control; none for other messages.
+    std::optional<LRESULT> HeldText(UINT message, WPARAM wParam, LPARAM lParam);
 
     UniqueWindow window_;
     Container* parent_ = nullptr;
@@ -130,6 +138,9 @@ private:
     std::wstring toolTip_;
     FontSpec font_;
     UniqueFont hfont_;
+    bool held_ = false;
+    bool movedWhileHeld_ = false;
+    std::optional<std::wstring> heldText_;
 };
 
 }  // namespace varnicle::ui

@@ -1,0 +1,214 @@
+#include "ProgramWindow.h"
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace varnicle::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr wchar_t kTitlePrefix[] = L"Varnicle    (";
+constexpr wchar_t kPanelCaption[] = L"请稍后...";
+constexpr wchar_t kIdleCounter[] = L"保存当前服务设置 1/1";  // the counter before any run
+constexpr wchar_t kRowsCaption[] = L"服务数量  (";
+constexpr wchar_t kReloadCaption[] = L"读取服务";
+constexpr wchar_t kMark[] = L"计时中";
+constexpr double kGiveUpMs = 120000;
+constexpr double kStartUpMs = 60000;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What the system keeps as a window's text: no message reaches the program.
+std::wstring SystemText(HWND window) {
+    wchar_t text[512] = {};
+    InternalGetWindowText(window, text, 512);
+    return text;
+}
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> all;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+std::vector<HWND> TopWindowsOf(DWORD threadId) {
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        threadId,
+        [](HWND window, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+HWND ChildStartingWith(HWND parent, std::wstring_view prefix) {
+    for (HWND child : Descendants(parent))
+        if (StartsWith(SystemText(child), prefix)) return child;
+    return nullptr;
+}
+
+bool PaintPending(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    for (HWND child : Descendants(window))
+        if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) return true;
+    return false;
+}
+
+template <typename Done>
+void WaitFor(Done done, const char* what) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (MsSince(start) > kGiveUpMs) throw std::runtime_error(std::string("gave up waiting for ") + what);
+        Sleep(0);
+    }
+}
+
+}  // namespace
+
+ProgramWindow::ProgramWindow(DWORD processId, int rows) {
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search{processId, nullptr};
+    const auto start = Clock::now();
+    while (!search.found) {
+        EnumWindows(
+            [](HWND window, LPARAM param) {
+                auto& s = *reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == s.processId && IsWindowVisible(window) && StartsWith(SystemText(window), kTitlePrefix)) {
+                    s.found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (MsSince(start) > kStartUpMs) throw std::runtime_error("the program's window did not show");
+        Sleep(50);
+    }
+    main_ = search.found;
+    // The table is filled when the user first asks for it.
+    PostMessageW(Button(kReloadCaption), BM_CLICK, 0, 0);
+    for (;;) {
+        const HWND count = ChildStartingWith(main_, kRowsCaption);
+        int listed = 0;
+        if (count) std::swscanf(SystemText(count).c_str() + std::wstring_view(kRowsCaption).size(), L"%d", &listed);
+        if (listed >= rows) break;
+        if (MsSince(start) > kGiveUpMs) throw std::runtime_error("the program's table did not fill");
+        Sleep(50);
+    }
+    threadId_ = GetWindowThreadProcessId(main_, nullptr);
+    panel_ = ChildStartingWith(main_, kPanelCaption);
+    counter_ = ChildStartingWith(main_, kIdleCounter);
+    // The one combo box the user types into.
+    for (HWND child : Descendants(main_)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (std::wstring_view(name) == L"ComboBox" && FindWindowExW(child, nullptr, L"Edit", nullptr)) nameBox_ = child;
+    }
+    if (!panel_ || !counter_ || !nameBox_) throw std::runtime_error("the program's panel or name box is missing");
+}
+
+HWND ProgramWindow::Button(const std::wstring& caption) const {
+    // Buttons only: the panel's counter starts with the save button's caption.
+    for (HWND child : Descendants(main_)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (_wcsicmp(name, L"Button") == 0 && StartsWith(SystemText(child), caption)) return child;
+    }
+    throw std::runtime_error("no such button");
+}
+
+HWND ProgramWindow::Report() const {
+    for (HWND window : TopWindowsOf(threadId_))
+        if (window != main_ && IsWindowVisible(window)) return window;
+    return nullptr;
+}
+
+int ProgramWindow::CounterRow() const {
+    const std::wstring text = SystemText(counter_);
+    const size_t blank = text.rfind(L" / ");
+    if (blank == std::wstring::npos) return 0;
+    const size_t digits = text.rfind(L' ', blank - 1);
+    return digits == std::wstring::npos ? 0 : std::stoi(text.substr(digits + 1, blank - digits - 1));
+}
+
+void ProgramWindow::SetProfileName(const std::wstring& name) const {
+    SendMessageW(nameBox_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+void ProgramWindow::Press(HWND button) const {
+    // The counter is marked first: a run rewrites it, which tells a panel
+    // that has come and gone between two looks from one that never came.
+    SendMessageW(counter_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kMark));
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+bool ProgramWindow::RunOver() const { return !PanelShown() && SystemText(counter_) != kMark; }
+
+double ProgramWindow::TimedRun(const std::wstring& caption) const {
+    const HWND button = Button(caption);
+    const auto start = Clock::now();
+    Press(button);
+    WaitFor([&] { return RunOver(); }, "the run's end");
+    return MsSince(start);
+}
+
+double ProgramWindow::TimedApply(const std::wstring& caption, double& untilPanelGoneMs) const {
+    const HWND button = Button(caption);
+    const auto start = Clock::now();
+    Press(button);
+    HWND report = nullptr;
+    WaitFor([&] { return (report = Report()) != nullptr && !PaintPending(report); }, "the report");
+    const double shown = MsSince(start);
+    WaitFor([&] { return RunOver(); }, "the panel to go");
+    untilPanelGoneMs = MsSince(start);
+    return shown;
+}
+
+double ProgramWindow::CancelLatency(const std::wstring& caption, int row) const {
+    const HWND button = Button(caption);
+    const HWND cancel = ChildStartingWith(panel_, L"取消");
+    Press(button);
+    WaitFor([&] { return (PanelShown() && CounterRow() >= row) || RunOver(); }, "the row");
+    if (RunOver()) return -1;  // ended before the bench saw the row
+    const auto pressed = Clock::now();
+    PostMessageW(cancel, BM_CLICK, 0, 0);
+    // A save ends with its panel gone; an apply with its report, before the
+    // table is reloaded behind it.
+    WaitFor(
+        [&] {
+            const HWND report = Report();
+            return RunOver() || (report && !PaintPending(report));
+        },
+        "the run's end");
+    const double latency = MsSince(pressed);
+    WaitFor([&] { return RunOver(); }, "the panel to go");
+    return latency;
+}
+
+void ProgramWindow::CloseReport() const {
+    const HWND report = Report();
+    if (!report) return;
+    PostMessageW(report, WM_CLOSE, 0, 0);
+    WaitFor([&] { return !IsWindow(report) || !IsWindowVisible(report); }, "the report to close");
+}
+
+}  // namespace varnicle::bench

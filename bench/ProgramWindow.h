@@ -1,0 +1,56 @@
+#pragma once
+// The real program's main window, seen and pressed from the benchmark's
+// process as a user's clicks reach it: posted, so that the program handles
+// them in its own time, and watched through what the system knows of its
+// windows (visibility, texts kept by the system, pending paints), which
+// costs the program nothing.
+#include <windows.h>
+
+#include <string>
+
+namespace varnicle::bench {
+
+class ProgramWindow {
+public:
+    // Waits for the shown main window of the program whose process id is
+    // `processId` and for its table to hold at least `rows` rows; throws
+    // std::runtime_error when it does not come.
+    ProgramWindow(DWORD processId, int rows);
+
+    // Writes the profile name box.
+    void SetProfileName(const std::wstring& name) const;
+
+    // Presses the button whose caption starts with `caption` and returns the
+    // milliseconds until the progress panel has come and gone.
+    double TimedRun(const std::wstring& caption) const;
+    // Presses the button, and once the panel's row counter has reached
+    // `row`, the panel's Cancel; returns the milliseconds from the Cancel to
+    // the end of the run (the panel gone, or the report shown and painted);
+    // -1 when the run ended before the row was seen.
+    double CancelLatency(const std::wstring& caption, int row) const;
+    // Milliseconds from the press of the button until the report window is
+    // shown and painted; the rest of the run (the table reloaded) is waited
+    // for and put in `untilPanelGoneMs`.
+    double TimedApply(const std::wstring& caption, double& untilPanelGoneMs) const;
+    // Closes an open report window and waits until it is gone.
+    void CloseReport() const;
+    // Asks the program to close.
+    void Close() const { PostMessageW(main_, WM_CLOSE, 0, 0); }
+
+private:
+    HWND Button(const std::wstring& caption) const;
+    void Press(HWND button) const;
+    // The panel has come and gone since the last Press.
+    bool RunOver() const;
+    HWND Report() const;
+    bool PanelShown() const { return IsWindowVisible(panel_) != FALSE; }
+    int CounterRow() const;
+
+    DWORD threadId_ = 0;
+    HWND main_ = nullptr;
+    HWND panel_ = nullptr;    // the progress panel
+    HWND counter_ = nullptr;  // its row counter
+    HWND nameBox_ = nullptr;  // the profile name box
+};
+
+}  // namespace varnicle::bench
