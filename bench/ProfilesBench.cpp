@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
         // Cancel as soon as the panel shows: a save lasts a few tens of ms.
         for (int round = 0; round < kRounds; ++round) {
             window.SetProfileName(L"cancelled.ini");
-            if (const double latency = window.CancelLatency(kSaveButton, 1); latency >= 0)
-                saveCancels.push_back(latency);
+            if (const auto timing = window.CancelLatency(kSaveButton, 1); timing.stoppedMs >= 0)
+                saveCancels.push_back(timing.stoppedMs);
         }
 
         // Applies: two profiles that differ in the start type of every test
@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
         const std::wstring disabled = profiles + L"disabled.ini";
         CopyFileW(demand.c_str(), disabled.c_str(), FALSE);
         for (const auto& service : extra) WriteProfileValue(disabled, service->Name(), kStartTypeKey, L"禁用  ");
-        std::vector<double> applies, appliesWithReload, engineReads, changes, applyCancels;
+        std::vector<double> reloads;
+        for (int round = 0; round < kRounds; ++round) reloads.push_back(window.TimedReload());
+        std::vector<double> applies, appliesWithReload, engineReads, changes, applyCancels, applyCancelsShown;
         for (int round = 0; round < kRounds; ++round) {
             const bool toDisabled = round % 2 == 0;
             window.SetProfileName(toDisabled ? L"disabled.ini" : L"bench0.ini");
@@ -148,8 +150,10 @@ int main(int argc, char** argv) {
         }
         for (int round = 0; round < kRounds; ++round) {
             window.SetProfileName(round % 2 == 0 ? L"bench0.ini" : L"disabled.ini");
-            if (const double latency = window.CancelLatency(kOpenButton, n / 2); latency >= 0)
-                applyCancels.push_back(latency);
+            if (const auto timing = window.CancelLatency(kOpenButton, n / 2); timing.stoppedMs >= 0) {
+                applyCancels.push_back(timing.stoppedMs);
+                applyCancelsShown.push_back(timing.shownMs);
+            }
             window.CloseReport();
         }
         window.Close();
@@ -168,10 +172,15 @@ int main(int argc, char** argv) {
                     kExtraServices, apply, apply / n);
         std::printf("  minimal changer, one manager connection: %.0f ms; the apply is %.2f x that (goal: at most 1.2)\n",
                     change, apply / change);
+        std::printf("  of which the reload every apply starts with (all services listed): about %.0f ms; the rest "
+                    "is %.2f x the changer\n",
+                    Median(reloads), (apply - Median(reloads)) / change);
         std::printf("  INI engine alone, the same reads: %.0f ms = %.1f %% of the apply\n", Median(engineReads),
                     100.0 * Median(engineReads) / apply);
         std::printf("  until the table is reloaded behind the report: %.0f ms\n", Median(appliesWithReload));
-        std::printf("  Cancel at row %d to the report: %.1f ms (goal: at most 100)\n", n / 2, Median(applyCancels));
+        std::printf("  Cancel at row %d to the run's end (its report window made): %.1f ms (goal: at most 100); "
+                    "to the report shown and painted: %.1f ms\n",
+                    n / 2, Median(applyCancels), Median(applyCancelsShown));
         std::fflush(stdout);
         return 0;
     } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
 #include "ProgramWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -183,25 +184,53 @@ double ProgramWindow::TimedApply(const std::wstring& caption, double& untilPanel
     return shown;
 }
 
-double ProgramWindow::CancelLatency(const std::wstring& caption, int row) const {
+std::vector<HWND> ProgramWindow::Forms() const {
+    std::vector<HWND> forms;
+    for (HWND window : TopWindowsOf(threadId_)) {
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (window != main_ && std::wstring_view(name) == L"VarnicleForm") forms.push_back(window);
+    }
+    return forms;
+}
+
+ProgramWindow::CancelTiming ProgramWindow::CancelLatency(const std::wstring& caption, int row) const {
     const HWND button = Button(caption);
     const HWND cancel = ChildStartingWith(panel_, L"取消");
+    const std::vector<HWND> before = Forms();
     Press(button);
     WaitFor([&] { return (PanelShown() && CounterRow() >= row) || RunOver(); }, "the row");
-    if (RunOver()) return -1;  // ended before the bench saw the row
+    CancelTiming timing;
+    if (RunOver()) return timing;  // ended before the bench saw the row
     const auto pressed = Clock::now();
     PostMessageW(cancel, BM_CLICK, 0, 0);
-    // A save ends with its panel gone; an apply with its report, before the
-    // table is reloaded behind it.
+    // A save's loop ends with its panel; an apply's, once its report
+    // window is made (the table is reloaded after it is shown).
+    const auto newForm = [&] {
+        for (HWND form : Forms())
+            if (std::find(before.begin(), before.end(), form) == before.end()) return form;
+        return HWND{};
+    };
+    WaitFor([&] { return RunOver() || newForm() != nullptr; }, "the run's end");
+    timing.stoppedMs = MsSince(pressed);
     WaitFor(
         [&] {
             const HWND report = Report();
             return RunOver() || (report && !PaintPending(report));
         },
-        "the run's end");
-    const double latency = MsSince(pressed);
+        "the report");
+    timing.shownMs = MsSince(pressed);
     WaitFor([&] { return RunOver(); }, "the panel to go");
-    return latency;
+    return timing;
+}
+
+double ProgramWindow::TimedReload() const {
+    const HWND button = Button(kRowsCaption);
+    SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kMark));
+    const auto start = Clock::now();
+    PostMessageW(button, BM_CLICK, 0, 0);
+    WaitFor([&] { return SystemText(button) != kMark; }, "the reload");
+    return MsSince(start);
 }
 
 void ProgramWindow::CloseReport() const {

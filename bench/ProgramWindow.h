@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace varnicle::bench {
 
@@ -23,15 +24,21 @@ public:
     // Presses the button whose caption starts with `caption` and returns the
     // milliseconds until the progress panel has come and gone.
     double TimedRun(const std::wstring& caption) const;
+    struct CancelTiming {
+        double stoppedMs = -1;  // the run's loop has ended: the panel gone, or the report window made
+        double shownMs = -1;    // the panel gone, or the report shown and painted
+    };
     // Presses the button, and once the panel's row counter has reached
-    // `row`, the panel's Cancel; returns the milliseconds from the Cancel to
-    // the end of the run (the panel gone, or the report shown and painted);
-    // -1 when the run ended before the row was seen.
-    double CancelLatency(const std::wstring& caption, int row) const;
+    // `row`, the panel's Cancel; times from the Cancel. Both -1 when the run
+    // ended before the row was seen.
+    CancelTiming CancelLatency(const std::wstring& caption, int row) const;
     // Milliseconds from the press of the button until the report window is
     // shown and painted; the rest of the run (the table reloaded) is waited
     // for and put in `untilPanelGoneMs`.
     double TimedApply(const std::wstring& caption, double& untilPanelGoneMs) const;
+    // Presses the reload button and returns the milliseconds until the
+    // table is filled again (the button's caption rewritten with the count).
+    double TimedReload() const;
     // Closes an open report window and waits until it is gone.
     void CloseReport() const;
     // Asks the program to close.
@@ -43,6 +50,7 @@ private:
     // The panel has come and gone since the last Press.
     bool RunOver() const;
     HWND Report() const;
+    std::vector<HWND> Forms() const;
     bool PanelShown() const { return IsWindowVisible(panel_) != FALSE; }
     int CounterRow() const;
 
