@@ -12,6 +12,7 @@
 #include "profiles/ProgressSteps.h"
 #include "profiles/UndoPoints.h"
 #include "profiles/WholeFile.h"
+#include "ui/QueueStatus.h"
 
 #include <algorithm>
 #include <vector>
@@ -144,8 +145,9 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
             for (int row = 0; row < rows; ++row) {
                 StepProgressBar(row, step);
                 Label5[0].SetText(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
-                progress.Show(row + 1 == rows);
-                DoEvents();
+                // Served at every row, so that a Cancel stops after the row in
+                // progress; an empty queue is not passed through.
+                if (progress.Show(row + 1 == rows) || ui::MessagesWaiting()) DoEvents();
                 const RowPlan& p = plan[static_cast<size_t>(row)];
                 Label5[1].SetText(p.name);
                 if (!p.described) {
