@@ -164,8 +164,12 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
 void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
                                std::int32_t RequiredType, SC_HANDLE manager) {
     // Each row costs round trips to the manager, which answers several
-    // clients at once: a few threads wait for them side by side, each with
-    // a buffer of its own. The rows reach the sink here, in order.
+    // calls at once: a few threads wait for them side by side, each with a
+    // reader of its own, the calling thread one of them. Only once all are
+    // done do the rows reach the sink, here and in order, so the window's
+    // thread neither serves messages nor shows a part of the table meanwhile.
+    // Strided shares keep the threads' loads even when the slow rows (the
+    // refused, the separate queries) lie together.
     std::vector<std::optional<SvcRow>> rows(count);
     const size_t shares = std::min(kRowReaders, count);
     RunShares(shares, [&](size_t share) {

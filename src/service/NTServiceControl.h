@@ -108,9 +108,13 @@ private:
     void AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
                  std::int32_t RequiredType, SC_HANDLE manager);
     // The row of one entry; none for a service left out. Safe to call from
-    // several threads at once, each with its own reader.
+    // several threads at once, each with its own reader: the separate
+    // queries it may fall back on keep nothing in this object.
     std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
                                 RowReader& reader);
+    // The calling thread and three more. Measured under Wine on two cores:
+    // fewer leave the manager's side idle between calls, more only queue
+    // behind each other there.
     static constexpr size_t kRowReaders = 4;
     void ReportFailure(const wchar_t* reason);
 
