@@ -1,11 +1,13 @@
 #pragma once
 // Forwards every call to another ScmApi and counts and times the calls by
 // name, so a benchmark can say how many manager calls one listed service
-// costs and which of them cost the time.
+// costs and which of them cost the time. Calls may come from several
+// threads: the counting is serialized, the calls themselves are not.
 #include "service/ScmApi.h"
 
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace varnicle::bench {
@@ -66,14 +68,22 @@ public:
 private:
     template <typename Call>
     auto Timed(const char* name, Call call) -> decltype(call()) {
-        ++counts[name];
         const auto start = std::chrono::steady_clock::now();
         auto result = call();
-        milliseconds[name] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // The counting must leave the call's last error as the call left it.
+        const DWORD error = GetLastError();
+        {
+            const std::lock_guard lock(mutex_);
+            ++counts[name];
+            milliseconds[name] += ms;
+        }
+        SetLastError(error);
         return result;
     }
 
     ScmApi& inner_;
+    std::mutex mutex_;
 };
 
 }  // namespace varnicle::bench

@@ -129,7 +129,7 @@ int RunBench() {
     std::printf("  until it answers again:       %.1f ms\n", Median(answered));
     std::printf("  until it has also painted:    %.1f ms\n", reloadMs);
     std::printf("minimal enumerator median:      %.1f ms\n", minimalMs);
-    std::printf("ratio reload / minimal:         %.2f  (goal <= 1.5)\n", reloadMs / minimalMs);
+    std::printf("ratio reload / minimal:         %.2f  (goal <= 0.8)\n", reloadMs / minimalMs);
     std::printf("breakdown, in this process:\n");
     std::printf("  fill into memory:             %.1f ms (FillSvcLists)\n", fillMs);
     std::printf("  filling a shown window's lists: %.1f ms = %.1f %% of the reload (goal <= 10 %%)\n", listMs,

@@ -3,8 +3,10 @@
 #include "platform/AppInfo.h"
 #include "service/RowReader.h"
 #include "service/ScHandle.h"
+#include "service/Shares.h"
 #include "service/SvcCodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -129,7 +131,6 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         ReportFailure(L"打开管理失败");
         return false;
     }
-    RowReader reader(api_, manager.get());
     DWORD resume = 0;
     for (;;) {
         DWORD needed = 0;
@@ -155,15 +156,34 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
             moreToCome = true;  // services were added since the sizing request
         }
         if (returned == 0) return true;
-        for (DWORD i = 0; i < returned && i < buffer.size(); ++i) AddEntry(lists, buffer[i], RequiredType, reader);
+        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager.get());
         if (!moreToCome) return true;
     }
 }
 
-void NTServiceControl::AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry,
-                                std::int32_t RequiredType, RowReader& reader) {
+void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
+                               std::int32_t RequiredType, SC_HANDLE manager) {
+    // Each row costs round trips to the manager, which answers several
+    // calls at once: a few threads wait for them side by side, each with a
+    // reader of its own, the calling thread one of them. Only once all are
+    // done do the rows reach the sink, here and in order, so the window's
+    // thread neither serves messages nor shows a part of the table meanwhile.
+    // Strided shares keep the threads' loads even when the slow rows (the
+    // refused, the separate queries) lie together.
+    std::vector<std::optional<SvcRow>> rows(count);
+    const size_t shares = std::min(kRowReaders, count);
+    RunShares(shares, [&](size_t share) {
+        RowReader reader(api_, manager);
+        for (size_t i = share; i < count; i += shares) rows[i] = RowOf(entries[i], RequiredType, reader);
+    });
+    for (const std::optional<SvcRow>& row : rows)
+        if (row) lists.AddRow(*row);
+}
+
+std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
+                                              RowReader& reader) {
     const std::wstring name = PtrToStr(entry.lpServiceName);
-    if (name == L"UNKNOWN") return;
+    if (name == L"UNKNOWN") return std::nullopt;
     // One handle for both questions. Where the manager grants only one of
     // the rights, or no longer knows the service, the separate queries give
     // the row exactly what they always gave it.
@@ -172,7 +192,7 @@ void NTServiceControl::AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PRO
 
     SvcRow row;
     if (config.ResultCode == 0) {
-        if (RequiredType != 0 && config.ServiceType != std::to_wstring(RequiredType)) return;
+        if (RequiredType != 0 && config.ServiceType != std::to_wstring(RequiredType)) return std::nullopt;
         row[kTypeColumn] = SvcTypeText(config.ServiceType);
         row[kDescriptionColumn] = config.DisplayName.empty() ? L"无" : config.DisplayName;
         row[kPathColumn] = config.BinaryPath;
@@ -181,14 +201,14 @@ void NTServiceControl::AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PRO
         // The configuration could not be read (rights, or the service went
         // away): list it with what the enumeration itself knows.
         const auto type = Code(entry.ServiceStatusProcess.dwServiceType);
-        if (RequiredType != 0 && type != RequiredType) return;
+        if (RequiredType != 0 && type != RequiredType) return std::nullopt;
         row[kTypeColumn] = SvcTypeText(type);
         row[kDescriptionColumn] = L"无";
         row[kStartColumn] = StartTypeText(L"");
     }
     row[kNameColumn] = name;
     row[kStateColumn] = SvcStateText(service ? reader.State(service.get()) : GetSvcState(name));
-    lists.AddRow(row);
+    return row;
 }
 
 }  // namespace varnicle

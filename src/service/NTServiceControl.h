@@ -10,6 +10,7 @@
 #include "service/SvcRowSink.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,19 @@ private:
     template <class Request>
     std::int32_t Command(const std::wstring& name, DWORD access, Request request);
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);
-    void AddEntry(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                  RowReader& reader);
+    // The rows of one enumeration pass appended to `lists`, read through
+    // the fill's `manager` on up to kRowReaders threads at once.
+    void AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
+                 std::int32_t RequiredType, SC_HANDLE manager);
+    // The row of one entry; none for a service left out. Safe to call from
+    // several threads at once, each with its own reader: the separate
+    // queries it may fall back on keep nothing in this object.
+    std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
+                                RowReader& reader);
+    // The calling thread and three more. Measured under Wine on two cores:
+    // fewer leave the manager's side idle between calls, more only queue
+    // behind each other there.
+    static constexpr size_t kRowReaders = 4;
     void ReportFailure(const wchar_t* reason);
 
     ScmApi& api_;

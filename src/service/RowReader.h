@@ -2,9 +2,10 @@
 // What one row of the table needs from the manager, asked through the
 // enumeration's own manager handle: each service is opened once for both
 // its configuration and its status, and its configuration is read into one
-// buffer that serves every row and grows only when a service needs more.
-// A manager handle costs a round trip of its own; so does every query made
-// to size a buffer.
+// buffer that serves every row the reader reads and grows only when a
+// service needs more. A manager handle costs a round trip of its own; so
+// does every query made to size a buffer. A reader serves one thread at a
+// time; readers on several threads may share the manager handle.
 #include "service/ScHandle.h"
 #include "service/ScmApi.h"
 #include "service/SvcConfig.h"

@@ -36,10 +36,12 @@ FakeService MakeService(const std::wstring& name, DWORD type, DWORD state) {
 }
 
 int FakeScmApi::CallCount(const std::string& name) const {
+    const std::lock_guard lock(mutex_);
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
 FakeService* FakeScmApi::Find(const std::wstring& name) {
+    const std::lock_guard lock(mutex_);
     for (auto& s : services)
         if (s.name == name) return &s;
     for (auto& s : services)
@@ -48,6 +50,7 @@ FakeService* FakeScmApi::Find(const std::wstring& name) {
 }
 
 void FakeScmApi::Remove(const std::wstring& name) {
+    const std::lock_guard lock(mutex_);
     std::erase_if(services, [&](const FakeService& s) { return s.name == name; });
 }
 
@@ -80,6 +83,7 @@ FakeService* FakeScmApi::ServiceOf(SC_HANDLE handle, DWORD access) {
 }
 
 SC_HANDLE FakeScmApi::OpenSCManager(DWORD access) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("OpenSCManager");
     if (openManagerError) {
         lastError_ = openManagerError;
@@ -89,6 +93,7 @@ SC_HANDLE FakeScmApi::OpenSCManager(DWORD access) {
 }
 
 SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("OpenService");
     const std::wstring wanted = name ? name : L"";
     if (beforeOpenService) beforeOpenService(wanted, access);
@@ -116,6 +121,7 @@ SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD 
 BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer,
                                       DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned,
                                       DWORD* resumeHandle) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("EnumServicesStatusEx");
     if (beforeEnum) beforeEnum(enumCalls_);
     ++enumCalls_;
@@ -179,6 +185,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
 
 BOOL FakeScmApi::QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
                                     DWORD* bytesNeeded) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("QueryServiceConfig");
     FakeService* s = ServiceOf(service, SERVICE_QUERY_CONFIG);
     if (!s) return FALSE;
@@ -206,6 +213,7 @@ BOOL FakeScmApi::QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* bu
 }
 
 BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("QueryServiceStatus");
     FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
     if (!s) return FALSE;
@@ -217,6 +225,7 @@ BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
 
 BOOL FakeScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer,
                                        DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("EnumDependentServices");
     *bytesNeeded = 0;
     *servicesReturned = 0;
@@ -262,6 +271,7 @@ BOOL FakeScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERV
 }
 
 BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("ControlService");
     const DWORD access = control == SERVICE_CONTROL_STOP ? SERVICE_STOP : SERVICE_PAUSE_CONTINUE;
     FakeService* s = ServiceOf(service, access);
@@ -278,6 +288,7 @@ BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS
 }
 
 BOOL FakeScmApi::StartService(SC_HANDLE service) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("StartService");
     FakeService* s = ServiceOf(service, SERVICE_START);
     if (!s) return FALSE;
@@ -290,6 +301,7 @@ BOOL FakeScmApi::StartService(SC_HANDLE service) {
 
 BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
                                      DWORD* tagId) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("ChangeServiceConfig");
     FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
     if (!s) return FALSE;
@@ -301,6 +313,7 @@ BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD
 }
 
 BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("DeleteService");
     FakeService* s = ServiceOf(service, DELETE);
     if (!s) return FALSE;
@@ -309,6 +322,7 @@ BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
 }
 
 BOOL FakeScmApi::CloseServiceHandle(SC_HANDLE handle) {
+    const std::lock_guard lock(mutex_);
     calls.emplace_back("CloseServiceHandle");
     auto it = handles_.find(handle);
     if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE);

@@ -4,10 +4,14 @@
 // resume position, texts laid out inside the caller's buffer) and lets a
 // test step in between calls: add or delete a service between two requests,
 // refuse a call with a given error, count calls and check handle hygiene.
+// Calls may come from several threads: they are served one at a time (the
+// hooks below included, which may use Find and Remove), and the last error
+// is, as the platform's, the calling thread's.
 #include "service/ScmApi.h"
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,7 +73,10 @@ public:
     std::vector<std::string> calls;
     int CallCount(const std::string& name) const;
     // Handles opened and not closed yet.
-    int OpenHandles() const { return static_cast<int>(handles_.size()); }
+    int OpenHandles() const {
+        const std::lock_guard lock(mutex_);
+        return static_cast<int>(handles_.size());
+    }
     // True when some manager handle was closed while a service handle
     // opened through it was still open.
     bool closedManagerBeforeService = false;
@@ -113,9 +120,10 @@ private:
     Handle* Get(SC_HANDLE handle);
     FakeService* ServiceOf(SC_HANDLE handle, DWORD access);
 
+    mutable std::recursive_mutex mutex_;  // recursive: a hook may call Find or Remove
     std::map<SC_HANDLE, Handle> handles_;
     std::uintptr_t nextHandle_ = 0x1000;
-    DWORD lastError_ = 0;
+    static inline thread_local DWORD lastError_ = 0;
     int enumCalls_ = 0;
     int enumDataRequests_ = 0;
 };

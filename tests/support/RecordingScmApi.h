@@ -2,11 +2,14 @@
 // Forwards every call to another ScmApi (the fake or the real manager) and
 // writes down the calls that open, change and close, with the arguments a
 // test checks: access rights, control codes, the codes of a configuration
-// change, and which kind of handle is closed.
+// change, and which kind of handle is closed. Calls may come from several
+// threads; the inner port's calls are not serialized.
 #include "service/ScmApi.h"
 
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnicle::test {
@@ -21,13 +24,16 @@ public:
     std::vector<std::string> calls;
 
     SC_HANDLE OpenSCManager(DWORD access) override {
-        calls.push_back("OpenSCManager " + std::to_string(access));
+        Record("OpenSCManager " + std::to_string(access));
         SC_HANDLE handle = inner_.OpenSCManager(access);
-        if (handle) managers_.insert(handle);
+        if (handle) {
+            const std::lock_guard lock(mutex_);
+            managers_.insert(handle);
+        }
         return handle;
     }
     SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override {
-        calls.push_back("OpenService " + Narrow(name) + " " + std::to_string(access));
+        Record("OpenService " + Narrow(name) + " " + std::to_string(access));
         return inner_.OpenService(manager, name, access);
     }
     BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD size,
@@ -45,24 +51,27 @@ public:
         return inner_.QueryServiceStatus(service, status);
     }
     BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override {
-        calls.push_back("ControlService " + std::to_string(control));
+        Record("ControlService " + std::to_string(control));
         return inner_.ControlService(service, control, status);
     }
     BOOL StartService(SC_HANDLE service) override {
-        calls.emplace_back("StartService");
+        Record("StartService");
         return inner_.StartService(service);
     }
     BOOL ChangeServiceConfig(SC_HANDLE service, DWORD type, DWORD start, DWORD error, DWORD* tag) override {
-        calls.push_back("ChangeServiceConfig " + Signed(type) + " " + Signed(start) + " " + Signed(error) +
+        Record("ChangeServiceConfig " + Signed(type) + " " + Signed(start) + " " + Signed(error) +
                         (tag ? " tag" : " notag"));
         return inner_.ChangeServiceConfig(service, type, start, error, tag);
     }
     BOOL DeleteService(SC_HANDLE service) override {
-        calls.emplace_back("DeleteService");
+        Record("DeleteService");
         return inner_.DeleteService(service);
     }
     BOOL CloseServiceHandle(SC_HANDLE handle) override {
-        calls.push_back(managers_.erase(handle) ? "Close manager" : "Close service");
+        {
+            const std::lock_guard lock(mutex_);
+            calls.push_back(managers_.erase(handle) ? "Close manager" : "Close service");
+        }
         return inner_.CloseServiceHandle(handle);
     }
     DWORD LastError() override { return inner_.LastError(); }
@@ -76,6 +85,10 @@ public:
     }
 
 private:
+    void Record(std::string call) {
+        const std::lock_guard lock(mutex_);
+        calls.push_back(std::move(call));
+    }
     static std::string Signed(DWORD code) { return std::to_string(static_cast<long>(static_cast<int>(code))); }
     static std::string Narrow(const wchar_t* text) {
         std::string out;
@@ -84,6 +97,7 @@ private:
     }
 
     ScmApi& inner_;
+    std::mutex mutex_;
     std::set<SC_HANDLE> managers_;
 };
 
