@@ -361,7 +361,14 @@ TEST_F(KilledSaves, LeaveTheOldProfileWholeAndTheNextStartClearsLeftovers) {
     for (int k = 0; k < kKills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         KillRecord record;
-        record.atMs = totalMs * (k + 0.5) / kKills;
+        // Every other kill is aimed at the per-row loop, which is a small
+        // part of the run: after the counter first shows a row, spread over
+        // the loop's length as the whole run showed it. The others are
+        // spread over the whole run.
+        const bool aimedAtLoop = k % 2 == 0;
+        const int nth = k / 2, aimed = kKills / 2;
+        const double loopMs = std::max(loopEndMs - loopStartMs, 1.0);
+        record.atMs = aimedAtLoop ? loopMs * (nth + 0.5) / aimed : totalMs * (nth + 0.5) / aimed;
         {
             const auto started = Clock::now();
             const ProgramRun run(exe_, L"Save=kill.ini");
@@ -375,8 +382,18 @@ TEST_F(KilledSaves, LeaveTheOldProfileWholeAndTheNextStartClearsLeftovers) {
             record.askedMs = MsSince(started);
             ASSERT_TRUE(answer);
             const Clock::time_point answered = *answer;
-            WaitUntil(answered + std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double, std::milli>(record.atMs)));
+            Clock::time_point from = answered;
+            if (aimedAtLoop) {
+                while (!run.Ended(0) && MsSince(answered) < kRunTimeoutMs) {
+                    const RowCounter shown = ParseRowCounter(TextOf(counterLabel));
+                    if (shown.rows > 0) break;
+                    SwitchToThread();
+                }
+                from = Clock::now();
+            }
+            WaitUntil(from + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double, std::milli>(record.atMs)));
+            record.atMs = MsSince(answered);
             record.counter = TextOf(counterLabel);
             record.killed = run.Kill();
         }
