@@ -1,5 +1,7 @@
 #include "ProgramWindow.h"
 
+#include "support/WindowTree.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,9 @@ namespace varnicle::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test::ClassOf;
+using test::Descendants;
+using test::TopWindowsOf;
 
 constexpr wchar_t kTitlePrefix[] = L"Varnicle    (";
 constexpr wchar_t kPanelCaption[] = L"请稍后...";
@@ -33,30 +38,6 @@ std::wstring SystemText(HWND window) {
 }
 
 bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-std::vector<HWND> Descendants(HWND parent) {
-    std::vector<HWND> all;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
-    return all;
-}
-
-std::vector<HWND> TopWindowsOf(DWORD threadId) {
-    std::vector<HWND> windows;
-    EnumThreadWindows(
-        threadId,
-        [](HWND window, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
-    return windows;
-}
 
 HWND ChildStartingWith(HWND parent, std::wstring_view prefix) {
     for (HWND child : Descendants(parent))
@@ -120,9 +101,7 @@ ProgramWindow::ProgramWindow(DWORD processId, int rows) {
     counter_ = ChildStartingWith(main_, kIdleCounter);
     // The one combo box the user types into.
     for (HWND child : Descendants(main_)) {
-        wchar_t name[32] = {};
-        GetClassNameW(child, name, 32);
-        if (std::wstring_view(name) == L"ComboBox" && FindWindowExW(child, nullptr, L"Edit", nullptr)) nameBox_ = child;
+        if (ClassOf(child) == L"ComboBox" && FindWindowExW(child, nullptr, L"Edit", nullptr)) nameBox_ = child;
     }
     if (!panel_ || !counter_ || !nameBox_) throw std::runtime_error("the program's panel or name box is missing");
 }
@@ -130,9 +109,7 @@ ProgramWindow::ProgramWindow(DWORD processId, int rows) {
 HWND ProgramWindow::Button(const std::wstring& caption) const {
     // Buttons only: the panel's counter starts with the save button's caption.
     for (HWND child : Descendants(main_)) {
-        wchar_t name[32] = {};
-        GetClassNameW(child, name, 32);
-        if (_wcsicmp(name, L"Button") == 0 && StartsWith(SystemText(child), caption)) return child;
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && StartsWith(SystemText(child), caption)) return child;
     }
     throw std::runtime_error("no such button");
 }
@@ -187,9 +164,7 @@ double ProgramWindow::TimedApply(const std::wstring& caption, double& untilPanel
 std::vector<HWND> ProgramWindow::Forms() const {
     std::vector<HWND> forms;
     for (HWND window : TopWindowsOf(threadId_)) {
-        wchar_t name[32] = {};
-        GetClassNameW(window, name, 32);
-        if (window != main_ && std::wstring_view(name) == L"VarnicleForm") forms.push_back(window);
+        if (window != main_ && ClassOf(window) == L"VarnicleForm") forms.push_back(window);
     }
     return forms;
 }

@@ -13,6 +13,8 @@
 //                                      box, a report), print its texts and close it
 //   varnicle_driver desktop            start the desktop (before tests run side by side)
 // Output is UTF-8. Exit code 0 on success, 1 when something is not found.
+#include "support/WindowTree.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -21,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+using varnicle::test::ClassOf;
+using varnicle::test::Descendants;
 
 constexpr wchar_t kTitlePrefix[] = L"Varnicle    (";
 
@@ -42,12 +47,6 @@ std::wstring TextOf(HWND window) {
     return text;
 }
 
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
 BOOL CALLBACK FindMain(HWND window, LPARAM found) {
     if (TextOf(window).rfind(kTitlePrefix, 0) == 0 && IsWindowVisible(window)) {
         *reinterpret_cast<HWND*>(found) = window;
@@ -60,18 +59,6 @@ HWND MainWindow() {
     HWND found = nullptr;
     EnumWindows(FindMain, reinterpret_cast<LPARAM>(&found));
     return found;
-}
-
-std::vector<HWND> Descendants(HWND parent) {
-    std::vector<HWND> all;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
-    return all;
 }
 
 HWND ButtonStartingWith(HWND main, const std::wstring& prefix) {
