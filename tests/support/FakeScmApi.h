@@ -77,6 +77,17 @@ public:
     FakeService* Find(const std::wstring& name);
     void Remove(const std::wstring& name);
 
+    // Notification requests: refused with this code (0: accepted and kept
+    // until Announce or the handle's closing).
+    DWORD notifyError = 0;
+    // Delivers a notice `triggered` (SERVICE_NOTIFY_*) of the service, with
+    // its current state and `status` as the outcome, to each request for it
+    // whose mask holds `triggered`: queued as the platform does, to run when
+    // the thread next waits alertably. The requests end. How many got it.
+    int Announce(const std::wstring& name, DWORD triggered, DWORD status = ERROR_SUCCESS);
+    // Requests accepted and neither delivered nor cancelled.
+    int PendingNotifications() const { return static_cast<int>(notifications_.size()); }
+
     SC_HANDLE OpenSCManager(DWORD access) override;
     SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override;
     BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD bufferSize,
@@ -92,6 +103,7 @@ public:
                              DWORD* tagId) override;
     BOOL DeleteService(SC_HANDLE service) override;
     BOOL CloseServiceHandle(SC_HANDLE handle) override;
+    DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override;
     DWORD LastError() override { return lastError_; }
 
 private:
@@ -114,6 +126,12 @@ private:
     FakeService* ServiceOf(SC_HANDLE handle, DWORD access);
 
     std::map<SC_HANDLE, Handle> handles_;
+    struct Notification {
+        std::wstring service;
+        DWORD mask;
+        SERVICE_NOTIFYW* block;
+    };
+    std::map<SC_HANDLE, Notification> notifications_;  // by the handle it was asked on
     std::uintptr_t nextHandle_ = 0x1000;
     DWORD lastError_ = 0;
     int enumCalls_ = 0;

@@ -2,7 +2,7 @@
 // Forwards every call to another ScmApi (the fake or the real manager) and
 // writes down the calls that open, change and close, with the arguments a
 // test checks: access rights, control codes, the codes of a configuration
-// change, and which kind of handle is closed.
+// change, which kind of handle is closed, and notification requests.
 #include "service/ScmApi.h"
 
 #include <set>
@@ -28,7 +28,9 @@ public:
     }
     SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override {
         calls.push_back("OpenService " + Narrow(name) + " " + std::to_string(access));
-        return inner_.OpenService(manager, name, access);
+        SC_HANDLE handle = inner_.OpenService(manager, name, access);
+        if (handle) services_.insert(handle);
+        return handle;
     }
     BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD size,
                               DWORD* needed, DWORD* returned, DWORD* resume) override {
@@ -63,8 +65,16 @@ public:
     }
     BOOL CloseServiceHandle(SC_HANDLE handle) override {
         calls.push_back(managers_.erase(handle) ? "Close manager" : "Close service");
+        services_.erase(handle);
         return inner_.CloseServiceHandle(handle);
     }
+    DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override {
+        calls.push_back("NotifyServiceStatusChange " + std::to_string(mask));
+        return inner_.NotifyServiceStatusChange(service, mask, block);
+    }
+    // Service handles opened through this port and not closed yet (a
+    // notification request cannot outlive its handle).
+    int OpenServiceHandles() const { return static_cast<int>(services_.size()); }
     DWORD LastError() override { return inner_.LastError(); }
 
     // The recorded calls of one kind only (those starting with `prefix`).
@@ -85,6 +95,7 @@ private:
 
     ScmApi& inner_;
     std::set<SC_HANDLE> managers_;
+    std::set<SC_HANDLE> services_;
 };
 
 }  // namespace varnicle::test
