@@ -29,6 +29,8 @@ public:
     bool Started() const { return process_ != nullptr; }
     // Whether it ended within the time.
     bool WaitForExit(DWORD milliseconds) const;
+    // The process, for its times and counts; null when it did not start.
+    HANDLE Process() const noexcept { return process_; }
 
 private:
     HANDLE process_ = nullptr;

@@ -129,12 +129,15 @@ int ServiceTable::RowOf(const std::wstring& name, int hint) const {
     return -1;
 }
 
-std::pair<int, int> ServiceTable::ViewRange() const {
+int ServiceTable::RowsPerView() const {
     const ui::ListBox& names = List1[kNameColumn];
     const int itemHeight = std::max(names.ItemHeight(), 1);
-    const int rows = (names.Height() + itemHeight - 1) / itemHeight;
-    const int top = std::max(names.TopIndex(), 0);
-    return {top, std::clamp(RowCount() - top, 0, rows)};
+    return (names.Height() + itemHeight - 1) / itemHeight;
+}
+
+std::pair<int, int> ServiceTable::ViewRange() const {
+    const int top = std::max(List1[kNameColumn].TopIndex(), 0);
+    return {top, std::clamp(RowCount() - top, 0, RowsPerView())};
 }
 
 std::vector<std::wstring> ServiceTable::NamesInView() const {
@@ -153,9 +156,7 @@ int ServiceTable::RowInView(const std::wstring& name) const {
 }
 
 ServiceTable::View ServiceTable::CurrentView() const {
-    const ui::ListBox& names = List1[kNameColumn];
-    const int itemHeight = std::max(names.ItemHeight(), 1);
-    return {names.TopIndex(), (names.Height() + itemHeight - 1) / itemHeight, RowCount(), rewrites_};
+    return {List1[kNameColumn].TopIndex(), RowsPerView(), RowCount(), rewrites_};
 }
 
 void ServiceTable::SetCell(int row, int column, const std::wstring& text) {

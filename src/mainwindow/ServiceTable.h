@@ -155,7 +155,9 @@ private:
         bool operator==(const View&) const = default;
     };
     View CurrentView() const;
-    // The first row in view and how many rows the name column shows.
+    // Rows the name column's height holds, a partly shown one included.
+    int RowsPerView() const;
+    // The first row in view and how many rows in view there are.
     std::pair<int, int> ViewRange() const;
     View lastView_;
     unsigned rewrites_ = 0;
