@@ -7,7 +7,8 @@
 //   process's own notice of the same change (the platform's floor);
 // - the program's CPU while idle before its first reload (nothing followed)
 //   and with the 30 rows followed, and its threads, handles and private
-//   bytes before and after 1,000 state changes of a service in view;
+//   bytes before and after 1,000 state changes of a service in view, and
+//   the same counts of this process with the main window shown in it;
 // - the same shown main window in this process, idle with and without
 //   following, in alternating rounds (the same table either way).
 // Prints figures; asserts nothing.
@@ -40,7 +41,7 @@ constexpr int kServices = 30;
 constexpr int kRowsInView = 30;
 constexpr int kChanges = 20;
 constexpr int kNotifications = 1000;
-constexpr DWORD kIdleMs = 10000;
+constexpr DWORD kIdleMs = 20000;
 constexpr int kIdleRounds = 3;
 
 double NowMs() {
@@ -59,6 +60,16 @@ public:
         QueryServiceStatus(handle_.get(), &status);
         Ask(status.dwCurrentState);
     }
+    // Closing the handle cancels the request, but a notice Wine's side took
+    // just before may still be written into the block and queued: it is let
+    // run (and ignored) before the block goes.
+    ~OwnNotice() {
+        block_.pContext = nullptr;
+        handle_.reset();
+        SleepEx(500, TRUE);
+    }
+    OwnNotice(const OwnNotice&) = delete;
+    OwnNotice& operator=(const OwnNotice&) = delete;
     // Serves this thread's notices; the time `state` was told, or 0.
     double SeenAt(DWORD state) {
         SleepEx(0, TRUE);
@@ -75,6 +86,7 @@ public:
 private:
     static void CALLBACK Told(void* block) {
         auto* self = static_cast<OwnNotice*>(static_cast<SERVICE_NOTIFYW*>(block)->pContext);
+        if (!self) return;
         self->told_ = true;
         self->toldAt_ = NowMs();
     }
@@ -123,15 +135,21 @@ void ShowRows(const bench::RemoteTable& table, int rows) {
     }
 }
 
-double IdleCpuShare(HANDLE process, DWORD ms) {
-    const double before = bench::CpuMs(process);
+struct IdleShares {
+    double program = 0, manager = 0;  // % of a core: the program, Wine's services.exe
+};
+
+IdleShares IdleCpu(HANDLE program, HANDLE manager, DWORD ms) {
+    const double programBefore = bench::CpuMs(program);
+    const double managerBefore = manager ? bench::CpuMs(manager) : 0;
     Sleep(ms);
-    return (bench::CpuMs(process) - before) * 100.0 / ms;
+    return {(bench::CpuMs(program) - programBefore) * 100.0 / ms,
+            manager ? (bench::CpuMs(manager) - managerBefore) * 100.0 / ms : 0};
 }
 
 void PrintCounts(const char* when, const bench::ProcessCounts& counts) {
-    std::printf("  %-36s threads %3d, handles %4ld (GetProcessHandleCount: %lu), private %.0f KB\n", when,
-                counts.threads, counts.handles, counts.handleCountApi, counts.privateKb);
+    std::printf("  %-20s threads %3d, handles %4ld (GetProcessHandleCount: %lu), private %.0f KB, working set %.0f KB\n",
+                when, counts.threads, counts.handles, counts.handleCountApi, counts.privateKb, counts.workingSetKb);
 }
 
 void ProgramFigures(const std::vector<std::unique_ptr<test::ScopedTestService>>& services) {
@@ -140,8 +158,9 @@ void ProgramFigures(const std::vector<std::unique_ptr<test::ScopedTestService>>&
     ShowRows(table, kRowsInView);
     const int servicesThreadsBefore = bench::ThreadsOfProgram(L"services.exe");
     const bench::ProcessCounts unfollowed = bench::CountsOf(program.Process());
+    const std::unique_ptr<void, decltype(&CloseHandle)> manager(bench::OpenProgram(L"services.exe"), &CloseHandle);
     Sleep(1000);
-    const double idleUnfollowed = IdleCpuShare(program.Process(), kIdleMs);
+    const IdleShares idleUnfollowed = IdleCpu(program.Process(), manager.get(), kIdleMs);
 
     program.TimedClick(L"读取服务");
     const test::ScopedTestService& target = *services[kServices / 2];
@@ -155,12 +174,17 @@ void ProgramFigures(const std::vector<std::unique_ptr<test::ScopedTestService>>&
                 top + inView - 1, table.RowCount(), row);
     const bench::ProcessCounts followed = bench::CountsOf(program.Process());
     const int servicesThreadsFollowed = bench::ThreadsOfProgram(L"services.exe");
-    const double idleFollowed = IdleCpuShare(program.Process(), kIdleMs);
+    const IdleShares idleFollowed = IdleCpu(program.Process(), manager.get(), kIdleMs);
 
-    std::printf("\nidle CPU of the program, %.0f s each (share of one core):\n", kIdleMs / 1000.0);
-    std::printf("  nothing followed (before the first reload)   %.3f %%\n", idleUnfollowed);
-    std::printf("  %d rows in view followed                      %.3f %%\n", inView, idleFollowed);
-    std::printf("  difference                                   %+.3f %%\n", idleFollowed - idleUnfollowed);
+    std::printf("\nidle CPU, %.0f s each (share of one core; Wine counts other processes' times in 10 ms steps):\n",
+                kIdleMs / 1000.0);
+    std::printf("                                               program   services.exe\n");
+    std::printf("  nothing followed (before the first reload)   %.3f %%   %.3f %%\n", idleUnfollowed.program,
+                idleUnfollowed.manager);
+    std::printf("  %d rows in view followed                      %.3f %%   %.3f %%\n", inView, idleFollowed.program,
+                idleFollowed.manager);
+    std::printf("  difference                                   %+.3f %%   %+.3f %%\n",
+                idleFollowed.program - idleUnfollowed.program, idleFollowed.manager - idleUnfollowed.manager);
     std::printf("threads while following %d rows: program %d -> %d, services.exe %d -> %d\n", inView,
                 unfollowed.threads, followed.threads, servicesThreadsBefore, servicesThreadsFollowed);
     std::printf("handles of the program: %ld -> %ld\n", unfollowed.handles, followed.handles);
@@ -203,32 +227,115 @@ void ProgramFigures(const std::vector<std::unique_ptr<test::ScopedTestService>>&
     std::printf("  median from the call until this process's own notice      %.1f ms (floor)\n", Median(floorMs));
     std::printf("  median of the cell after that notice                       %.1f ms\n", Median(beyondFloorMs));
 
-    // Growth over many notices.
+    // Growth over many notices: the same changes with the service out of
+    // view first (nothing follows it: what the changes cost the program
+    // anyway), then in view.
     if (StateOf(target) != SERVICE_RUNNING) {
         Send(target, 0);
         test::WaitForState(target.Name(), SERVICE_RUNNING, 10000);
     }
-    Sleep(2000);
-    const bench::ProcessCounts before = bench::CountsOf(program.Process());
-    const double cpuBefore = bench::CpuMs(program.Process());
-    const double started = NowMs();
+    const auto manyChanges = [&](bool followed) {
+        table.ScrollTo(followed ? first : 0);
+        Sleep(2000);
+        const bench::ProcessCounts before = bench::CountsOf(program.Process());
+        const double cpuBefore = bench::CpuMs(program.Process());
+        const double started = NowMs();
+        int changes = 0;
+        std::vector<std::pair<int, bench::ProcessCounts>> along;  // a trend, not one difference
+        for (int i = 0; i < kNotifications; ++i) {
+            const bool pause = i % 2 == 0;
+            if (!Send(target, pause ? SERVICE_CONTROL_PAUSE : SERVICE_CONTROL_CONTINUE)) break;
+            if (!test::WaitForState(target.Name(), pause ? SERVICE_PAUSED : SERVICE_RUNNING, 10000)) break;
+            if (++changes % 250 == 0 && changes < kNotifications)
+                along.emplace_back(changes, bench::CountsOf(program.Process()));
+        }
+        const double busyMs = NowMs() - started;
+        const double cpuDuring = bench::CpuMs(program.Process()) - cpuBefore;
+        Sleep(6000);
+        const bench::ProcessCounts after = bench::CountsOf(program.Process());
+        std::printf("\n%d pauses and continues of a service %s in %.1f s; the program's CPU meanwhile %.0f ms\n",
+                    changes, followed ? "in view (each a pending and a final state)" : "out of view", busyMs / 1000.0,
+                    cpuDuring);
+        PrintCounts("before:", before);
+        for (const auto& [count, counts] : along) PrintCounts(("after " + std::to_string(count) + ":").c_str(), counts);
+        PrintCounts("after (and 6 s):", after);
+        return changes;
+    };
+    manyChanges(false);
+    // The last change before the final one is a pause: the cell shows it
+    // only if the notices came.
+    manyChanges(true);
+    Send(target, SERVICE_CONTROL_PAUSE);
+    const bool cellRight = WaitForCell(table, row, L"暂停  ", 5000);
+    std::printf("the cell shows a pause made after them: %s\n", cellRight ? "yes" : "NO");
+    Send(target, SERVICE_CONTROL_STOP);
+    test::WaitForState(target.Name(), SERVICE_STOPPED, 10000);
+}
+
+bench::ProcessCounts OwnCounts() { return bench::CountsOf(GetCurrentProcess()); }
+
+// Serves this thread's queue and notices until the service is in `state`.
+bool PumpUntilState(const test::ScopedTestService& service, DWORD state) {
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (StateOf(service) != state) {
+        if (GetTickCount64() > end) return false;
+        ui::Form::DoEvents();
+        Sleep(1);
+    }
+    return true;
+}
+
+// The main window in this process following a service in view through
+// 1,000 changes: this process's own counts before and after.
+void InProcessGrowth(const test::ScopedTestService& target) {
+    Win32ScmApi real;
+    test::RecordingPrompter prompter;
+    NTServiceControl services(real, prompter);
+    test::TempProgramEnvironment environment;
+    Form1 form(services, prompter);
+    form.SetEnvironment(environment);
+    form.Create();
+    form.FollowStates(real);
+    form.Show();
+    form.GetServiceList(-1);
+    const int row = form.Table().RowOf(target.Name());
+    form.Table().List1[1].SetTopIndex(row);
+    Send(target, 0);
+    PumpUntilState(target, SERVICE_RUNNING);
+    const ULONGLONG settle = GetTickCount64() + 2000;
+    while (GetTickCount64() < settle) {
+        ui::Form::DoEvents();
+        Sleep(5);
+    }
+    const bench::ProcessCounts before = OwnCounts();
     int changes = 0;
     for (int i = 0; i < kNotifications; ++i) {
         const bool pause = i % 2 == 0;
         if (!Send(target, pause ? SERVICE_CONTROL_PAUSE : SERVICE_CONTROL_CONTINUE)) break;
-        if (!test::WaitForState(target.Name(), pause ? SERVICE_PAUSED : SERVICE_RUNNING, 10000)) break;
+        if (!PumpUntilState(target, pause ? SERVICE_PAUSED : SERVICE_RUNNING)) break;
         ++changes;
     }
-    const bool cellRight = WaitForCell(table, row, changes % 2 ? L"暂停  " : L"运行  ", 5000);
-    const double busyMs = NowMs() - started;
-    const double cpuDuring = bench::CpuMs(program.Process()) - cpuBefore;
-    Sleep(6000);
-    const bench::ProcessCounts after = bench::CountsOf(program.Process());
-    std::printf("\n%d pauses and continues of a service in view (each a pending and a final state) in %.1f s;\n"
-                "the cell shows the last one: %s; the program's CPU meanwhile %.0f ms (%.2f ms a change)\n",
-                changes, busyMs / 1000.0, cellRight ? "yes" : "NO", cpuDuring, changes ? cpuDuring / changes : 0.0);
+    const ULONGLONG rest = GetTickCount64() + 6000;
+    while (GetTickCount64() < rest) {
+        ui::Form::DoEvents();
+        Sleep(5);
+    }
+    const bench::ProcessCounts after = OwnCounts();
+    // A pause after them: the cell shows it only if the notices still come.
+    Send(target, SERVICE_CONTROL_PAUSE);
+    const int targetRow = form.Table().RowOf(target.Name());
+    const ULONGLONG wait = GetTickCount64() + 5000;
+    while (form.Table().Cell(targetRow, kStateColumn) != L"暂停  " && GetTickCount64() < wait) {
+        ui::Form::DoEvents();
+        Sleep(2);
+    }
+    const bool cellRight = form.Table().Cell(targetRow, kStateColumn) == L"暂停  ";
+    std::printf("\nthe main window in this process, %d pauses and continues of a service in view; the cell shows a "
+                "pause made after them: %s\n",
+                changes, cellRight ? "yes" : "NO");
     PrintCounts("before:", before);
     PrintCounts("after (and 6 s):", after);
+    form.Close();
     Send(target, SERVICE_CONTROL_STOP);
     test::WaitForState(target.Name(), SERVICE_STOPPED, 10000);
 }
@@ -285,6 +392,7 @@ int RunBench() {
         services.push_back(std::make_unique<test::ScopedTestService>(options));
     }
     ProgramFigures(services);
+    InProcessGrowth(*services[kServices / 2]);
 
     std::printf("\nthe same shown main window in this process, %d rows in view, idle %.0f s a round:\n", kRowsInView,
                 kIdleMs / 1000.0);

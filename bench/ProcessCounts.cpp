@@ -67,8 +67,10 @@ ProcessCounts CountsOf(HANDLE process) {
     GetProcessHandleCount(process, &counts.handleCountApi);
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof(memory);
-    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory)))
-        counts.privateKb = static_cast<double>(memory.PrivateUsage) / 1024.0;
+    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory))) {
+        counts.privateKb = static_cast<double>(memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage) / 1024.0;
+        counts.workingSetKb = static_cast<double>(memory.WorkingSetSize) / 1024.0;
+    }
     return counts;
 }
 
@@ -79,6 +81,16 @@ int ThreadsOfProgram(const wchar_t* exeName) {
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
         if (_wcsicmp(entry.szExeFile, exeName) == 0) return ThreadsOf(entry.th32ProcessID);
     return -1;
+}
+
+HANDLE OpenProgram(const wchar_t* exeName) {
+    const Snapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        if (_wcsicmp(entry.szExeFile, exeName) == 0)
+            return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    return nullptr;
 }
 
 double CpuMs(HANDLE process) {

@@ -10,12 +10,15 @@ struct ProcessCounts {
     int threads = 0;
     long handles = 0;             // from the system's handle table
     DWORD handleCountApi = 0;     // what GetProcessHandleCount says
-    double privateKb = 0;
+    double privateKb = 0;         // private bytes, or the page-file use where Wine gives no private figure
+    double workingSetKb = 0;
 };
 
 ProcessCounts CountsOf(HANDLE process);
 // Threads of a process found by its executable's name (e.g. services.exe); -1 when none.
 int ThreadsOfProgram(const wchar_t* exeName);
+// The process of that name opened for its times, or null; the caller closes it.
+HANDLE OpenProgram(const wchar_t* exeName);
 // Kernel and user time of the process so far, in ms.
 double CpuMs(HANDLE process);
 
