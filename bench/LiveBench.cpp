@@ -234,8 +234,8 @@ void ProgramFigures(const std::vector<std::unique_ptr<test::ScopedTestService>>&
         Send(target, 0);
         test::WaitForState(target.Name(), SERVICE_RUNNING, 10000);
     }
-    const auto manyChanges = [&](bool followed) {
-        table.ScrollTo(followed ? first : 0);
+    const auto manyChanges = [&](bool watched) {
+        table.ScrollTo(watched ? first : 0);
         Sleep(2000);
         const bench::ProcessCounts before = bench::CountsOf(program.Process());
         const double cpuBefore = bench::CpuMs(program.Process());
@@ -254,7 +254,7 @@ void ProgramFigures(const std::vector<std::unique_ptr<test::ScopedTestService>>&
         Sleep(6000);
         const bench::ProcessCounts after = bench::CountsOf(program.Process());
         std::printf("\n%d pauses and continues of a service %s in %.1f s; the program's CPU meanwhile %.0f ms\n",
-                    changes, followed ? "in view (each a pending and a final state)" : "out of view", busyMs / 1000.0,
+                    changes, watched ? "in view (each a pending and a final state)" : "out of view", busyMs / 1000.0,
                     cpuDuring);
         PrintCounts("before:", before);
         for (const auto& [count, counts] : along) PrintCounts(("after " + std::to_string(count) + ":").c_str(), counts);
