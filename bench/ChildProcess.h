@@ -30,6 +30,8 @@ public:
     DWORD ProcessId() const { return process_ ? GetProcessId(process_) : 0; }
     // Whether it ended within the time.
     bool WaitForExit(DWORD milliseconds) const;
+    // The process, for its times and counts; null when it did not start.
+    HANDLE Process() const noexcept { return process_; }
 
 private:
     HANDLE process_ = nullptr;

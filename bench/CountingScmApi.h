@@ -61,6 +61,9 @@ public:
     BOOL CloseServiceHandle(SC_HANDLE handle) override {
         return Timed("CloseServiceHandle", [&] { return inner_.CloseServiceHandle(handle); });
     }
+    DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override {
+        return Timed("NotifyServiceStatusChange", [&] { return inner_.NotifyServiceStatusChange(service, mask, block); });
+    }
     DWORD LastError() override {
         return Timed("LastError", [&] { return inner_.LastError(); });
     }

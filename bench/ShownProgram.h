@@ -26,6 +26,7 @@ public:
     ReloadTiming TimedClick(const std::wstring& caption);
     // The caption of the button whose caption starts with `prefix`, UTF-8.
     std::string Caption(const std::wstring& prefix);
+    HANDLE Process() const noexcept { return program_.Process(); }
 
 private:
     RunResult Driver(const std::wstring& arguments);

@@ -71,6 +71,7 @@ void ServiceTable::SortColumns(int column) {
     // lists are filled one after the other (a list box adds faster in a run);
     // nothing runs in between, so no handler sees them unequal.
     ui::RedrawScope quiet(List1);
+    ++rewrites_;
     for (size_t c = 0; c < 6; ++c) {
         List1[c].Clear();
         for (const TableRow& row : rows) List1[c].AddItem(row[c]);

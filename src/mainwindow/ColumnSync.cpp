@@ -1,6 +1,6 @@
 // The six column lists kept in step as one table: a 30 ms tick copies the
-// position one column took by itself to the other five, and presses and
-// keys mark one row across all six.
+// position one column took by itself to the other five (and tells when other
+// rows came into view), and presses and keys mark one row across all six.
 #include "mainwindow/ServiceTable.h"
 
 #include <algorithm>
@@ -27,6 +27,15 @@ int SyncSource(const Positions& values) {
 }  // namespace
 
 void ServiceTable::Timer1_Tick() {
+    SyncColumns();
+    // After the copy: the name column then shows what all six show.
+    if (const View view = CurrentView(); view != lastView_) {
+        lastView_ = view;
+        if (ViewChanged) ViewChanged();
+    }
+}
+
+void ServiceTable::SyncColumns() {
     Positions tops{};
     Positions currents{};
     for (size_t c = 0; c < 6; ++c) {

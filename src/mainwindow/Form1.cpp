@@ -113,6 +113,9 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     Command2.SetEnabled(true);
     const KindEntry& kind = ChosenEntry(kKindEntries, Combo1.ListIndex());
     const StateEntry& state = ChosenEntry(kStateEntries, Combo2.ListIndex());
+    // The manager keeps a deleted service while a handle to it is open: the
+    // followed services are let go first, or one deleted meanwhile is listed.
+    if (watch_) watch_->Follow({});
     table_.Refill([&](SvcRowSink& sink) {
         return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask);
     });
@@ -122,6 +125,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     table_.FlagRow(LastIndex);
     table_.VScroll1.SetMax(std::max(rows - 1, 0));
     table_.VScroll1.SetMin(0);
+    FollowRowsInView();
     if (IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) Command1.SetFocus();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "properties/Form2.h"
 #include "service/NTServiceControl.h"
+#include "service/StatusWatch.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
 #include "ui/Form.h"
@@ -49,6 +50,11 @@ public:
     void GetServiceList(std::int32_t LastIndex);
     // The selected row, or -1 when no row counts as selected.
     std::int32_t LastIndex() const { return table_.LastIndex(); }
+
+    // From now on, while the window is shown, the state cell of each row in
+    // view follows its service through `api`'s notifications (the program
+    // turns this on; without it the cells show the states as last read).
+    void FollowStates(ScmApi& api);
 
     // Sends action State (0 start, 1 stop, 2 pause, 3 resume, 4 uninstall;
     // -1 counts as 0) to the service, reports a refusal, and otherwise shows
@@ -164,6 +170,10 @@ private:
     // Writes the service's current state into its row, wherever it now is.
     void ShowCurrentState(const std::wstring& service, int rowHint);
 
+    // LiveStates.cpp: the state cells of the rows in view follow their services.
+    void FollowRowsInView();
+    void ShowNotifiedState(const std::wstring& service, std::int32_t state);
+
     // PropertiesDialog.cpp: the dialog, the settings panel and the report.
     void BindDialogEvents();
     Form2& NewDialog(bool reportEndsRun);
@@ -235,6 +245,8 @@ private:
         std::int32_t ExpectedState = 0;  // the state the command aims at
         std::int32_t PollCount = 0;      // polls of this run that did not find it
     } poll_;
+
+    std::unique_ptr<StatusWatch> watch_;  // set by FollowStates
 
     std::unique_ptr<Form2> dialog_;
     bool reportEndsRun_ = false;

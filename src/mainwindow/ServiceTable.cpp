@@ -4,6 +4,7 @@
 #include "ui/Clipboard.h"
 #include "ui/RedrawScope.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace varnicle {
@@ -128,6 +129,36 @@ int ServiceTable::RowOf(const std::wstring& name, int hint) const {
     return -1;
 }
 
+int ServiceTable::RowsPerView() const {
+    const ui::ListBox& names = List1[kNameColumn];
+    const int itemHeight = std::max(names.ItemHeight(), 1);
+    return (names.Height() + itemHeight - 1) / itemHeight;
+}
+
+std::pair<int, int> ServiceTable::ViewRange() const {
+    const int top = std::max(List1[kNameColumn].TopIndex(), 0);
+    return {top, std::clamp(RowCount() - top, 0, RowsPerView())};
+}
+
+std::vector<std::wstring> ServiceTable::NamesInView() const {
+    const auto [top, rows] = ViewRange();
+    std::vector<std::wstring> names;
+    names.reserve(static_cast<size_t>(rows));
+    for (int row = top; row < top + rows; ++row) names.push_back(List1[kNameColumn].List(row));
+    return names;
+}
+
+int ServiceTable::RowInView(const std::wstring& name) const {
+    const auto [top, rows] = ViewRange();
+    for (int row = top; row < top + rows; ++row)
+        if (List1[kNameColumn].List(row) == name) return row;
+    return -1;
+}
+
+ServiceTable::View ServiceTable::CurrentView() const {
+    return {List1[kNameColumn].TopIndex(), RowsPerView(), RowCount(), rewrites_};
+}
+
 void ServiceTable::SetCell(int row, int column, const std::wstring& text) {
     List1[static_cast<size_t>(column)].SetList(row, text);
 }
@@ -139,6 +170,7 @@ void ServiceTable::Refill(const std::function<bool(SvcRowSink&)>& fill) {
     ClearSortMarks();
     allMarked_ = false;
     for (auto& column : List1) column.Clear();
+    ++rewrites_;
     ListRowSink sink(List1);
     complete_ = fill(sink);
 }

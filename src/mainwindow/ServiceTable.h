@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace varnicle {
 
@@ -41,6 +43,10 @@ public:
     SvcRow Row(int row) const;
     // The row holding this service name, preferring `hint`; -1 when none does.
     int RowOf(const std::wstring& name, int hint = -1) const;
+    // The names of the rows in view (a row partly shown included), top down.
+    std::vector<std::wstring> NamesInView() const;
+    // The row in view holding this service name, or -1.
+    int RowInView(const std::wstring& name) const;
     void SetCell(int row, int column, const std::wstring& text);
     // Empties the six lists and ends any sort; `fill` then appends rows
     // through the sink it is given and says whether they are all there. The
@@ -79,6 +85,9 @@ public:
     std::function<void(POINT screen)> MenuRequested;                // a right press over a row
     std::function<void()> ReloadRequested;                          // a sort went back to the manager's order
     std::function<void()> ColumnsResized;                           // a header drag changed a width
+    // Other rows are in view: a scroll, a refill, a sort or a new height,
+    // seen by the synchronisation tick (so only while the window is shown).
+    std::function<void()> ViewChanged;
 
     // Table frame: headers, the six columns and the drag line.
     ui::Frame Frame1;
@@ -115,6 +124,7 @@ private:
 
     // ColumnSync.cpp
     void Timer1_Tick();
+    void SyncColumns();
     void List1_MouseDown(int index, int button, float x, float y);
     void List1_MouseUp(int index, float y);
     void List1_KeyDown(int index, int& keyCode, int shift);
@@ -137,6 +147,20 @@ private:
     std::int32_t searchFrom_ = 0;    // row of the last match; the next search starts after it
     bool complete_ = true;
     bool allMarked_ = false;         // every row carries its flag (Ctrl+A)
+
+    // What decides the rows in view; `rewrites` counts refills and sorts.
+    struct View {
+        int top = -1, rows = 0, count = 0;
+        unsigned rewrites = 0;
+        bool operator==(const View&) const = default;
+    };
+    View CurrentView() const;
+    // Rows the name column's height holds, a partly shown one included.
+    int RowsPerView() const;
+    // The first row in view and how many rows in view there are.
+    std::pair<int, int> ViewRange() const;
+    View lastView_;
+    unsigned rewrites_ = 0;
 };
 
 }  // namespace varnicle

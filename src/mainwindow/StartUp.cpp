@@ -1,7 +1,7 @@
 // Start-up and closing of the main window: the system check, the window
 // prepared with the user's colours, the list painter and the column
 // synchronisation, the width fitted to the screen; on closing the timers
-// stopped and the dialog closed.
+// stopped, the followed services let go and the dialog closed.
 #include "listpaint/ListBackColor.h"
 #include "mainwindow/Form1.h"
 #include "platform/Win32Environment.h"
@@ -90,6 +90,7 @@ void Form1::Form_Unload(bool& cancel) {
     // No timer outlives the window, and nothing paints it once it is going.
     table_.StopSync();
     Timer2.SetEnabled(false);
+    if (watch_) watch_->Follow({});
     table_.Frame1.DrawItem = nullptr;
     CloseDialog();
 }

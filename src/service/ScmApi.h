@@ -33,6 +33,13 @@ public:
                                      DWORD errorControl, DWORD* tagId) = 0;
     virtual BOOL DeleteService(SC_HANDLE service) = 0;
     virtual BOOL CloseServiceHandle(SC_HANDLE handle) = 0;
+    // Asks for one notice when the service (a handle with SERVICE_QUERY_STATUS)
+    // reaches one of the states in `mask` (SERVICE_NOTIFY_*). The notice is an
+    // asynchronous procedure call of block->pfnNotifyCallback to the calling
+    // thread, run when that thread waits alertably; `block` must live until
+    // then, or until the handle is closed, which cancels the request. Returns
+    // 0 or the error code, as the platform's call does.
+    virtual DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) = 0;
     // The calling thread's last error code after the previous call.
     virtual DWORD LastError() = 0;
 };

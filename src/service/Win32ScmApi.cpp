@@ -45,6 +45,10 @@ BOOL Win32ScmApi::DeleteService(SC_HANDLE service) { return ::DeleteService(serv
 
 BOOL Win32ScmApi::CloseServiceHandle(SC_HANDLE handle) { return ::CloseServiceHandle(handle); }
 
+DWORD Win32ScmApi::NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) {
+    return ::NotifyServiceStatusChangeW(service, mask, block);
+}
+
 DWORD Win32ScmApi::LastError() { return ::GetLastError(); }
 
 }  // namespace varnicle

@@ -22,6 +22,7 @@ public:
                              DWORD* tagId) override;
     BOOL DeleteService(SC_HANDLE service) override;
     BOOL CloseServiceHandle(SC_HANDLE handle) override;
+    DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override;
     DWORD LastError() override;
 };
 

@@ -93,6 +93,10 @@ int Form::TextHeight(const std::wstring& text) const {
 }
 
 void Form::DoEvents() {
+    // An alertable look that waits for nothing runs the asynchronous
+    // procedure calls queued to the thread (the service manager's notices).
+    HANDLE none = nullptr;  // no object to wait for: count 0
+    MsgWaitForMultipleObjectsEx(0, &none, 0, QS_ALLINPUT, MWMO_ALERTABLE);
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -109,9 +113,17 @@ int Form::Run() {
     if (!Handle()) return 0;  // closed while loading: nothing to wait for
     running_ = true;
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    HANDLE none = nullptr;  // no object to wait for: count 0
+    for (bool quit = false; !quit;) {
+        // Waits alertably, so that the asynchronous procedure calls queued to
+        // the thread (the service manager's notices) run while it is idle.
+        MsgWaitForMultipleObjectsEx(0, &none, INFINITE, QS_ALLINPUT, MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
+        while (!quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            quit = message.message == WM_QUIT;
+            if (quit) break;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
     running_ = false;
     return static_cast<int>(message.wParam);

@@ -40,9 +40,11 @@ public:
     // Height in twips of the text (one line per line break) in the form's font.
     int TextHeight(const std::wstring& text) const;
 
-    // Serves every message waiting in the thread's queue, then returns.
+    // Runs the asynchronous procedure calls queued to the thread and serves
+    // every message waiting in its queue, then returns.
     static void DoEvents();
-    // Runs the message loop until this form is destroyed.
+    // Runs the message loop until this form is destroyed; it waits
+    // alertably, so queued asynchronous procedure calls run too.
     int Run();
 
     ToolTip& ToolTips() noexcept { return toolTip_; }

@@ -18,6 +18,12 @@ wchar_t* Place(BYTE*& cursor, const std::wstring& text) {
     return out;
 }
 
+// The platform calls the notice's callback with the block as its argument.
+void CALLBACK DeliverNotice(ULONG_PTR block) {
+    auto* notice = reinterpret_cast<SERVICE_NOTIFYW*>(block);
+    notice->pfnNotifyCallback(notice);
+}
+
 bool MatchesState(DWORD state, DWORD stateMask) {
     const bool active = state != SERVICE_STOPPED;
     return (active && (stateMask & SERVICE_ACTIVE)) || (!active && (stateMask & SERVICE_INACTIVE));
@@ -330,7 +336,42 @@ BOOL FakeScmApi::CloseServiceHandle(SC_HANDLE handle) {
         for (const auto& [h, other] : handles_)
             if (!other.isManager && other.manager == handle) closedManagerBeforeService = true;
     handles_.erase(it);
+    notifications_.erase(handle);  // closing the handle cancels its request
     return Succeed();
+}
+
+DWORD FakeScmApi::NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) {
+    const std::lock_guard lock(mutex_);
+    calls.emplace_back("NotifyServiceStatusChange");
+    const FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
+    if (!s) return lastError_;
+    if (notifyError) return notifyError;
+    if (notifications_.contains(service)) return ERROR_ALREADY_REGISTERED;
+    notifications_.emplace(service, Notification{s->name, mask, block});
+    return ERROR_SUCCESS;
+}
+
+int FakeScmApi::Announce(const std::wstring& name, DWORD triggered, DWORD status) {
+    const std::lock_guard lock(mutex_);
+    const FakeService* s = Find(name);
+    int delivered = 0;
+    for (auto it = notifications_.begin(); it != notifications_.end();) {
+        const Notification& request = it->second;
+        if (request.service != name || !(request.mask & triggered)) {
+            ++it;
+            continue;
+        }
+        SERVICE_NOTIFYW& block = *request.block;
+        block.dwNotificationStatus = status;
+        block.ServiceStatus = {};
+        block.ServiceStatus.dwServiceType = s ? s->serviceType : 0;
+        block.ServiceStatus.dwCurrentState = s ? s->state : 0;
+        block.dwNotificationTriggered = triggered;
+        QueueUserAPC(DeliverNotice, GetCurrentThread(), reinterpret_cast<ULONG_PTR>(&block));
+        it = notifications_.erase(it);
+        ++delivered;
+    }
+    return delivered;
 }
 
 }  // namespace varnicle::test

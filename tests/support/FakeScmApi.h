@@ -84,6 +84,20 @@ public:
     FakeService* Find(const std::wstring& name);
     void Remove(const std::wstring& name);
 
+    // Notification requests: refused with this code (0: accepted and kept
+    // until Announce or the handle's closing).
+    DWORD notifyError = 0;
+    // Delivers a notice `triggered` (SERVICE_NOTIFY_*) of the service, with
+    // its current state and `status` as the outcome, to each request for it
+    // whose mask holds `triggered`: queued as the platform does, to run when
+    // the thread next waits alertably. The requests end. How many got it.
+    int Announce(const std::wstring& name, DWORD triggered, DWORD status = ERROR_SUCCESS);
+    // Requests accepted and neither delivered nor cancelled.
+    int PendingNotifications() const {
+        const std::lock_guard lock(mutex_);
+        return static_cast<int>(notifications_.size());
+    }
+
     SC_HANDLE OpenSCManager(DWORD access) override;
     SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override;
     BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD bufferSize,
@@ -99,6 +113,7 @@ public:
                              DWORD* tagId) override;
     BOOL DeleteService(SC_HANDLE service) override;
     BOOL CloseServiceHandle(SC_HANDLE handle) override;
+    DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override;
     DWORD LastError() override { return lastError_; }
 
 private:
@@ -122,6 +137,12 @@ private:
 
     mutable std::recursive_mutex mutex_;  // recursive: a hook may call Find or Remove
     std::map<SC_HANDLE, Handle> handles_;
+    struct Notification {
+        std::wstring service;
+        DWORD mask;
+        SERVICE_NOTIFYW* block;
+    };
+    std::map<SC_HANDLE, Notification> notifications_;  // by the handle it was asked on
     std::uintptr_t nextHandle_ = 0x1000;
     static inline thread_local DWORD lastError_ = 0;
     int enumCalls_ = 0;

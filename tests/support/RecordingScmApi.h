@@ -2,8 +2,8 @@
 // Forwards every call to another ScmApi (the fake or the real manager) and
 // writes down the calls that open, change and close, with the arguments a
 // test checks: access rights, control codes, the codes of a configuration
-// change, and which kind of handle is closed. Calls may come from several
-// threads; the inner port's calls are not serialized.
+// change, which kind of handle is closed, and notification requests. Calls
+// may come from several threads; the inner port's calls are not serialized.
 #include "service/ScmApi.h"
 
 #include <mutex>
@@ -34,7 +34,12 @@ public:
     }
     SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) override {
         Record("OpenService " + Narrow(name) + " " + std::to_string(access));
-        return inner_.OpenService(manager, name, access);
+        SC_HANDLE handle = inner_.OpenService(manager, name, access);
+        if (handle) {
+            const std::lock_guard lock(mutex_);
+            services_.insert(handle);
+        }
+        return handle;
     }
     BOOL EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD stateMask, BYTE* buffer, DWORD size,
                               DWORD* needed, DWORD* returned, DWORD* resume) override {
@@ -71,8 +76,19 @@ public:
         {
             const std::lock_guard lock(mutex_);
             calls.push_back(managers_.erase(handle) ? "Close manager" : "Close service");
+            services_.erase(handle);
         }
         return inner_.CloseServiceHandle(handle);
+    }
+    DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override {
+        Record("NotifyServiceStatusChange " + std::to_string(mask));
+        return inner_.NotifyServiceStatusChange(service, mask, block);
+    }
+    // Service handles opened through this port and not closed yet (a
+    // notification request cannot outlive its handle).
+    int OpenServiceHandles() {
+        const std::lock_guard lock(mutex_);
+        return static_cast<int>(services_.size());
     }
     DWORD LastError() override { return inner_.LastError(); }
 
@@ -99,6 +115,7 @@ private:
     ScmApi& inner_;
     std::mutex mutex_;
     std::set<SC_HANDLE> managers_;
+    std::set<SC_HANDLE> services_;
 };
 
 }  // namespace varnicle::test

@@ -1,0 +1,32 @@
+// The state cells of the rows in view follow their services: the table says
+// which rows are in view, the service layer's watch asks the manager for
+// each one's changes, and each change is written into its row's cell.
+#include "mainwindow/Form1.h"
+#include "service/SvcCodes.h"
+
+namespace varnicle {
+
+void Form1::FollowStates(ScmApi& api) {
+    watch_ = std::make_unique<StatusWatch>(
+        api, [this](const std::wstring& service, std::int32_t state) { ShowNotifiedState(service, state); });
+    table_.ViewChanged = [this] { FollowRowsInView(); };
+    FollowRowsInView();
+}
+
+void Form1::FollowRowsInView() {
+    if (!watch_) return;
+    // Only a shown window follows (not the command-line mode's hidden one).
+    const bool shown = Handle() && IsWindowVisible(Handle());
+    watch_->Follow(shown ? table_.NamesInView() : std::vector<std::wstring>{});
+}
+
+void Form1::ShowNotifiedState(const std::wstring& service, std::int32_t state) {
+    // A row scrolled away meanwhile is read again when it comes back into view.
+    const int row = table_.RowInView(service);
+    if (row < 0) return;
+    const std::wstring text = SvcStateText(state);
+    // Rewriting a cell repaints its row: only a changed text is written.
+    if (table_.Cell(row, kStateColumn) != text) table_.SetCell(row, kStateColumn, text);
+}
+
+}  // namespace varnicle

@@ -1,0 +1,92 @@
+// Live state cells over the fake manager, for what the real one will not
+// show on demand: a deletion notice, refused requests; and which rows hold
+// a request as the table scrolls and the window closes.
+#include "mainwindow/Form1.h"
+#include "service/SvcCodes.h"
+#include "support/FakeScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "support/TempProgramEnvironment.h"
+#include "TableDriving.h"
+
+#include <gtest/gtest.h>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct LiveStatesFakeTest : ::testing::Test {
+    FakeScmApi api;
+    RecordingPrompter prompter;
+    NTServiceControl services{api, prompter};
+    TempProgramEnvironment environment;  // a program folder of its own
+    Form1 form{services, prompter};
+    GivenEnvironment<Form1> given{form, environment};
+
+    void SetUp() override {
+        for (int i = 10; i < 50; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
+        form.Create();
+        form.FollowStates(api);
+        form.Show();
+        form.GetServiceList(-1);
+    }
+    std::wstring StateCell(int row) const { return form.Table().List1[4].List(row); }
+    int InView() const { return static_cast<int>(form.Table().NamesInView().size()); }
+};
+
+}  // namespace
+
+TEST_F(LiveStatesFakeTest, DeletionNoticeShowsTheUnknownStateUntilTheReloadDropsTheRow) {
+    struct Case {
+        const char* what;
+        DWORD triggered;
+        DWORD status;
+    };
+    const Case cases[] = {{"delete pending", SERVICE_NOTIFY_DELETE_PENDING, ERROR_SUCCESS},
+                          {"marked for delete", SERVICE_NOTIFY_RUNNING, ERROR_SERVICE_MARKED_FOR_DELETE}};
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring name = form.Table().Cell(row, 1);
+        const int followed = api.PendingNotifications();
+        ASSERT_EQ(api.Announce(name, c.triggered, c.status), 1);
+        EXPECT_TRUE(PumpUntil([&] { return StateCell(row) == SvcStateText(0); }));
+        EXPECT_EQ(form.Table().Cell(row, 1), name) << "the row stays";
+        EXPECT_EQ(api.PendingNotifications(), followed - 1) << "not asked for again";
+        ++row;
+    }
+    api.Remove(form.Table().Cell(1, 1));
+    api.Remove(form.Table().Cell(2, 1));
+    form.GetServiceList(-1);
+    EXPECT_EQ(form.Table().RowCount(), 38);
+    EXPECT_NE(StateCell(1), SvcStateText(0));
+}
+
+TEST_F(LiveStatesFakeTest, RefusedRequestsLeaveTheRowsAsReadAndNothingOpen) {
+    api.notifyError = ERROR_ACCESS_DENIED;
+    form.GetServiceList(-1);
+    EXPECT_EQ(api.PendingNotifications(), 0);
+    EXPECT_EQ(api.OpenHandles(), 0);
+    api.Find(L"Svc10")->state = SERVICE_RUNNING;
+    Pump(100);
+    EXPECT_EQ(StateCell(0), L"停止  ");
+}
+
+TEST_F(LiveStatesFakeTest, OnlyTheRowsInViewHoldARequestAndClosingEndsThemAll) {
+    ASSERT_GT(InView(), 0);
+    ASSERT_LT(InView(), form.Table().RowCount());
+    EXPECT_EQ(api.PendingNotifications(), InView());
+
+    form.Table().List1[1].SetTopIndex(30);
+    ASSERT_TRUE(PumpUntil([&] { return form.Table().List1[4].TopIndex() == form.Table().List1[1].TopIndex(); }));
+    Pump(100);
+    EXPECT_EQ(api.PendingNotifications(), InView());
+    const std::wstring last = form.Table().Cell(form.Table().RowCount() - 1, 1);
+    api.Find(last)->state = SERVICE_RUNNING;
+    EXPECT_EQ(api.Announce(last, SERVICE_NOTIFY_RUNNING), 1) << "the last row came into view";
+    EXPECT_TRUE(PumpUntil([&] { return StateCell(form.Table().RowCount() - 1) == L"运行  "; }));
+
+    form.Close();
+    EXPECT_EQ(api.PendingNotifications(), 0);
+    EXPECT_EQ(api.OpenHandles(), 0);
+}
