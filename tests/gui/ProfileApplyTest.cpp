@@ -174,6 +174,40 @@ TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
     EXPECT_NE(report.find(L"错误: 1\r\n"), std::wstring::npos);
 }
 
+TEST_F(ProfileApplyTest, ACancelledApplyReportsAsChangedExactlyWhatChanged) {
+    // Twelve services on demand, a profile disabling them all, and Cancel
+    // pressed while the sixth is taken: whichever row the run stops after,
+    // the report's changed lines and the manager must agree, service by service.
+    std::vector<std::unique_ptr<ScopedTestService>> extra;
+    std::wstring profile = L"[Ruxel Profile Data 0.1.4]\r\n日期=05-17-2010\r\n时间=09:30:00\r\n数量=12\r\n"
+                           L"属性=全部服务 - 全部状态\r\n";
+    for (int i = 0; i < 12; ++i) {
+        extra.push_back(std::make_unique<ScopedTestService>(
+            Options(L"CancelSvc_", (L"Cancel example " + std::to_wstring(i)).c_str(), SERVICE_DEMAND_START)));
+        profile += L"[" + extra.back()->Name() + L"]\r\n描述=Cancel example " + std::to_wstring(i) +
+                   L"\r\n启动状态=禁用  \r\n";
+    }
+    WriteProfile(L"cancel-many.ini", profile);
+    form.Create();
+    form.Show();
+    bool pressed = false;
+    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& name) {
+        if (name == extra[5]->Name() && !pressed) pressed = PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+    });
+    Apply(L"cancel-many.ini");
+    ASSERT_TRUE(pressed);
+    const std::wstring report = Report();
+    ASSERT_NE(report.find(L"User Canceled"), std::wstring::npos) << testing::PrintToString(report);
+    int changed = 0;
+    for (const auto& service : extra) {
+        const bool reported = report.find(service->Name() + L" / Changed State - ") != std::wstring::npos;
+        EXPECT_EQ(reported, StartTypeOf(*service) == SERVICE_DISABLED) << testing::PrintToString(service->Name());
+        changed += reported ? 1 : 0;
+    }
+    EXPECT_GE(changed, 5) << "the five before the Cancel";
+    EXPECT_LT(changed, 12) << "the Cancel stopped nothing";
+}
+
 TEST_F(ProfileApplyTest, UndoPointPutsEveryChangedStartTypeBack) {
     // Alpha on demand -> automatic, Beta disabled -> on demand, Gamma untouched.
     WriteProfile(L"change.ini", ExampleProfile(L"自动  ", L"手动  "));
