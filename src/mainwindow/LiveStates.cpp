@@ -24,7 +24,8 @@ void Form1::ShowNotifiedState(const std::wstring& service, std::int32_t state) {
     // A row scrolled away meanwhile is read again when it comes back into view.
     const int row = table_.RowInView(service);
     if (row < 0) return;
-    const std::wstring text = SvcStateText(state);
+    // A service being deleted shows the bare unknown state until the next reload.
+    const std::wstring text = state == 0 ? std::wstring(kUnknownText) : SvcStateText(state);
     // Rewriting a cell repaints its row: only a changed text is written.
     if (table_.Cell(row, kStateColumn) != text) table_.SetCell(row, kStateColumn, text);
 }

@@ -33,7 +33,7 @@ constexpr CodeText kServiceTypes[] = {
     {272, L"互动进程    "},           {288, L"互动共享    "},
 };
 
-constexpr wchar_t kUnknown[] = L"未知  ";
+constexpr const wchar_t* kUnknown = kUnknownText;
 
 template <size_t N>
 const wchar_t* Find(const CodeText (&table)[N], std::optional<long long> code) {

@@ -12,6 +12,9 @@ std::wstring StartTypeText(long long code);
 std::wstring StartTypeText(std::wstring_view code);
 std::wstring ErrorControlText(long long code);
 std::wstring ErrorControlText(std::wstring_view code);
+// What a table shows for a state or type not known, without a code: a
+// service deleted while it is listed.
+inline constexpr wchar_t kUnknownText[] = L"未知  ";
 std::wstring SvcStateText(long long code);
 std::wstring SvcStateText(std::wstring_view code);
 std::wstring SvcTypeText(long long code);

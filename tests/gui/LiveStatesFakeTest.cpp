@@ -50,7 +50,7 @@ TEST_F(LiveStatesFakeTest, DeletionNoticeShowsTheUnknownStateUntilTheReloadDrops
         const std::wstring name = form.Table().Cell(row, 1);
         const int followed = api.PendingNotifications();
         ASSERT_EQ(api.Announce(name, c.triggered, c.status), 1);
-        EXPECT_TRUE(PumpUntil([&] { return StateCell(row) == SvcStateText(0); }));
+        EXPECT_TRUE(PumpUntil([&] { return StateCell(row) == std::wstring(kUnknownText); }));
         EXPECT_EQ(form.Table().Cell(row, 1), name) << "the row stays";
         EXPECT_EQ(api.PendingNotifications(), followed - 1) << "not asked for again";
         ++row;
@@ -59,7 +59,7 @@ TEST_F(LiveStatesFakeTest, DeletionNoticeShowsTheUnknownStateUntilTheReloadDrops
     api.Remove(form.Table().Cell(2, 1));
     form.GetServiceList(-1);
     EXPECT_EQ(form.Table().RowCount(), 38);
-    EXPECT_NE(StateCell(1), SvcStateText(0));
+    EXPECT_NE(StateCell(1), std::wstring(kUnknownText));
 }
 
 TEST_F(LiveStatesFakeTest, RefusedRequestsLeaveTheRowsAsReadAndNothingOpen) {
