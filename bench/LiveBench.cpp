@@ -295,7 +295,7 @@ void InProcessGrowth(const test::ScopedTestService& target) {
     Form1 form(services, prompter);
     form.SetEnvironment(environment);
     form.Create();
-    form.FollowStates(real);
+    form.FollowStates();
     form.Show();
     form.GetServiceList(-1);
     const int row = form.Table().RowOf(target.Name());
@@ -349,7 +349,7 @@ double InProcessIdle(bool follow) {
     Form1 form(services, prompter);
     form.SetEnvironment(environment);
     form.Create();
-    if (follow) form.FollowStates(real);
+    if (follow) form.FollowStates();
     form.Show();
     form.GetServiceList(-1);
     for (int height = form.Height(); form.Table().NamesInView().size() < static_cast<size_t>(kRowsInView) && height < 15000;

@@ -15,9 +15,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using test::ClassOf;
 using test::Descendants;
+using test::SystemText;
 using test::TopWindowsOf;
 
-constexpr wchar_t kTitlePrefix[] = L"Varnicle    (";
 constexpr wchar_t kPanelCaption[] = L"请稍后...";
 constexpr wchar_t kIdleCounter[] = L"保存当前服务设置 1/1";  // the counter before any run
 constexpr wchar_t kRowsCaption[] = L"服务数量  (";
@@ -28,13 +28,6 @@ constexpr double kStartUpMs = 60000;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// What the system keeps as a window's text: no message reaches the program.
-std::wstring SystemText(HWND window) {
-    wchar_t text[512] = {};
-    InternalGetWindowText(window, text, 512);
-    return text;
 }
 
 bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -64,28 +57,11 @@ void WaitFor(Done done, const char* what) {
 }  // namespace
 
 ProgramWindow::ProgramWindow(DWORD processId, int rows) {
-    struct Search {
-        DWORD processId;
-        HWND found;
-    } search{processId, nullptr};
     const auto start = Clock::now();
-    while (!search.found) {
-        EnumWindows(
-            [](HWND window, LPARAM param) {
-                auto& s = *reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner == s.processId && IsWindowVisible(window) && StartsWith(SystemText(window), kTitlePrefix)) {
-                    s.found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+    while (!(main_ = test::FindMainWindow(processId))) {
         if (MsSince(start) > kStartUpMs) throw std::runtime_error("the program's window did not show");
         Sleep(50);
     }
-    main_ = search.found;
     // The table is filled when the user first asks for it.
     PostMessageW(Button(kReloadCaption), BM_CLICK, 0, 0);
     for (;;) {

@@ -21,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     varnicle::Form1 form(services, prompter);
     form.SetEnvironment(environment);
     form.Create();
-    form.FollowStates(scm);
+    form.FollowStates();
     prompter.SetOwner(form.Handle());
     form.SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_VARNICLE)));
     form.Show();

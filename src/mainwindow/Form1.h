@@ -52,9 +52,10 @@ public:
     std::int32_t LastIndex() const { return table_.LastIndex(); }
 
     // From now on, while the window is shown, the state cell of each row in
-    // view follows its service through `api`'s notifications (the program
-    // turns this on; without it the cells show the states as last read).
-    void FollowStates(ScmApi& api);
+    // view follows its service through the manager's notifications, asked
+    // through the port the table is read through (the program turns this on;
+    // without it the cells show the states as last read).
+    void FollowStates();
 
     // Sends action State (0 start, 1 stop, 2 pause, 3 resume, 4 uninstall;
     // -1 counts as 0) to the service, reports a refusal, and otherwise shows

@@ -6,9 +6,9 @@
 
 namespace varnicle {
 
-void Form1::FollowStates(ScmApi& api) {
+void Form1::FollowStates() {
     watch_ = std::make_unique<StatusWatch>(
-        api, [this](const std::wstring& service, std::int32_t state) { ShowNotifiedState(service, state); });
+        services_.Port(), [this](const std::wstring& service, std::int32_t state) { ShowNotifiedState(service, state); });
     table_.ViewChanged = [this] { FollowRowsInView(); };
     FollowRowsInView();
 }

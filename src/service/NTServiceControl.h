@@ -50,6 +50,9 @@ public:
     // `prompter` shows the enumeration's own failure messages.
     NTServiceControl(ScmApi& api, Prompter& prompter) : api_(api), prompter_(prompter) {}
 
+    // The manager port every query and command goes through.
+    ScmApi& Port() const noexcept { return api_; }
+
     SvcConfig GetSvcConfig(const std::wstring& name);
     // The services in the service's dependency list (all of them; groups
     // left out) that are missing or disabled; none when it cannot be read.

@@ -26,8 +26,9 @@ namespace {
 
 using varnicle::test::ClassOf;
 using varnicle::test::Descendants;
-
-constexpr wchar_t kTitlePrefix[] = L"Varnicle    (";
+using varnicle::test::FindMainWindow;
+using varnicle::test::ListText;
+using varnicle::test::TableLists;
 
 void PrintUtf8(const std::wstring& text) {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
@@ -47,47 +48,15 @@ std::wstring TextOf(HWND window) {
     return text;
 }
 
-BOOL CALLBACK FindMain(HWND window, LPARAM found) {
-    if (TextOf(window).rfind(kTitlePrefix, 0) == 0 && IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND MainWindow() {
-    HWND found = nullptr;
-    EnumWindows(FindMain, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 HWND ButtonStartingWith(HWND main, const std::wstring& prefix) {
     for (HWND child : Descendants(main))
         if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && TextOf(child).rfind(prefix, 0) == 0) return child;
     return nullptr;
 }
 
-std::wstring ListText(HWND list, int row) {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (length == LB_ERR) return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 int Dump(HWND main) {
-    std::vector<HWND> lists;
-    for (HWND child : Descendants(main))
-        if (_wcsicmp(ClassOf(child).c_str(), L"ListBox") == 0) lists.push_back(child);
-    if (lists.size() != 6) return 1;
-    // Column order is left to right.
-    std::sort(lists.begin(), lists.end(), [](HWND a, HWND b) {
-        RECT ra{}, rb{};
-        GetWindowRect(a, &ra);
-        GetWindowRect(b, &rb);
-        return ra.left < rb.left;
-    });
+    const std::vector<HWND> lists = TableLists(main);
+    if (lists.empty()) return 1;
     const auto rows = static_cast<int>(SendMessageW(lists[0], LB_GETCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row) {
         std::wstring line;
@@ -196,11 +165,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argv[1];
     if (command == L"desktop") return GetDesktopWindow() ? 0 : 1;
     if (command == L"window" && argc > 2) return AnswerWindow(argv[2]);
-    HWND main = MainWindow();
+    HWND main = FindMainWindow();
     if (command == L"wait") {
         for (int i = 0; i < 200 && !main; ++i) {
             Sleep(100);
-            main = MainWindow();
+            main = FindMainWindow();
         }
         return main ? 0 : 1;
     }

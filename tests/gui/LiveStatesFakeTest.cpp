@@ -1,12 +1,9 @@
 // Live state cells over the fake manager, for what the real one will not
 // show on demand: a deletion notice, refused requests; and which rows hold
 // a request as the table scrolls and the window closes.
-#include "mainwindow/Form1.h"
 #include "service/SvcCodes.h"
-#include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "TableDriving.h"
+#include "TableFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +12,11 @@ using namespace varnicle::test;
 
 namespace {
 
-struct LiveStatesFakeTest : ::testing::Test {
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
-
+struct LiveStatesFakeTest : TableTest {
     void SetUp() override {
         for (int i = 10; i < 50; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
-        form.Create();
-        form.FollowStates(api);
-        form.Show();
+        TableTest::SetUp();
+        form.FollowStates();
         form.GetServiceList(-1);
     }
     std::wstring StateCell(int row) const { return form.Table().List1[4].List(row); }

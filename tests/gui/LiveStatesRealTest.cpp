@@ -44,7 +44,7 @@ struct LiveStatesRealTest : ::testing::Test {
 
     void SetUp() override {
         form.Create();
-        form.FollowStates(api);
+        form.FollowStates();
         form.Show();
         form.GetServiceList(-1);
     }
