@@ -116,8 +116,13 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     // The manager keeps a deleted service while a handle to it is open: the
     // followed services are let go first, or one deleted meanwhile is listed.
     if (watch_) watch_->Follow({});
+    // A run that hides the table reads it again before showing it: the
+    // states of this read are never seen, and the enumeration's serve the
+    // run's rows without a query each.
+    const auto states = run_.Active() && !table_.Frame1.Visible() ? NTServiceControl::States::Enumerated
+                                                                   : NTServiceControl::States::Fresh;
     table_.Refill([&](SvcRowSink& sink) {
-        return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask);
+        return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, states);
     });
 
     const int rows = table_.RowCount();

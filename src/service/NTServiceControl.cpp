@@ -125,7 +125,7 @@ void NTServiceControl::ReportFailure(const wchar_t* reason) {
 }
 
 bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                                    std::int32_t StateMask) {
+                                    std::int32_t StateMask, States states) {
     ScHandle manager(api_, api_.OpenSCManager(GENERIC_READ));
     if (!manager) {
         ReportFailure(L"打开管理失败");
@@ -156,13 +156,14 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
             moreToCome = true;  // services were added since the sizing request
         }
         if (returned == 0) return true;
-        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager.get());
+        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager.get(),
+                states);
         if (!moreToCome) return true;
     }
 }
 
 void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                               std::int32_t RequiredType, SC_HANDLE manager) {
+                               std::int32_t RequiredType, SC_HANDLE manager, States states) {
     // Each row costs round trips to the manager, which answers several
     // calls at once: a few threads wait for them side by side, each with a
     // reader of its own, the calling thread one of them. Only once all are
@@ -174,14 +175,14 @@ void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROC
     const size_t shares = std::min(kRowReaders, count);
     RunShares(shares, [&](size_t share) {
         RowReader reader(api_, manager);
-        for (size_t i = share; i < count; i += shares) rows[i] = RowOf(entries[i], RequiredType, reader);
+        for (size_t i = share; i < count; i += shares) rows[i] = RowOf(entries[i], RequiredType, reader, states);
     });
     for (const std::optional<SvcRow>& row : rows)
         if (row) lists.AddRow(*row);
 }
 
 std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                              RowReader& reader) {
+                                              RowReader& reader, States states) {
     const std::wstring name = PtrToStr(entry.lpServiceName);
     if (name == L"UNKNOWN") return std::nullopt;
     // One handle for both questions. Where the manager grants only one of
@@ -207,7 +208,12 @@ std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW
         row[kStartColumn] = StartTypeText(L"");
     }
     row[kNameColumn] = name;
-    row[kStateColumn] = SvcStateText(service ? reader.State(service.get()) : GetSvcState(name));
+    // A row whose configuration could not be read asks for its state as it
+    // always did, whichever the caller chose.
+    if (states == States::Enumerated && service && config.ResultCode == 0)
+        row[kStateColumn] = SvcStateText(Code(entry.ServiceStatusProcess.dwCurrentState));
+    else
+        row[kStateColumn] = SvcStateText(service ? reader.State(service.get()) : GetSvcState(name));
     return row;
 }
 

@@ -67,8 +67,12 @@ public:
     // RequiredType 0 lists every type; otherwise only services whose type
     // equals it exactly. False when the enumeration failed (and said so):
     // the rows appended are not all the services.
+    // Each state cell is read afresh after the enumeration, unless the
+    // caller takes the state the enumeration reported (a table nobody sees
+    // before it is read again saves a round trip per row).
+    enum class States { Fresh, Enumerated };
     bool FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                      std::int32_t StateMask);
+                      std::int32_t StateMask, States states = States::Fresh);
 
     // Commands. Each sends one request and returns 0 when the manager
     // accepted it, else the system error code; none waits for the service
@@ -109,12 +113,12 @@ private:
     // The rows of one enumeration pass appended to `lists`, read through
     // the fill's `manager` on up to kRowReaders threads at once.
     void AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                 std::int32_t RequiredType, SC_HANDLE manager);
+                 std::int32_t RequiredType, SC_HANDLE manager, States states);
     // The row of one entry; none for a service left out. Safe to call from
     // several threads at once, each with its own reader: the separate
     // queries it may fall back on keep nothing in this object.
     std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                RowReader& reader);
+                                RowReader& reader, States states);
     // The calling thread and three more. Measured under Wine on two cores:
     // fewer leave the manager's side idle between calls, more only queue
     // behind each other there.

@@ -51,6 +51,25 @@ TEST_F(FillTest, RowCellsFromConfigurationAndFreshState) {
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+// A caller that takes the enumeration's states asks no state of a row it
+// could read; a row it could not read still asks, as a fresh read does.
+TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
+    FakeService readable = MakeService(L"Alpha", 16, SERVICE_RUNNING);
+    FakeService refusing = MakeService(L"Beta", 16, SERVICE_RUNNING);
+    refusing.configError = ERROR_ACCESS_DENIED;
+    api.services = {readable, refusing};
+    // Both change once the enumeration has been answered.
+    api.beforeOpenService = [&](const std::wstring& name, DWORD) { api.Find(name)->state = SERVICE_PAUSED; };
+
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates, NTServiceControl::States::Enumerated);
+
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0], (SvcRow{L"Win32 进程     ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"手动  "}));
+    EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"无", L"", L"暂停  ", L"未知  "}));
+    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 1);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
 // A service created between the sizing and the data request: the data
 // request returns what fits with ERROR_MORE_DATA and the next pass lists the
 // rest, each service once.
