@@ -6,6 +6,7 @@
 // start-type changes through one manager connection. Also how long a press
 // of Cancel takes to stop a run. Prints figures; asserts nothing.
 #include "ChildProcess.h"
+#include "MinimalEnumerator.h"
 #include "ProgramWindow.h"
 #include "mainwindow/ServiceFilters.h"
 #include "profiles/IniFile.h"
@@ -83,6 +84,13 @@ double ManagerChangesMs(const std::vector<std::unique_ptr<test::ScopedTestServic
     });
 }
 
+// A minimal reader: what any apply must learn before it changes anything
+// (each listed service's start type, for its decisions and its undo point):
+// one enumeration, per service open, read the configuration, close.
+double ManagerReadsMs() {
+    return bench::TimeMs([] { bench::MinimalEnumeration(); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,17 +139,18 @@ int main(int argc, char** argv) {
         const std::wstring disabled = profiles + L"disabled.ini";
         CopyFileW(demand.c_str(), disabled.c_str(), FALSE);
         for (const auto& service : extra) WriteProfileValue(disabled, service->Name(), kStartTypeKey, L"禁用  ");
-        std::vector<double> reloads;
-        for (int round = 0; round < kRounds; ++round) reloads.push_back(window.TimedReload());
-        std::vector<double> applies, appliesWithReload, engineReads, changes, applyCancels, applyCancelsShown;
+        std::vector<double> applies, applyReads, appliesWithReload, engineReads, reads, changes, applyCancels,
+            applyCancelsShown;
         for (int round = 0; round < kRounds; ++round) {
             const bool toDisabled = round % 2 == 0;
             window.SetProfileName(toDisabled ? L"disabled.ini" : L"bench0.ini");
-            double withReload = 0;
-            applies.push_back(window.TimedApply(kOpenButton, withReload));
-            appliesWithReload.push_back(withReload);
+            const auto timing = window.TimedApply(kOpenButton);
+            applies.push_back(timing.reportMs);
+            applyReads.push_back(timing.readMs);
+            appliesWithReload.push_back(timing.overMs);
             window.CloseReport();
             engineReads.push_back(EngineApplyMs(toDisabled ? disabled : demand, rows));
+            reads.push_back(ManagerReadsMs());
             // The same changes once more, by the minimal changer, then back
             // where the program left them.
             changes.push_back(
@@ -172,9 +181,13 @@ int main(int argc, char** argv) {
                     kExtraServices, apply, apply / n);
         std::printf("  minimal changer, one manager connection: %.0f ms; the apply is %.2f x that (goal: at most 1.2)\n",
                     change, apply / change);
-        std::printf("  of which the reload every apply starts with (all services listed): about %.0f ms; the rest "
-                    "is %.2f x the changer\n",
-                    Median(reloads), (apply - Median(reloads)) / change);
+        const double read = Median(reads), applyRead = Median(applyReads);
+        std::printf("  of which the apply's own read of every service: %.0f ms; the rest is %.2f x the changer\n",
+                    applyRead, (apply - applyRead) / change);
+        std::printf("  minimal reader (one enumeration; per service open, read, close): %.0f ms; the apply's read "
+                    "is %.2f x that\n",
+                    read, applyRead / read);
+        std::printf("  the apply is %.2f x the minimal reader and changer together\n", apply / (read + change));
         std::printf("  INI engine alone, the same reads: %.0f ms = %.1f %% of the apply\n", Median(engineReads),
                     100.0 * Median(engineReads) / apply);
         std::printf("  until the table is reloaded behind the report: %.0f ms\n", Median(appliesWithReload));

@@ -125,16 +125,21 @@ double ProgramWindow::TimedRun(const std::wstring& caption) const {
     return MsSince(start);
 }
 
-double ProgramWindow::TimedApply(const std::wstring& caption, double& untilPanelGoneMs) const {
+ProgramWindow::ApplyTiming ProgramWindow::TimedApply(const std::wstring& caption) const {
     const HWND button = Button(caption);
+    const HWND rows = Button(kRowsCaption);
+    SendMessageW(rows, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kMark));
+    ApplyTiming timing;
     const auto start = Clock::now();
     Press(button);
+    WaitFor([&] { return SystemText(rows) != kMark; }, "the apply's read");
+    timing.readMs = MsSince(start);
     HWND report = nullptr;
     WaitFor([&] { return (report = Report()) != nullptr && !PaintPending(report); }, "the report");
-    const double shown = MsSince(start);
+    timing.reportMs = MsSince(start);
     WaitFor([&] { return RunOver(); }, "the panel to go");
-    untilPanelGoneMs = MsSince(start);
-    return shown;
+    timing.overMs = MsSince(start);
+    return timing;
 }
 
 std::vector<HWND> ProgramWindow::Forms() const {

@@ -32,10 +32,14 @@ public:
     // `row`, the panel's Cancel; times from the Cancel. Both -1 when the run
     // ended before the row was seen.
     CancelTiming CancelLatency(const std::wstring& caption, int row) const;
-    // Milliseconds from the press of the button until the report window is
-    // shown and painted; the rest of the run (the table reloaded) is waited
-    // for and put in `untilPanelGoneMs`.
-    double TimedApply(const std::wstring& caption, double& untilPanelGoneMs) const;
+    // Milliseconds from the press of an apply's button until the table is
+    // read (the rows button's caption rewritten), until the report window is
+    // shown and painted, and until the run is over (the table reloaded
+    // behind the report).
+    struct ApplyTiming {
+        double readMs = 0, reportMs = 0, overMs = 0;
+    };
+    ApplyTiming TimedApply(const std::wstring& caption) const;
     // Presses the reload button and returns the milliseconds until the
     // table is filled again (the button's caption rewritten with the count).
     double TimedReload() const;

@@ -12,9 +12,11 @@
 #include "profiles/ProgressSteps.h"
 #include "profiles/UndoPoints.h"
 #include "profiles/WholeFile.h"
+#include "service/StartTypeChanges.h"
 #include "ui/QueueStatus.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace varnicle {
@@ -25,6 +27,7 @@ struct RowPlan {
     std::wstring name, description, startType, stored;
     bool described = false;
     StartTypeDecision decision;
+    size_t change = 0;  // its place among the run's changes, if it is one
 };
 
 // The second after `time`.
@@ -140,12 +143,29 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
         } else {
             const int step = BarStep(rows, Shape1[0].Width());
             Shape1[1].SetWidth(step);
-            // One manager connection for every change of the run.
+            // One manager connection for every change of the run, and the
+            // changes made a few at once, a few rows ahead of the report.
             const NTServiceControl::ManagerSession connection(services_);
+            std::optional<StartTypeChanges> changes;
+            if (!preview) {
+                std::vector<StartTypeChanges::Change> list;
+                for (RowPlan& p : plan) {
+                    if (!p.described || p.decision.action != ApplyAction::Change) continue;
+                    p.change = list.size();
+                    list.push_back({p.name, p.decision.startType, static_cast<size_t>(&p - plan.data())});
+                }
+                changes.emplace(services_, std::move(list));
+            }
+            // A Cancel lets no further change start; the rows up to the last
+            // one already under way (a few rows on at most) are still
+            // reported, so the report lists every change made.
+            bool canceled = false;
+            int lastRow = rows;
             for (int row = 0; row < rows; ++row) {
+                if (changes) changes->Reach(static_cast<size_t>(row));
                 StepProgressBar(row, step);
                 Label5[0].SetText(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
-                // Served at every row, so that a Cancel stops after the row in
+                // Served at every row, so that a Cancel is seen after the row in
                 // progress; an empty queue is not passed through.
                 if (progress.Show(row + 1 == rows) || ui::MessagesWaiting()) DoEvents();
                 const RowPlan& p = plan[static_cast<size_t>(row)];
@@ -163,8 +183,7 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
                     case ApplyAction::Change:
                         if (preview) {
                             report.AddChanged(p.name, p.startType, p.stored);
-                        } else if (const std::int32_t rc = services_.SetSvcConfig(p.name, -1, p.decision.startType, -1);
-                                   rc == 0) {
+                        } else if (const std::int32_t rc = changes->Outcome(p.change); rc == 0) {
                             report.AddChanged(p.name, p.startType, p.stored);
                         } else {
                             report.AddFailed(p.name, rc);
@@ -173,7 +192,17 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
                         break;
                     }
                 }
-                if (run_.CancelRequested()) {
+                if (!canceled && run_.CancelRequested()) {
+                    canceled = true;
+                    const size_t taken = changes ? changes->Stop() : 0;
+                    lastRow = row + 1;
+                    for (int later = row + 1; later < rows; ++later) {
+                        const RowPlan& q = plan[static_cast<size_t>(later)];
+                        if (q.described && q.decision.action == ApplyAction::Change && q.change < taken)
+                            lastRow = later + 1;
+                    }
+                }
+                if (canceled && row + 1 == lastRow) {
                     report.AddCanceled();
                     break;
                 }

@@ -141,13 +141,15 @@ TEST_F(ProfileApplyTest, ProfileThatCannotBeReadIsSaidAndNothingIsApplied) {
 
 TEST_F(ProfileApplyTest, RefusedChangeIsListedAndTurnsTheBarRed) {
     WriteProfile(L"refused.ini", ExampleProfile());
-    // Alpha is deleted while the loop reaches it; a handle keeps it listed.
+    // Alpha is deleted once the run is under way (its changes are made a
+    // few rows ahead of the report, and Alpha lies after Wine's own
+    // services); a handle keeps it listed.
     const ScmHandle keep = alpha.Open(SERVICE_ALL_ACCESS);
     bool deleted = false;
     form.Create();
     form.Show();
-    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& name) {
-        if (name == alpha.Name() && !deleted) deleted = DeleteService(keep.get()) != FALSE;
+    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+        if (text.rfind(L"打开服务文件 1 / ", 0) == 0 && !deleted) deleted = DeleteService(keep.get()) != FALSE;
     });
     Apply(L"refused.ini");
     ASSERT_TRUE(deleted);
