@@ -4,6 +4,7 @@
 #include "ProcessCounts.h"
 #include "service/StatusWatch.h"
 #include "service/Win32ScmApi.h"
+#include "ui/Form.h"
 #include "support/ServiceFixture.h"
 
 #include <windows.h>
@@ -201,7 +202,7 @@ void PrintGrowth(const MemoryMap& first, const MemoryMap& last, double privateKb
 
 std::wstring Words(const FollowWay& way) {
     return way.api + (way.askInCallback ? L" callback" : L" after-wait") + (way.freshBlock ? L" fresh" : L" same") +
-           (way.window ? L" window" : L" no-window");
+           L" " + way.loop;
 }
 
 FollowWay ParseWay(int argc, wchar_t** argv, int first) {
@@ -210,7 +211,7 @@ FollowWay ParseWay(int argc, wchar_t** argv, int first) {
     way.api = argv[first];
     way.askInCallback = std::wcscmp(argv[first + 1], L"callback") == 0;
     way.freshBlock = std::wcscmp(argv[first + 2], L"fresh") == 0;
-    way.window = std::wcscmp(argv[first + 3], L"window") == 0;
+    way.loop = argv[first + 3];
     return way;
 }
 
@@ -219,7 +220,8 @@ int Follow(const std::wstring& service, const std::wstring& eventPrefix, const F
     const Handle measured(OpenEventW(EVENT_ALL_ACCESS, FALSE, (eventPrefix + L"measured").c_str()));
     const Handle quit(OpenEventW(EVENT_ALL_ACCESS, FALSE, (eventPrefix + L"quit").c_str()));
     if (!measure || !measured || !quit) return -1;
-    const Window window = way.window ? ShowWindow() : Window();
+    const bool window = way.loop != L"wait";
+    const Window shown = window ? ShowWindow() : Window();
     const std::unique_ptr<Follower> follower = MakeFollower(service, way);
     std::vector<MemoryMap> maps;
     std::vector<double> privateKb;
@@ -227,12 +229,18 @@ int Follow(const std::wstring& service, const std::wstring& eventPrefix, const F
 
     HANDLE events[] = {measure.get(), quit.get()};
     for (bool running = true; running;) {
-        const DWORD woke = window ? MsgWaitForMultipleObjectsEx(2, events, follower->WaitMs(), QS_ALLINPUT,
-                                                                MWMO_ALERTABLE | MWMO_INPUTAVAILABLE)
-                                  : WaitForMultipleObjectsEx(2, events, FALSE, follower->WaitMs(), TRUE);
-        if (window) {
+        DWORD woke = WAIT_TIMEOUT;
+        if (way.loop == L"doevents") {
+            ui::Form::DoEvents();
+            woke = WaitForMultipleObjects(2, events, FALSE, 0);
+            if (woke == WAIT_TIMEOUT) Sleep(1);
+        } else if (window) {
+            woke = MsgWaitForMultipleObjectsEx(2, events, follower->WaitMs(), QS_ALLINPUT,
+                                               MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
             MSG message{};
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        } else {
+            woke = WaitForMultipleObjectsEx(2, events, FALSE, follower->WaitMs(), TRUE);
         }
         follower->AfterWait();
         if (woke == WAIT_OBJECT_0) {

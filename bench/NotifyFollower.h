@@ -13,7 +13,11 @@ struct FollowWay {
     std::wstring api = L"plain";
     bool askInCallback = true;   // ask again inside the callback, or after the wait returns
     bool freshBlock = false;     // a new SERVICE_NOTIFYW per request, the old one freed
-    bool window = false;         // a shown window, a 30 ms timer and a message loop
+    // "wait": an alertable wait for the driver's events only; "window": a shown
+    // window with a 30 ms timer and the program's message loop (an alertable
+    // wait for input); "doevents": the same window served by ui::Form::DoEvents
+    // between 1 ms sleeps, as a loop that waits for something else does.
+    std::wstring loop = L"wait";
 };
 
 // Command-line words of a way, and back.

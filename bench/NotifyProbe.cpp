@@ -5,7 +5,8 @@
 // manager. Its threads, handles and private bytes are read from here before,
 // every 250 changes and after; at the same moments the follower reads its own
 // private bytes, its heaps (blocks in use, by size) and its address space.
-// Prints figures; asserts nothing.
+// Prints figures; asserts nothing. An argument runs only the ways whose words
+// (as printed) contain it, e.g. "watch".
 #include "ChildProcess.h"
 #include "NotifyFollower.h"
 #include "ProcessCounts.h"
@@ -153,7 +154,8 @@ Outcome RunWay(const test::ScopedTestService& service, const bench::FollowWay& w
     return outcome;
 }
 
-int Drive() {
+// Runs every way whose words contain `only` (all when it is empty).
+int Drive(const std::wstring& only) {
     test::RemoveLeftoverTestServices();
     test::ScopedTestService service;
     Send(service, 0);
@@ -161,17 +163,20 @@ int Drive() {
 
     using bench::FollowWay;
     const std::vector<FollowWay> ways = {
-        {L"poll", true, false, false},
-        {L"poll+thread", true, false, false},
-        {L"plain", true, false, false},
-        {L"plain", false, false, false},
-        {L"plain", true, true, false},
-        {L"plain", true, false, true},
-        {L"watch", true, false, false},
-        {L"watch", true, false, true},
+        {L"poll", true, false, L"wait"},
+        {L"poll+thread", true, false, L"wait"},
+        {L"plain", true, false, L"wait"},
+        {L"plain", false, false, L"wait"},
+        {L"plain", true, true, L"wait"},
+        {L"plain", true, false, L"window"},
+        {L"watch", true, false, L"wait"},
+        {L"watch", true, false, L"window"},
+        {L"watch", true, false, L"doevents"},
     };
     std::vector<Outcome> outcomes;
-    for (size_t i = 0; i < ways.size(); ++i) outcomes.push_back(RunWay(service, ways[i], static_cast<int>(i)));
+    for (size_t i = 0; i < ways.size(); ++i)
+        if (bench::Words(ways[i]).find(only) != std::wstring::npos)
+            outcomes.push_back(RunWay(service, ways[i], static_cast<int>(i)));
 
     std::printf("\n%d pauses and continues each; the follower's private bytes read from here (resident anonymous memory "
                 "under Wine):\n",
@@ -195,7 +200,7 @@ int main() {
     try {
         if (argc >= 4 && std::wcscmp(argv[1], L"follow") == 0)
             return bench::Follow(argv[2], argv[3], bench::ParseWay(argc, argv, 4));
-        return Drive();
+        return Drive(argc >= 2 ? argv[1] : L"");
     } catch (const std::exception& e) {
         std::printf("bench_notify failed: %s\n", e.what());
         return 1;
