@@ -12,6 +12,8 @@
 // - the same shown main window in this process, idle with and without
 //   following, in alternating rounds (the same table either way).
 // Prints figures; asserts nothing.
+#include "CountingScmApi.h"
+#include "MemoryMap.h"
 #include "ProcessCounts.h"
 #include "RemoteTable.h"
 #include "ShownProgram.h"
@@ -272,6 +274,12 @@ void ProgramFigures(const std::vector<std::unique_ptr<test::ScopedTestService>>&
     test::WaitForState(target.Name(), SERVICE_STOPPED, 10000);
 }
 
+void PrintHeaps(const char* when, const bench::MemoryMap& map) {
+    std::printf("  %-20s %zu blocks in use, %.1f KB in use, %.1f KB committed, %.1f KB free in committed pages\n", when,
+                map.heapBusyBlocks, map.heapBusyBytes / 1024.0, map.heapCommittedBytes / 1024.0,
+                (map.heapCommittedBytes - map.heapBusyBytes) / 1024.0);
+}
+
 bench::ProcessCounts OwnCounts() { return bench::CountsOf(GetCurrentProcess()); }
 
 // Serves this thread's queue and notices until the service is in `state`.
@@ -285,10 +293,25 @@ bool PumpUntilState(const test::ScopedTestService& service, DWORD state) {
     return true;
 }
 
+// Serves this thread's queue and notices until the form's cell shows `text`.
+// A change waited for through the manager alone would often be over before
+// the first look, and the notices would wait unserved until the end.
+bool PumpUntilCell(Form1& form, int row, const std::wstring& text) {
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (form.Table().Cell(row, kStateColumn) != text) {
+        if (GetTickCount64() > end) return false;
+        ui::Form::DoEvents();
+        Sleep(1);
+    }
+    return true;
+}
+
 // The main window in this process following a service in view through
-// 1,000 changes: this process's own counts before and after.
+// 1,000 changes: this process's own counts and heaps before and after, and
+// the notice requests its watch made meanwhile (one per notice).
 void InProcessGrowth(const test::ScopedTestService& target) {
-    Win32ScmApi real;
+    Win32ScmApi win32;
+    bench::CountingScmApi real(win32);
     test::RecordingPrompter prompter;
     NTServiceControl services(real, prompter);
     test::TempProgramEnvironment environment;
@@ -308,11 +331,13 @@ void InProcessGrowth(const test::ScopedTestService& target) {
         Sleep(5);
     }
     const bench::ProcessCounts before = OwnCounts();
+    const bench::MemoryMap heapBefore = bench::MapOwnMemory();
+    const long requestsBefore = real.counts["NotifyServiceStatusChange"];
     int changes = 0;
     for (int i = 0; i < kNotifications; ++i) {
         const bool pause = i % 2 == 0;
         if (!Send(target, pause ? SERVICE_CONTROL_PAUSE : SERVICE_CONTROL_CONTINUE)) break;
-        if (!PumpUntilState(target, pause ? SERVICE_PAUSED : SERVICE_RUNNING)) break;
+        if (!PumpUntilCell(form, row, pause ? L"暂停  " : L"运行  ")) break;
         ++changes;
     }
     const ULONGLONG rest = GetTickCount64() + 6000;
@@ -321,6 +346,8 @@ void InProcessGrowth(const test::ScopedTestService& target) {
         Sleep(5);
     }
     const bench::ProcessCounts after = OwnCounts();
+    const bench::MemoryMap heapAfter = bench::MapOwnMemory();
+    const long requests = real.counts["NotifyServiceStatusChange"] - requestsBefore;
     // A pause after them: the cell shows it only if the notices still come.
     Send(target, SERVICE_CONTROL_PAUSE);
     const int targetRow = form.Table().RowOf(target.Name());
@@ -335,6 +362,9 @@ void InProcessGrowth(const test::ScopedTestService& target) {
                 changes, cellRight ? "yes" : "NO");
     PrintCounts("before:", before);
     PrintCounts("after (and 6 s):", after);
+    std::printf("  notice requests meanwhile: %ld\n", requests);
+    PrintHeaps("heaps before:", heapBefore);
+    PrintHeaps("heaps after:", heapAfter);
     form.Close();
     Send(target, SERVICE_CONTROL_STOP);
     test::WaitForState(target.Name(), SERVICE_STOPPED, 10000);
