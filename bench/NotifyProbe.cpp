@@ -6,7 +6,7 @@
 // every 250 changes and after; at the same moments the follower reads its own
 // private bytes, its heaps (blocks in use, by size) and its address space.
 // Prints figures; asserts nothing. An argument runs only the ways whose words
-// (as printed) contain it, e.g. "watch".
+// (as printed) contain it, e.g. "watch", or "all"; without one, four ways.
 #include "ChildProcess.h"
 #include "NotifyFollower.h"
 #include "ProcessCounts.h"
@@ -154,7 +154,7 @@ Outcome RunWay(const test::ScopedTestService& service, const bench::FollowWay& w
     return outcome;
 }
 
-// Runs every way whose words contain `only` (all when it is empty).
+// Runs the ways `only` chooses (see the file's head).
 int Drive(const std::wstring& only) {
     test::RemoveLeftoverTestServices();
     test::ScopedTestService service;
@@ -173,10 +173,15 @@ int Drive(const std::wstring& only) {
         {L"watch", true, false, L"window"},
         {L"watch", true, false, L"doevents"},
     };
+    // Without an argument, the floors, the plain call and the program's own
+    // way (every way takes about a minute; "all" runs them all).
+    const auto chosen = [&](size_t i) {
+        if (only.empty()) return i == 0 || i == 1 || i == 2 || i == 7;
+        return only == L"all" || bench::Words(ways[i]).find(only) != std::wstring::npos;
+    };
     std::vector<Outcome> outcomes;
     for (size_t i = 0; i < ways.size(); ++i)
-        if (bench::Words(ways[i]).find(only) != std::wstring::npos)
-            outcomes.push_back(RunWay(service, ways[i], static_cast<int>(i)));
+        if (chosen(i)) outcomes.push_back(RunWay(service, ways[i], static_cast<int>(i)));
 
     std::printf("\n%d pauses and continues each; the follower's private bytes read from here (resident anonymous memory "
                 "under Wine):\n",
