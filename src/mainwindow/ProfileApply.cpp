@@ -84,6 +84,11 @@ std::variant<std::wstring, std::int32_t> Form1::SaveUndoPoint(const std::wstring
 ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKind kind) {
     if (run_.Active()) return {.errors = 1, .checkExitCode = 1};  // one run at a time
     const ProfileRun::Scope run(run_, Handle());
+    const bool preview = kind == ApplyKind::Preview;
+    // The read below keeps each service's handle, with the right to change
+    // it, for the change: one open per changed service instead of two.
+    std::optional<NTServiceControl::KeptServices> kept;
+    if (!preview) kept.emplace(services_);
     table_.Frame1.SetVisible(false);
     // Both filters go to their first entry and the table is reloaded once,
     // with every service.
@@ -91,7 +96,6 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
     Combo2.SetListIndex(0);
     ProgressScope progress(*this, ProgressScope::kHideTable);
 
-    const bool preview = kind == ApplyKind::Preview;
     ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
     ApplyOutcome outcome;
     std::wstring text;
@@ -215,6 +219,9 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
         }
     }
 
+    // Let go before the report and the reload: the manager lists a service
+    // deleted meanwhile for as long as a handle to it is open.
+    kept.reset();
     const bool closing = run_.CloseRequested();
     if (!closing) {
         if (mode == RunMode::CommandLine && preview)

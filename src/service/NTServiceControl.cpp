@@ -126,7 +126,11 @@ void NTServiceControl::ReportFailure(const wchar_t* reason) {
 
 bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
                                     std::int32_t StateMask, States states) {
-    ScHandle manager(api_, api_.OpenSCManager(GENERIC_READ));
+    // A keeper's rows are read through its own manager handle, which
+    // outlives the service handles it keeps.
+    KeptServices* const keep = kept_ && kept_->manager_ ? kept_ : nullptr;
+    ScHandle own(api_, keep ? nullptr : api_.OpenSCManager(GENERIC_READ));
+    const SC_HANDLE manager = keep ? keep->manager_.get() : own.get();
     if (!manager) {
         ReportFailure(L"打开管理失败");
         return false;
@@ -135,7 +139,7 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
     for (;;) {
         DWORD needed = 0;
         DWORD returned = 0;
-        const BOOL sized = api_.EnumServicesStatusEx(manager.get(), static_cast<DWORD>(TypeMask),
+        const BOOL sized = api_.EnumServicesStatusEx(manager, static_cast<DWORD>(TypeMask),
                                                      static_cast<DWORD>(StateMask), nullptr, 0, &needed,
                                                      &returned, &resume);
         if (sized) return true;  // nothing (more) matches
@@ -146,7 +150,7 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);
         bool moreToCome = false;
         returned = 0;
-        if (!api_.EnumServicesStatusEx(manager.get(), static_cast<DWORD>(TypeMask), static_cast<DWORD>(StateMask),
+        if (!api_.EnumServicesStatusEx(manager, static_cast<DWORD>(TypeMask), static_cast<DWORD>(StateMask),
                                        reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &returned,
                                        &resume)) {
             if (api_.LastError() != ERROR_MORE_DATA) {
@@ -156,14 +160,15 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
             moreToCome = true;  // services were added since the sizing request
         }
         if (returned == 0) return true;
-        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager.get(),
-                states);
+        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager, states,
+                keep);
         if (!moreToCome) return true;
     }
 }
 
 void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                               std::int32_t RequiredType, SC_HANDLE manager, States states) {
+                               std::int32_t RequiredType, SC_HANDLE manager, States states,
+                               KeptServices* keep) {
     // Each row costs round trips to the manager, which answers several
     // calls at once: a few threads wait for them side by side, each with a
     // reader of its own, the calling thread one of them. Only once all are
@@ -175,20 +180,21 @@ void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROC
     const size_t shares = std::min(kRowReaders, count);
     RunShares(shares, [&](size_t share) {
         RowReader reader(api_, manager);
-        for (size_t i = share; i < count; i += shares) rows[i] = RowOf(entries[i], RequiredType, reader, states);
+        for (size_t i = share; i < count; i += shares) rows[i] = RowOf(entries[i], RequiredType, reader, states, keep);
     });
     for (const std::optional<SvcRow>& row : rows)
         if (row) lists.AddRow(*row);
 }
 
 std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                              RowReader& reader, States states) {
+                                              RowReader& reader, States states, KeptServices* keep) {
     const std::wstring name = PtrToStr(entry.lpServiceName);
     if (name == L"UNKNOWN") return std::nullopt;
     // One handle for both questions. Where the manager grants only one of
     // the rights, or no longer knows the service, the separate queries give
     // the row exactly what they always gave it.
-    const ScHandle service = reader.Open(name);
+    bool changeable = false;
+    ScHandle service = keep ? keep->Open(reader, name, changeable) : reader.Open(name);
     const SvcConfig config = service ? reader.Config(service.get()) : GetSvcConfig(name);
 
     SvcRow row;
@@ -214,6 +220,7 @@ std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW
         row[kStateColumn] = SvcStateText(Code(entry.ServiceStatusProcess.dwCurrentState));
     else
         row[kStateColumn] = SvcStateText(service ? reader.State(service.get()) : GetSvcState(name));
+    if (changeable && config.ResultCode == 0) keep->Keep(name, std::move(service));
     return row;
 }
 

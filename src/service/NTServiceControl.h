@@ -2,14 +2,18 @@
 // The service control layer: every question put to the service control
 // manager goes through here, over the ScmApi port. Each operation opens the
 // manager and the service it needs and closes them (service first) before
-// it returns; nothing is kept between calls.
+// it returns; nothing is kept between calls, but for what a session or a
+// keeper the caller holds keeps for its lifetime.
 #include "platform/Prompter.h"
 #include "service/ScHandle.h"
 #include "service/ScmApi.h"
 #include "service/SvcConfig.h"
 #include "service/SvcRowSink.h"
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +108,40 @@ public:
         SC_HANDLE previous_;
     };
 
+    // While it lives, a fill reads the services through a manager handle of
+    // its own, opens each with the right to change its configuration as
+    // well (where the manager grants it), and keeps the handle; a command
+    // for a kept service that asks no more than that goes through it,
+    // without an open and a close of its own. A run that reads every
+    // service and then changes many pays one open per service, not two.
+    // Every kept handle closes when it goes, the services before the
+    // manager. The manager keeps a deleted service listed while a handle to
+    // it is open: let it go before the next fill.
+    class KeptServices {
+    public:
+        explicit KeptServices(NTServiceControl& services);
+        ~KeptServices();
+        KeptServices(const KeptServices&) = delete;
+        KeptServices& operator=(const KeptServices&) = delete;
+
+    private:
+        friend class NTServiceControl;
+        // The service opened by `reader` for its row, with the right to
+        // change it while the manager grants that; `changeable` says
+        // whether it did.
+        ScHandle Open(RowReader& reader, const std::wstring& name, bool& changeable);
+        void Keep(const std::wstring& name, ScHandle service);
+        // A kept handle of the service; null when none is kept.
+        SC_HANDLE Find(const std::wstring& name);
+
+        NTServiceControl& services_;
+        KeptServices* previous_;
+        ScHandle manager_;  // declared before the services: closed after them
+        std::atomic<int> refusals_{0};  // rows refused the right to change
+        std::mutex mutex_;
+        std::map<std::wstring, ScHandle> kept_;
+    };
+
 private:
     // The service's configuration record into `buffer`; 0 or the code.
     std::int32_t QueryConfigRecord(const std::wstring& name, std::vector<QUERY_SERVICE_CONFIGW>& buffer);
@@ -112,13 +150,14 @@ private:
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);
     // The rows of one enumeration pass appended to `lists`, read through
     // the fill's `manager` on up to kRowReaders threads at once.
+    // `keep` keeps the rows' handles (the fill goes through its manager).
     void AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                 std::int32_t RequiredType, SC_HANDLE manager, States states);
+                 std::int32_t RequiredType, SC_HANDLE manager, States states, KeptServices* keep);
     // The row of one entry; none for a service left out. Safe to call from
     // several threads at once, each with its own reader: the separate
     // queries it may fall back on keep nothing in this object.
     std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                RowReader& reader, States states);
+                                RowReader& reader, States states, KeptServices* keep);
     // The calling thread and three more. Measured under Wine on two cores:
     // fewer leave the manager's side idle between calls, more only queue
     // behind each other there.
@@ -128,6 +167,7 @@ private:
     ScmApi& api_;
     Prompter& prompter_;
     SC_HANDLE sessionManager_ = nullptr;  // the live session's connection, if any
+    KeptServices* kept_ = nullptr;        // the live keeper of service handles, if any
 };
 
 }  // namespace varnicle

@@ -35,8 +35,8 @@ void RowReader::GrowTo(DWORD bytes) {
     buffer_.resize((bytes + kRecord - 1) / kRecord);
 }
 
-ScHandle RowReader::Open(const std::wstring& name) {
-    return ScHandle(api_, api_.OpenService(manager_, name.c_str(), SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS));
+ScHandle RowReader::Open(const std::wstring& name, DWORD more) {
+    return ScHandle(api_, api_.OpenService(manager_, name.c_str(), SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS | more));
 }
 
 SvcConfig RowReader::Config(SC_HANDLE service) {

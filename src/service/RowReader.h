@@ -24,9 +24,10 @@ public:
     // `manager` stays owned by the caller and must outlive the reader's use.
     RowReader(ScmApi& api, SC_HANDLE manager);
 
-    // The service opened for its configuration and its status at once; a
-    // null handle when the manager refuses that (rights, or no such service).
-    ScHandle Open(const std::wstring& name);
+    // The service opened for its configuration and its status at once (and
+    // for the `more` rights asked); a null handle when the manager refuses
+    // that (rights, or no such service).
+    ScHandle Open(const std::wstring& name, DWORD more = 0);
     // The configuration; on failure only ResultCode is set.
     SvcConfig Config(SC_HANDLE service);
     // The current state code, 0 when it cannot be read.

@@ -22,6 +22,11 @@ NTServiceControl::ManagerSession::~ManagerSession() { services_.sessionManager_ 
 // manager on every path.
 template <class Request>
 std::int32_t NTServiceControl::Command(const std::wstring& name, DWORD access, Request request) {
+    // A kept handle may change the service's configuration, and no more.
+    if (kept_ && (access & ~static_cast<DWORD>(SERVICE_CHANGE_CONFIG)) == 0) {
+        if (const SC_HANDLE service = kept_->Find(name))
+            return request(service) ? 0 : static_cast<std::int32_t>(api_.LastError());
+    }
     ScHandle own(api_, sessionManager_ ? nullptr : api_.OpenSCManager(SC_MANAGER_CONNECT));
     const SC_HANDLE manager = sessionManager_ ? sessionManager_ : own.get();
     if (!manager) return static_cast<std::int32_t>(api_.LastError());

@@ -116,6 +116,7 @@ SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD 
     const DWORD refusal = service->openError                                              ? service->openError
                           : (access & SERVICE_QUERY_CONFIG) && service->configError ? service->configError
                           : (access & SERVICE_QUERY_STATUS) && service->statusError ? service->statusError
+                          : (access & SERVICE_CHANGE_CONFIG) && service->changeError ? service->changeError
                                                                                     : 0;
     if (refusal) {
         lastError_ = refusal;

@@ -40,6 +40,8 @@ struct FakeService {
     DWORD configError = 0;
     // OpenService with SERVICE_QUERY_STATUS fails with this code.
     DWORD statusError = 0;
+    // OpenService with SERVICE_CHANGE_CONFIG fails with this code.
+    DWORD changeError = 0;
 };
 
 // A service with the given name, type and state; its display name is

@@ -1,0 +1,49 @@
+#include "service/NTServiceControl.h"
+#include "service/RowReader.h"
+
+namespace varnicle {
+namespace {
+
+// A user without the right is refused it on every row; a few services that
+// refuse it even to administrators do not stop the asking.
+constexpr int kRefusalsBeforeNotAsking = 8;
+
+}  // namespace
+
+NTServiceControl::KeptServices::KeptServices(NTServiceControl& services)
+    : services_(services),
+      previous_(services.kept_),
+      manager_(services.api_, services.api_.OpenSCManager(GENERIC_READ)) {
+    services_.kept_ = this;
+}
+
+NTServiceControl::KeptServices::~KeptServices() { services_.kept_ = previous_; }
+
+ScHandle NTServiceControl::KeptServices::Open(RowReader& reader, const std::wstring& name, bool& changeable) {
+    changeable = false;
+    if (refusals_ < kRefusalsBeforeNotAsking) {
+        ScHandle service = reader.Open(name, SERVICE_CHANGE_CONFIG);
+        if (service) {
+            changeable = true;
+            return service;
+        }
+        // Anything but the right refused (no such service) is the row's
+        // own answer, as the usual open would give it.
+        if (services_.api_.LastError() != ERROR_ACCESS_DENIED) return service;
+        ++refusals_;
+    }
+    return reader.Open(name);
+}
+
+void NTServiceControl::KeptServices::Keep(const std::wstring& name, ScHandle service) {
+    const std::lock_guard lock(mutex_);
+    kept_.insert_or_assign(name, std::move(service));
+}
+
+SC_HANDLE NTServiceControl::KeptServices::Find(const std::wstring& name) {
+    const std::lock_guard lock(mutex_);
+    const auto found = kept_.find(name);
+    return found == kept_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace varnicle
