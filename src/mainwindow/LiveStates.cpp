@@ -15,8 +15,9 @@ void Form1::FollowStates() {
 
 void Form1::FollowRowsInView() {
     if (!watch_) return;
-    // Only a shown window follows (not the command-line mode's hidden one).
-    const bool shown = Handle() && IsWindowVisible(Handle());
+    // Only a shown table follows: not the command-line mode's hidden
+    // window, nor the table a run hides until it shows it again.
+    const bool shown = Handle() && IsWindowVisible(table_.Frame1.Handle());
     watch_->Follow(shown ? table_.NamesInView() : std::vector<std::wstring>{});
 }
 

@@ -219,9 +219,6 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
         }
     }
 
-    // Let go before the report and the reload: the manager lists a service
-    // deleted meanwhile for as long as a handle to it is open.
-    kept.reset();
     const bool closing = run_.CloseRequested();
     if (!closing) {
         if (mode == RunMode::CommandLine && preview)
@@ -229,6 +226,9 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
         else
             ShowReport(text, mode);
     }
+    // Let go once the report shows, before the reload: the manager lists a
+    // service deleted meanwhile for as long as a handle to it is open.
+    if (kept) kept->Close();
     if (mode == RunMode::Window && !closing) GetServiceList(-1);
     // The command-line mode's window is never shown: it keeps its panel.
     if (mode == RunMode::CommandLine && !closing) progress.Keep();

@@ -43,10 +43,17 @@ Form1::ProgressScope::ProgressScope(Form1& form, TableDuringRun table)
 Form1::ProgressScope::~ProgressScope() {
     if (keep_) return;
     form_.HideProgressPanel();
-    if (table_ == kDisableTable)
+    if (table_ == kDisableTable) {
         form_.table_.Frame1.SetEnabled(true);
-    else
+    } else {
         form_.table_.Frame1.SetVisible(true);
+        // A hidden table followed nothing. Should the requests fail to be
+        // made (memory), the rows stay as they were read.
+        try {
+            form_.FollowRowsInView();
+        } catch (...) {
+        }
+    }
     form_.Frame2.SetEnabled(true);
 }
 

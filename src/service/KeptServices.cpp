@@ -1,5 +1,8 @@
 #include "service/NTServiceControl.h"
 #include "service/RowReader.h"
+#include "service/Shares.h"
+
+#include <algorithm>
 
 namespace varnicle {
 namespace {
@@ -17,7 +20,24 @@ NTServiceControl::KeptServices::KeptServices(NTServiceControl& services)
     services_.kept_ = this;
 }
 
-NTServiceControl::KeptServices::~KeptServices() { services_.kept_ = previous_; }
+NTServiceControl::KeptServices::~KeptServices() {
+    if (services_.kept_ == this) services_.kept_ = previous_;
+}
+
+void NTServiceControl::KeptServices::Close() {
+    std::vector<ScHandle> handles;
+    {
+        const std::lock_guard lock(mutex_);
+        if (services_.kept_ == this) services_.kept_ = previous_;
+        handles.reserve(kept_.size());
+        for (auto& [name, handle] : kept_) handles.push_back(std::move(handle));
+        kept_.clear();
+    }
+    const size_t shares = std::min(kRowReaders, handles.size());
+    RunShares(shares, [&](size_t share) {
+        for (size_t i = share; i < handles.size(); i += shares) handles[i].reset();
+    });
+}
 
 ScHandle NTServiceControl::KeptServices::Open(RowReader& reader, const std::wstring& name, bool& changeable) {
     changeable = false;

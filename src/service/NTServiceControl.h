@@ -124,6 +124,10 @@ public:
         KeptServices(const KeptServices&) = delete;
         KeptServices& operator=(const KeptServices&) = delete;
 
+        // Closes every kept service handle now, a few at once: each close is
+        // a round trip to the manager. Further fills keep nothing more.
+        void Close();
+
     private:
         friend class NTServiceControl;
         // The service opened by `reader` for its row, with the right to

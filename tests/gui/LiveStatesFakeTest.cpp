@@ -1,6 +1,7 @@
 // Live state cells over the fake manager, for what the real one will not
 // show on demand: a deletion notice, refused requests; and which rows hold
 // a request as the table scrolls and the window closes.
+#include "ProfileWindowFixture.h"
 #include "service/SvcCodes.h"
 #include "TableDriving.h"
 #include "TableFixture.h"
@@ -78,4 +79,17 @@ TEST_F(LiveStatesFakeTest, OnlyTheRowsInViewHoldARequestAndClosingEndsThemAll) {
     form.Close();
     EXPECT_EQ(api.PendingNotifications(), 0);
     EXPECT_EQ(api.OpenHandles(), 0);
+}
+
+// A run that hides the table follows nothing while it is hidden (its reloads
+// included), and the rows in view again once it shows.
+TEST_F(LiveStatesFakeTest, ARunThatHidesTheTableFollowsNothingUntilItShowsAgain) {
+    const int requestsBefore = api.CallCount("NotifyServiceStatusChange");
+    form.ApplyProfile(L"C:\\no such folder\\no such profile.ini");
+    TakeReport(form);
+    // Only the requests made once the table showed again: none for either
+    // of the run's two reloads behind the hidden table.
+    EXPECT_EQ(api.CallCount("NotifyServiceStatusChange") - requestsBefore, InView());
+    EXPECT_EQ(api.PendingNotifications(), InView());
+    EXPECT_GT(InView(), 0);
 }

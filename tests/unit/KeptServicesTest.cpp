@@ -56,11 +56,14 @@ TEST_F(KeptServicesTest, EachChangedServiceIsOpenedOnceAndReadsAsWithout) {
     RecordOpens();
     std::vector<std::int32_t> outcomes;
     {
-        const NTServiceControl::KeptServices kept(control);
+        NTServiceControl::KeptServices kept(control);
         EXPECT_EQ(Fill(), without);
         outcomes = DisableAll();
         // Other commands ask for more than the kept handles may do.
         EXPECT_EQ(control.StopSvc(L"S0"), 0);
+        // Closed early, only the keeper's manager handle is left.
+        kept.Close();
+        EXPECT_EQ(api.OpenHandles(), 1);
     }
     EXPECT_EQ(outcomes, (std::vector<std::int32_t>{0, 0, ERROR_ACCESS_DENIED, 0, 0, 0}));
     for (size_t i = 0; i < api.services.size(); ++i)
