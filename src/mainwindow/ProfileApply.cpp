@@ -30,6 +30,19 @@ struct RowPlan {
     size_t change = 0;  // its place among the run's changes, if it is one
 };
 
+bool IsChange(const RowPlan& p) { return p.described && p.decision.action == ApplyAction::Change; }
+
+// How many rows a run cancelled after `row` reports: up to that row, or to
+// the last one whose change was already taken (`taken` changes in all).
+int RowsReportedAfterCancel(const std::vector<RowPlan>& plan, int row, size_t taken) {
+    int reported = row + 1;
+    for (int later = row + 1; later < static_cast<int>(plan.size()); ++later) {
+        const RowPlan& p = plan[static_cast<size_t>(later)];
+        if (IsChange(p) && p.change < taken) reported = later + 1;
+    }
+    return reported;
+}
+
 // The second after `time`.
 LocalTime NextSecond(const LocalTime& time) {
     SYSTEMTIME system{static_cast<WORD>(time.year), static_cast<WORD>(time.month), 0, static_cast<WORD>(time.day),
@@ -125,9 +138,7 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
             p.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
             p.decision = DecideStartType(p.stored, p.startType);
         }
-        const bool changesAny = std::any_of(plan.begin(), plan.end(), [](const RowPlan& p) {
-            return p.described && p.decision.action == ApplyAction::Change;
-        });
+        const bool changesAny = std::any_of(plan.begin(), plan.end(), IsChange);
         std::wstring undoFailure;
         if (changesAny && !preview) {
             const auto undo = SaveUndoPoint(FileNameOf(path));
@@ -154,7 +165,7 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
             if (!preview) {
                 std::vector<StartTypeChanges::Change> list;
                 for (RowPlan& p : plan) {
-                    if (!p.described || p.decision.action != ApplyAction::Change) continue;
+                    if (!IsChange(p)) continue;
                     p.change = list.size();
                     list.push_back({p.name, p.decision.startType, static_cast<size_t>(&p - plan.data())});
                 }
@@ -164,7 +175,7 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
             // one already under way (a few rows on at most) are still
             // reported, so the report lists every change made.
             bool canceled = false;
-            int lastRow = rows;
+            int reportedRows = rows;
             for (int row = 0; row < rows; ++row) {
                 if (changes) changes->Reach(static_cast<size_t>(row));
                 StepProgressBar(row, step);
@@ -198,15 +209,9 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
                 }
                 if (!canceled && run_.CancelRequested()) {
                     canceled = true;
-                    const size_t taken = changes ? changes->Stop() : 0;
-                    lastRow = row + 1;
-                    for (int later = row + 1; later < rows; ++later) {
-                        const RowPlan& q = plan[static_cast<size_t>(later)];
-                        if (q.described && q.decision.action == ApplyAction::Change && q.change < taken)
-                            lastRow = later + 1;
-                    }
+                    reportedRows = RowsReportedAfterCancel(plan, row, changes ? changes->Stop() : 0);
                 }
-                if (canceled && row + 1 == lastRow) {
+                if (canceled && row + 1 == reportedRows) {
                     report.AddCanceled();
                     break;
                 }
