@@ -4,6 +4,7 @@
 // separate configuration and status queries make them.
 #include "service/NTServiceControl.h"
 #include "support/CollectingRowSink.h"
+#include "support/FakeManagerTest.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 
@@ -14,17 +15,8 @@ using namespace varnicle::test;
 
 namespace {
 
-struct OneConnectionTest : ::testing::Test {
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
+struct OneConnectionTest : FakeManagerTest {
     CollectingRowSink sink;
-
-    void TearDown() override {
-        EXPECT_EQ(api.OpenHandles(), 0);
-        EXPECT_FALSE(api.closedManagerBeforeService);
-        EXPECT_TRUE(prompter.shown.empty());
-    }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and every handle closes when the keeper goes, services before managers.
 #include "service/NTServiceControl.h"
 #include "support/CollectingRowSink.h"
+#include "support/FakeManagerTest.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 
@@ -16,16 +17,7 @@ using namespace varnicle::test;
 
 namespace {
 
-struct KeptServicesTest : ::testing::Test {
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
-
-    void TearDown() override {
-        EXPECT_EQ(api.OpenHandles(), 0);
-        EXPECT_FALSE(api.closedManagerBeforeService);
-        EXPECT_TRUE(prompter.shown.empty());
-    }
+struct KeptServicesTest : FakeManagerTest {
     std::vector<SvcRow> Fill() {
         CollectingRowSink sink;
         control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);

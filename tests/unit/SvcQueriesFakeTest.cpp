@@ -2,6 +2,7 @@
 // cannot be made to show (Wine returns no dependencies, never changes a
 // configuration between two queries, never refuses a status query).
 #include "service/NTServiceControl.h"
+#include "support/FakeManagerTest.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 
@@ -12,17 +13,7 @@ using namespace varnicle::test;
 
 namespace {
 
-struct QueriesTest : ::testing::Test {
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
-
-    void TearDown() override {
-        EXPECT_EQ(api.OpenHandles(), 0);
-        EXPECT_FALSE(api.closedManagerBeforeService);
-        EXPECT_TRUE(prompter.shown.empty());
-    }
-};
+struct QueriesTest : FakeManagerTest {};
 
 }  // namespace
 
