@@ -282,6 +282,15 @@ void PrintHeaps(const char* when, const bench::MemoryMap& map) {
 
 bench::ProcessCounts OwnCounts() { return bench::CountsOf(GetCurrentProcess()); }
 
+// Serves this thread's queue and notices for `ms`.
+void ServeFor(DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (GetTickCount64() < end) {
+        ui::Form::DoEvents();
+        Sleep(5);
+    }
+}
+
 // Serves this thread's queue and notices until the service is in `state`.
 bool PumpUntilState(const test::ScopedTestService& service, DWORD state) {
     const ULONGLONG end = GetTickCount64() + 10000;
@@ -296,8 +305,8 @@ bool PumpUntilState(const test::ScopedTestService& service, DWORD state) {
 // Serves this thread's queue and notices until the form's cell shows `text`.
 // A change waited for through the manager alone would often be over before
 // the first look, and the notices would wait unserved until the end.
-bool PumpUntilCell(Form1& form, int row, const std::wstring& text) {
-    const ULONGLONG end = GetTickCount64() + 10000;
+bool PumpUntilCell(Form1& form, int row, const std::wstring& text, DWORD timeoutMs = 10000) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
     while (form.Table().Cell(row, kStateColumn) != text) {
         if (GetTickCount64() > end) return false;
         ui::Form::DoEvents();
@@ -325,11 +334,7 @@ void InProcessGrowth(const test::ScopedTestService& target) {
     form.Table().List1[1].SetTopIndex(row);
     Send(target, 0);
     PumpUntilState(target, SERVICE_RUNNING);
-    const ULONGLONG settle = GetTickCount64() + 2000;
-    while (GetTickCount64() < settle) {
-        ui::Form::DoEvents();
-        Sleep(5);
-    }
+    ServeFor(2000);
     const bench::ProcessCounts before = OwnCounts();
     const bench::MemoryMap heapBefore = bench::MapOwnMemory();
     const long requestsBefore = real.counts["NotifyServiceStatusChange"];
@@ -340,23 +345,13 @@ void InProcessGrowth(const test::ScopedTestService& target) {
         if (!PumpUntilCell(form, row, pause ? L"暂停  " : L"运行  ")) break;
         ++changes;
     }
-    const ULONGLONG rest = GetTickCount64() + 6000;
-    while (GetTickCount64() < rest) {
-        ui::Form::DoEvents();
-        Sleep(5);
-    }
+    ServeFor(6000);
     const bench::ProcessCounts after = OwnCounts();
     const bench::MemoryMap heapAfter = bench::MapOwnMemory();
     const long requests = real.counts["NotifyServiceStatusChange"] - requestsBefore;
     // A pause after them: the cell shows it only if the notices still come.
     Send(target, SERVICE_CONTROL_PAUSE);
-    const int targetRow = form.Table().RowOf(target.Name());
-    const ULONGLONG wait = GetTickCount64() + 5000;
-    while (form.Table().Cell(targetRow, kStateColumn) != L"暂停  " && GetTickCount64() < wait) {
-        ui::Form::DoEvents();
-        Sleep(2);
-    }
-    const bool cellRight = form.Table().Cell(targetRow, kStateColumn) == L"暂停  ";
+    const bool cellRight = PumpUntilCell(form, form.Table().RowOf(target.Name()), L"暂停  ", 5000);
     std::printf("\nthe main window in this process, %d pauses and continues of a service in view; the cell shows a "
                 "pause made after them: %s\n",
                 changes, cellRight ? "yes" : "NO");
@@ -386,17 +381,8 @@ double InProcessIdle(bool follow) {
          height += 300)
         form.Move(form.Left(), 0, form.Width(), height);
     form.Table().List1[1].SetTopIndex(std::max(form.Table().RowCount() - kRowsInView, 0));  // the test services
-    const ULONGLONG settle = GetTickCount64() + 1000;
-    while (GetTickCount64() < settle) {
-        ui::Form::DoEvents();
-        Sleep(5);
-    }
-    FILETIME created{}, exited{}, kernel{}, user{};
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto ms = [](const FILETIME& t) {
-        return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000.0;
-    };
-    const double before = ms(kernel) + ms(user);
+    ServeFor(1000);
+    const double before = bench::CpuMs(GetCurrentProcess());
     const ULONGLONG end = GetTickCount64() + kIdleMs;
     HANDLE none = nullptr;
     for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
@@ -404,8 +390,7 @@ double InProcessIdle(bool follow) {
                                     MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
         ui::Form::DoEvents();
     }
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const double share = (ms(kernel) + ms(user) - before) * 100.0 / kIdleMs;
+    const double share = (bench::CpuMs(GetCurrentProcess()) - before) * 100.0 / kIdleMs;
     form.Close();
     return share;
 }
