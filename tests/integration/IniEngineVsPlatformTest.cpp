@@ -2,6 +2,7 @@
 // GetPrivateProfileStringA does under code page 936: the same files, the
 // same lookups, the same answers.
 #include "profiles/IniFile.h"
+#include "profiles/ProfileHeader.h"
 #include "profiles/ProfileText.h"
 #include "support/TempFolder.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,12 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
                      "[T\0x]\r\nk=3\r\n[U] \0 z\r\nk=4\r\n\0[V]\r\nk=5\r\n[W]\r\n\0k=6\r\nl=7\r\n"),
          {{"S", "a"}, {"S", "b"}, {"S", "c"}, {"S", "d"}, {"S", "e"}, {"S", "m"}, {"S", "n"}, {"T", "k"},
           {"U", "k"}, {"V", "k"}, {"W", "k"}, {"W", "l"}}},
+        {"the header in another case, behind blank lines",
+         "\r\n  \r\n\t\r\n[ ruxel PROFILE data 0.1.4 ]\r\n" + Gbk(L"数量=3\r\n"),
+         {{Gbk(L"Ruxel Profile Data 0.1.4"), Gbk(L"数量")}, {"RUXEL PROFILE DATA 0.1.4", Gbk(L"数量")}}},
+        {"the header behind lines of other bytes",
+         "garbage\r\n\x01\x02\x7f\xfe\r\nx[Ruxel Profile Data 0.1.4]\r\nk=0\r\n[Ruxel Profile Data 0.1.4]\r\nk=1\r\n",
+         {{"Ruxel Profile Data 0.1.4", "k"}, {"x[Ruxel Profile Data 0.1.4]", "k"}}},
         {"']' as the second byte of a character",  // 乚 is 81 5D
          "[A\x81]\r\nk=1\r\n[B\x81]]\r\nk=2\r\n",
          {{"A\x81]", "k"}, {"B\x81]", "k"}, {"A", "k"}}},
@@ -129,6 +137,72 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
             EXPECT_EQ(ReadProfileValue(path, FromProfileBytes(lookup.section), FromProfileBytes(lookup.key), L"DEF"),
                       PlatformRead(pathA, lookup));
         }
+    }
+}
+
+namespace {
+
+// Whether the platform's reader lists the header section among the file's
+// sections.
+bool PlatformFindsTheHeader(const std::string& path) {
+    std::vector<char> names(1 << 20);
+    const DWORD length = GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+    const std::string header = Gbk(L"Ruxel Profile Data 0.1.4");
+    for (size_t at = 0; at < length && names[at] != '\0';) {
+        const std::string name(names.data() + at);
+        if (lstrcmpiA(name.c_str(), header.c_str()) == 0) return true;
+        at += name.size() + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A file is a profile when the platform's reader finds its header section:
+// the same files give the same answer, wherever the header stands and
+// however it is written.
+TEST(IniEngineVsPlatform, FindsTheHeaderWhereThePlatformDoes) {
+    std::mt19937 engine(7);
+    std::string random(200 * 1024, '\0');
+    for (char& byte : random) byte = static_cast<char>(engine() & 0xff);
+    struct File {
+        const char* name;
+        std::string bytes;
+        bool profile;
+    };
+    const File files[] = {
+        {"the header alone", "[Ruxel Profile Data 0.1.4]\r\n", true},
+        {"the header without a line break", "[Ruxel Profile Data 0.1.4]", true},
+        {"another case", "[RUXEL profile Data 0.1.4]\r\nk=1\r\n", true},
+        {"blanks inside the brackets", "[  Ruxel Profile Data 0.1.4\t]\r\n", true},
+        {"behind blank lines and other bytes",
+         "\r\n\r\n \t \r\nabc\r\n\x01\x02\r\n[Ruxel Profile Data 0.1.4]\r\n", true},
+        {"behind a service section", "[AlphaSvc]\r\nk=1\r\n[Ruxel Profile Data 0.1.4]\r\n", true},
+        {"bytes after the bracket", "[Ruxel Profile Data 0.1.4] x\r\n", true},
+        {"utf-8 with its mark", "\xEF\xBB\xBF[ruxel profile data 0.1.4]\r\n", true},
+        {"utf-16 with its mark", Utf16(L"[Ruxel Profile Data 0.1.4]\r\nk=1\r\n", false), true},
+        {"bytes before the bracket", "x[Ruxel Profile Data 0.1.4]\r\n", false},
+        {"not closed", "[Ruxel Profile Data 0.1.4\r\n", false},
+        {"another version", "[Ruxel Profile Data 0.1.3]\r\n", false},
+        {"the name as a key", "Ruxel Profile Data 0.1.4=1\r\n", false},
+        {"a NUL inside the name", WithNuls("[Ruxel Profile\0 Data 0.1.4]\r\n"), false},
+        {"a playbook", "- name: Services\n  hosts: all\n  tasks:\n    - win_service:\n        name: a\n", false},
+        {"plain text", "Notes.\r\nNothing here.\r\n", false},
+        {"empty", "", false},
+        {"200 KB of random bytes", random, false},
+    };
+    const TempFolder folder;
+    int index = 0;
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::wstring path = folder.Path() + L"header" + std::to_wstring(index) + L".ini";
+        const std::string pathA = folder.PathA() + "header" + std::to_string(index) + ".ini";
+        ++index;
+        WriteFileBytes(path, file.bytes);
+        IniDocument document;
+        ASSERT_EQ(ReadProfileDocument(path, document), 0);
+        EXPECT_EQ(PlatformFindsTheHeader(pathA), file.profile);
+        EXPECT_EQ(IsProfile(document), file.profile);
     }
 }
 
