@@ -5,6 +5,7 @@
 #include "profiles/ProfileText.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace varnicle {
 
@@ -22,6 +23,18 @@ std::vector<ProfileService> ServicesOfProfile(const IniDocument& document) {
                             ProfileValue(document, section, kStartTypeKey, kServiceDefault)});
     }
     return services;
+}
+
+std::vector<ProfileService> ServicesNotOnMachine(const IniDocument& document,
+                                                 const std::vector<std::wstring>& tableNames) {
+    // One pass over each side: a machine has hundreds of services, and so
+    // may a profile.
+    std::unordered_set<std::wstring> onMachine;
+    for (const std::wstring& name : tableNames) onMachine.insert(ToLower(AsStoredInProfile(name)));
+    std::vector<ProfileService> lacking;
+    for (ProfileService& service : ServicesOfProfile(document))
+        if (onMachine.count(ToLower(service.name)) == 0) lacking.push_back(std::move(service));
+    return lacking;
 }
 
 }  // namespace varnicle

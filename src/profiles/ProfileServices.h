@@ -19,4 +19,10 @@ struct ProfileService {
 // name, which names no service.
 std::vector<ProfileService> ServicesOfProfile(const IniDocument& document);
 
+// The services of the profile (as above, in file order) that name none of
+// `tableNames`, the services of this machine; names compared without regard
+// to case, each table name as it reaches a profile (through code page 936).
+std::vector<ProfileService> ServicesNotOnMachine(const IniDocument& document,
+                                                 const std::vector<std::wstring>& tableNames);
+
 }  // namespace varnicle
