@@ -1,8 +1,11 @@
 #include "profiles/ApplyReport.h"
 
+#include "profiles/CommandLine.h"
 #include "profiles/ProfileText.h"
 #include "profiles/StartTypeTable.h"
 #include "service/NTServiceControl.h"
+
+#include <windows.h>
 
 namespace varnicle {
 namespace {
@@ -15,11 +18,17 @@ bool DescribedBy(std::wstring_view storedDescription, std::wstring_view descript
     return SameIgnoringCase(storedDescription, AsStoredInProfile(descriptionCell));
 }
 
-StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstring_view startTypeCell) {
+StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstring_view startTypeCell,
+                                  ServiceKind kind) {
     if (SameIgnoringCase(WithoutTrailingBlanks(storedStartType), WithoutTrailingBlanks(startTypeCell)))
         return {ApplyAction::Match};
-    if (const auto code = StartTypeFromProfile(storedStartType)) return {ApplyAction::Change, *code};
-    return {ApplyAction::NotRecognised};
+    const auto code = StartTypeFromProfile(storedStartType);
+    if (!code) return {ApplyAction::NotRecognised};
+    // Boot and system start belong to drivers: the manager refuses them to
+    // a Win32 service, so a preview must not promise the change either.
+    if (kind == ServiceKind::Win32Service && (*code == SERVICE_BOOT_START || *code == SERVICE_SYSTEM_START))
+        return {ApplyAction::NotRecognised, *code};
+    return {ApplyAction::Change, *code};
 }
 
 void ApplyReport::AddMissing(std::wstring_view descriptionCell) {
@@ -38,6 +47,27 @@ void ApplyReport::AddNotRecognised(std::wstring_view name, std::wstring_view sto
     ++errors_;
     Append(errorList_,
            std::wstring(name) + L" / Start Type Not Recognized: " + ToLower(WithoutTrailingBlanks(storedStartType)));
+}
+
+void ApplyReport::AddCannotApply(std::wstring_view name, std::wstring_view storedStartType) {
+    ++found_;
+    ++errors_;
+    Append(errorList_,
+           std::wstring(name) + L" / Start Type Cannot Apply - " + std::wstring(WithoutTrailingBlanks(storedStartType)));
+}
+
+void ApplyReport::AddWithheld(std::wstring_view name, std::wstring_view startTypeCell,
+                              std::wstring_view storedStartType, SystemNeed need) {
+    ++found_;
+    ++withheld_;
+    Append(withheldList_, std::wstring(name) + L" / Change Withheld - " + std::wstring(startTypeCell) + L" To " +
+                              std::wstring(WithoutTrailingBlanks(storedStartType)) + L" (" + SystemNeedText(need) +
+                              L")");
+}
+
+void ApplyReport::AddNotOnMachine(std::wstring_view name) {
+    ++notOnMachine_;
+    Append(notOnMachineList_, name);
 }
 
 void ApplyReport::AddChanged(std::wstring_view name, std::wstring_view startTypeCell,
@@ -62,9 +92,11 @@ void ApplyReport::AddFailed(std::wstring_view name, std::int32_t systemErrorCode
 
 void ApplyReport::SetUndoPoint(std::wstring_view fileName) { undoPoint_ = fileName; }
 
+int ApplyReport::ApplyExitCode() const noexcept { return errors_ > 0 || withheld_ > 0 ? 1 : 0; }
+
 int ApplyReport::CheckExitCode() const noexcept {
-    if (errors_ > 0) return 1;
-    return changed_ > 0 ? 3 : 0;
+    if (ApplyExitCode() != 0) return 1;
+    return changed_ > 0 || notOnMachine_ > 0 ? 3 : 0;
 }
 
 void ApplyReport::AddCanceled() {
@@ -74,12 +106,17 @@ void ApplyReport::AddCanceled() {
 
 std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
     std::wstring text = L"建立: " + std::to_wstring(found_) + L"/" + std::wstring(storedCount);
-    text += L"\r\n\r\n错误: " + std::to_wstring(errors_) + L"\r\n" + errorList_;
-    text += L"\r\n\r\n设置: " + std::to_wstring(changed_) + L"\r\n" + changedList_;
-    text += L"\r\n\r\n无法设置: " + std::to_wstring(matched_) + L"\r\n" + matchedList_;
-    text += L"\r\n\r\n无法建立: " + std::to_wstring(missing_) + L"\r\n" + missingList_;
+    auto list = [&](std::wstring_view heading, int count, const std::wstring& entries) {
+        text.append(L"\r\n\r\n").append(heading).append(std::to_wstring(count)).append(L"\r\n").append(entries);
+    };
+    list(L"错误: ", errors_, errorList_);
+    if (withheld_ > 0) list(kWithheldHeading, withheld_, withheldList_);
+    list(L"设置: ", changed_, changedList_);
+    list(L"无法设置: ", matched_, matchedList_);
+    list(L"无法建立: ", missing_, missingList_);
+    if (notOnMachine_ > 0) list(kNotOnMachineHeading, notOnMachine_, notOnMachineList_);
     text += L"\r\n";
-    if (!undoPoint_.empty()) text += L"\r\n撤销点: " + undoPoint_;
+    if (!undoPoint_.empty()) text += L"\r\n撤销点: " + undoPoint_ + L"\r\n撤销命令: " + LoadCommandLine(undoPoint_);
     return text;
 }
 

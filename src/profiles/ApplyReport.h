@@ -1,7 +1,11 @@
 #pragma once
 // What applying a profile decides for one row of the table, and the report
-// of a whole run: counters and lists of what was changed, matched, failed
-// and not described.
+// of a whole run: counters and lists of what was changed, matched, failed,
+// withheld for the system's sake and not described, and of the profile's
+// entries for services this machine lacks.
+#include "profiles/ServiceKind.h"
+#include "profiles/SystemNeeds.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,13 +17,24 @@ namespace varnicle {
 // the stored text has.
 bool DescribedBy(std::wstring_view storedDescription, std::wstring_view descriptionCell);
 
+// NotRecognised: the stored start type cannot be set on this row, as no
+// start type at all (startType -1) or as one the row's kind cannot take
+// (startType its code: the boot and system start types on a Win32 service,
+// which the manager would refuse). Either way the row is an error, in an
+// apply and in a preview alike, and the service is not touched.
 enum class ApplyAction { Match, NotRecognised, Change };
 struct StartTypeDecision {
     ApplyAction action = ApplyAction::NotRecognised;
-    std::int32_t startType = -1;  // for Change
+    std::int32_t startType = -1;  // for Change; for NotRecognised see above
+
+    // A start type the row's kind cannot take (report it with AddCannotApply).
+    bool CannotApply() const noexcept { return action == ApplyAction::NotRecognised && startType >= 0; }
 };
-// For a described row: the stored start type against the start-type cell.
-StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstring_view startTypeCell);
+// For a described row: the stored start type against the start-type cell,
+// for a row of the given kind (from its type cell: KindOfTypeCell). Of Other
+// nothing is assumed: the manager is left to refuse what it cannot take.
+StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstring_view startTypeCell,
+                                  ServiceKind kind = ServiceKind::Other);
 
 // Apply: services are changed and the report says what was done. Preview
 // (a check): nothing is changed and the report says what an apply would do.
@@ -32,6 +47,18 @@ public:
     void AddMissing(std::wstring_view descriptionCell);
     void AddMatched(std::wstring_view name, std::wstring_view startTypeCell);
     void AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType);
+    // A start type the row's kind cannot take (StartTypeDecision::CannotApply):
+    // an error, listed with the stored text.
+    void AddCannotApply(std::wstring_view name, std::wstring_view storedStartType);
+    // A change not made because the system needs what it would take away
+    // (WhatTheSystemNeeds): listed apart, with the current and the stored
+    // start type and the reason. It makes the run fail (ApplyExitCode,
+    // CheckExitCode) without counting as an error.
+    void AddWithheld(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view storedStartType,
+                     SystemNeed need);
+    // An entry of the profile for a service this machine lacks
+    // (ServicesNotOnMachine), listed apart by its name.
+    void AddNotOnMachine(std::wstring_view name);
     // Apply: "Changed State"; preview: "Would Change State".
     void AddChanged(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view storedStartType);
     // A refused change with the error text exactly as given, its closing
@@ -40,23 +67,38 @@ public:
     // The same with the system's own text for `systemErrorCode`.
     void AddFailed(std::wstring_view name, std::int32_t systemErrorCode);
     void AddCanceled();
-    // Names the undo point saved before the run; it ends the report.
+    // Names the undo point saved before the run and the command line that
+    // applies it; they end the report.
     void SetUndoPoint(std::wstring_view fileName);
 
+    // The entries under "错误": not recognised, cannot apply, failed, canceled.
     int Errors() const noexcept { return errors_; }
     int Changes() const noexcept { return changed_; }
-    // The exit code of a check: 1 when an entry was not recognised (or the
-    // run was canceled), else 3 when a service would change, else 0.
+    int Withheld() const noexcept { return withheld_; }
+    int NotOnMachine() const noexcept { return notOnMachine_; }
+    // The exit code of an apply: 1 when there was an error or a change was
+    // withheld, else 0.
+    int ApplyExitCode() const noexcept;
+    // The exit code of a check: 1 when there was an error (an entry not
+    // recognised or not applicable, or the run was canceled) or a change
+    // would be withheld, else 3 when a service would change or the profile
+    // names a service this machine lacks, else 0.
     int CheckExitCode() const noexcept;
-    // The report's text; `storedCount` is the header's "数量" as read.
+    // The report's text; `storedCount` is the header's "数量" as read. The
+    // withheld and the not-on-this-machine lists appear only when they hold
+    // something.
     std::wstring Text(std::wstring_view storedCount) const;
 
 private:
     ApplyReportMode mode_;
-    int found_ = 0, changed_ = 0, matched_ = 0, errors_ = 0, missing_ = 0;
-    std::wstring errorList_, changedList_, matchedList_, missingList_;
+    int found_ = 0, changed_ = 0, matched_ = 0, errors_ = 0, missing_ = 0, withheld_ = 0, notOnMachine_ = 0;
+    std::wstring errorList_, changedList_, matchedList_, missingList_, withheldList_, notOnMachineList_;
     std::wstring undoPoint_;
 };
+
+// The report's headings of the lists that appear only when they hold something.
+inline constexpr wchar_t kWithheldHeading[] = L"为保护系统未更改: ";
+inline constexpr wchar_t kNotOnMachineHeading[] = L"本机不存在: ";
 
 // The first line of the report when the profile cannot be read at all (it
 // does not exist, its name is not valid, it cannot be opened): the path and

@@ -8,9 +8,15 @@
 #include "profiles/ProgressSteps.h"
 #include "profiles/StartTypeTable.h"
 #include "profiles/UndoPoints.h"
+#include "platform/Win32Environment.h"
 #include "service/NTServiceControl.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace varnicle;
 
@@ -52,6 +58,43 @@ TEST(ProfileRules, DecisionPerDescribedRow) {
     EXPECT_FALSE(DescribedBy(L"Café ?", L"Cafe ?"));
 }
 
+// Boot and system start belong to drivers: on a Win32 service the manager
+// refuses them, so an apply and a preview both call the row an error. Where
+// the row's kind is not known, the manager is left to judge.
+TEST(ProfileRules, DecisionKnowsWhatTheRowsKindCanTake) {
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* cell;
+        ServiceKind kind;
+        ApplyAction action;
+        std::int32_t code;
+    };
+    const Case cases[] = {
+        {L"引导  ", L"自动  ", ServiceKind::Win32Service, ApplyAction::NotRecognised, 0},
+        {L"系统", L"手动  ", ServiceKind::Win32Service, ApplyAction::NotRecognised, 1},
+        {L"BOOT", L"手动  ", ServiceKind::Win32Service, ApplyAction::NotRecognised, 0},
+        {L"system  ", L"禁用  ", ServiceKind::Win32Service, ApplyAction::NotRecognised, 1},
+        {L"引导  ", L"系统  ", ServiceKind::Driver, ApplyAction::Change, 0},
+        {L"系统  ", L"手动  ", ServiceKind::Driver, ApplyAction::Change, 1},
+        {L"引导  ", L"手动  ", ServiceKind::Other, ApplyAction::Change, 0},
+        {L"自动  ", L"手动  ", ServiceKind::Win32Service, ApplyAction::Change, 2},
+        {L"禁用  ", L"系统  ", ServiceKind::Driver, ApplyAction::Change, 4},
+        {L"未知  ", L"手动  ", ServiceKind::Win32Service, ApplyAction::NotRecognised, -1},
+        {L"0", L"手动  ", ServiceKind::Driver, ApplyAction::NotRecognised, -1},
+        // What the row already has stays a match, whatever its kind.
+        {L"系统", L"系统  ", ServiceKind::Win32Service, ApplyAction::Match, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.stored) + " on " + testing::PrintToString(c.cell));
+        const StartTypeDecision decision = DecideStartType(c.stored, c.cell, c.kind);
+        EXPECT_EQ(decision.action, c.action);
+        EXPECT_EQ(decision.startType, c.code);
+        EXPECT_EQ(decision.CannotApply(), c.action == ApplyAction::NotRecognised && c.code >= 0);
+    }
+    // Without the row's kind, today's callers keep today's answer.
+    EXPECT_EQ(DecideStartType(L"引导  ", L"自动  ").action, ApplyAction::Change);
+}
+
 TEST(ProfileRules, ReportOfTheWorkedExample) {
     ApplyReport report;
     report.AddChanged(L"AlphaSvc", L"手动  ", L"自动  ");
@@ -75,7 +118,8 @@ TEST(ProfileRules, ReportErrorsAndCancel) {
 }
 
 // A preview says what an apply would change, in the same layout; an undo
-// point, when one was saved, is the report's last line.
+// point, when one was saved, and the command line that applies it end the
+// report.
 TEST(ProfileRules, PreviewReportAndUndoPointLine) {
     ApplyReport preview(ApplyReportMode::Preview);
     preview.AddChanged(L"AlphaSvc", L"手动  ", L"自动  ");
@@ -94,7 +138,8 @@ TEST(ProfileRules, PreviewReportAndUndoPointLine) {
     applied.SetUndoPoint(L"撤销点 2024-03-05 070809 (应用 Work).ini");
     EXPECT_EQ(applied.Text(L"1"),
               L"建立: 1/1\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\nAlphaSvc / Changed State - 手动   To 自动\r\n\r\n"
-              L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n\r\n撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini");
+              L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n\r\n撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini\r\n"
+              L"撤销命令: varnicle.exe \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"");
 }
 
 // A failed change keeps the error text as the system gives it, closing
@@ -111,34 +156,80 @@ TEST(ProfileRules, FailedChangeKeepsTheSystemTextWhole) {
     EXPECT_EQ(byCode.Text(L"N/A"), expected);
 }
 
+// A start type a row cannot take is an error of its own; a change the
+// system needs withheld and the profile's entries for services this machine
+// lacks each get a list of their own, shown only when they hold something.
+TEST(ProfileRules, ReportOfWithheldNotApplicableAndAbsentEntries) {
+    for (const ApplyReportMode mode : {ApplyReportMode::Apply, ApplyReportMode::Preview}) {
+        ApplyReport report(mode);
+        report.AddCannotApply(L"Spooler", L"引导  ");
+        report.AddWithheld(L"RpcSs", L"自动  ", L"禁用  ", SystemNeed::EssentialService);
+        report.AddWithheld(L"disk", L"引导  ", L"Manual", SystemNeed::BootOrSystemDriver);
+        report.AddWithheld(L"Crit", L"自动  ", L"手动", SystemNeed::CriticalErrorControl);
+        report.AddMatched(L"BetaDrv", L"禁用  ");
+        report.AddMissing(L"Gamma example");
+        report.AddNotOnMachine(L"OldSvc");
+        report.AddNotOnMachine(L"老服务");
+        EXPECT_EQ(report.Text(L"7"),
+                  L"建立: 5/7\r\n\r\n错误: 1\r\n\r\nSpooler / Start Type Cannot Apply - 引导\r\n\r\n"
+                  L"为保护系统未更改: 3\r\n\r\n"
+                  L"RpcSs / Change Withheld - 自动   To 禁用 (系统必需的服务)\r\n"
+                  L"disk / Change Withheld - 引导   To Manual (系统启动时加载的驱动)\r\n"
+                  L"Crit / Change Withheld - 自动   To 手动 (错误控制为关键性错误)\r\n\r\n"
+                  L"设置: 0\r\n\r\n\r\n无法设置: 1\r\n\r\nBetaDrv / Matched Current State - 禁用  \r\n\r\n"
+                  L"无法建立: 1\r\n\r\nGamma example\r\n\r\n本机不存在: 2\r\n\r\nOldSvc\r\n老服务\r\n");
+        EXPECT_EQ(report.Errors(), 1);
+        EXPECT_EQ(report.Withheld(), 3);
+        EXPECT_EQ(report.NotOnMachine(), 2);
+    }
+}
+
 TEST(ProfileRules, CheckExitCodes) {
     struct Case {
         const char* name;
         void (*fill)(ApplyReport&);
-        int exitCode;
+        int exitCode;       // of a check
+        int applyExitCode;  // of an apply of the same rows
     };
     const Case cases[] = {
-        {"nothing described", [](ApplyReport& r) { r.AddMissing(L"x"); }, 0},
-        {"all match", [](ApplyReport& r) { r.AddMatched(L"a", L"自动  "); }, 0},
+        {"nothing described", [](ApplyReport& r) { r.AddMissing(L"x"); }, 0, 0},
+        {"all match", [](ApplyReport& r) { r.AddMatched(L"a", L"自动  "); }, 0, 0},
         {"one would change",
          [](ApplyReport& r) {
              r.AddMatched(L"a", L"自动  ");
              r.AddChanged(L"b", L"手动  ", L"自动");
          },
-         3},
+         3, 0},
         {"not recognised beats a change",
          [](ApplyReport& r) {
              r.AddChanged(L"b", L"手动  ", L"自动");
              r.AddNotRecognised(L"c", L"未知");
          },
-         1},
-        {"canceled", [](ApplyReport& r) { r.AddCanceled(); }, 1},
+         1, 1},
+        {"canceled", [](ApplyReport& r) { r.AddCanceled(); }, 1, 1},
+        {"a start type the row cannot take", [](ApplyReport& r) { r.AddCannotApply(L"c", L"系统"); }, 1, 1},
+        {"a withheld change beats a change",
+         [](ApplyReport& r) {
+             r.AddChanged(L"b", L"手动  ", L"自动");
+             r.AddWithheld(L"RpcSs", L"自动  ", L"禁用", SystemNeed::EssentialService);
+         },
+         1, 1},
+        {"a service this machine lacks", [](ApplyReport& r) { r.AddNotOnMachine(L"Old"); }, 3, 0},
+        {"an error beats a service this machine lacks",
+         [](ApplyReport& r) {
+             r.AddNotOnMachine(L"Old");
+             r.AddNotRecognised(L"c", L"未知");
+         },
+         1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ApplyReport report(ApplyReportMode::Preview);
         c.fill(report);
         EXPECT_EQ(report.CheckExitCode(), c.exitCode);
+        ApplyReport applied(ApplyReportMode::Apply);
+        c.fill(applied);
+        EXPECT_EQ(applied.ApplyExitCode(), c.applyExitCode);
     }
 }
 
@@ -205,7 +296,7 @@ TEST(ProfileRules, CommandLines) {
         {L"SAVE=a.ini", L"a.ini", std::nullopt, true},
         {L"Save=abc", L"abc", std::nullopt, true},
         {L"Load=a.ini /x", std::nullopt, L"a.ini /x", true},
-        {L"/q load=\"b c.ini\" ", std::nullopt, L"\"b c.ini\" ", true},
+        {L"/q load=\"b c.ini\" ", std::nullopt, L"b c.ini", true},
         {L"Save=a.ini Load=b.ini", L"a.ini", L"b.ini", true},
         {L"Load=b.ini Save=a b.ini", L"a b.ini", L"b.ini", true},
         {L"Load=", std::nullopt, std::nullopt, false},
@@ -224,6 +315,77 @@ TEST(ProfileRules, CommandLines) {
     }
 }
 
+// Scripts, PowerShell, the Task Scheduler and cmd quote a name with blanks,
+// around the whole argument or around the name: no quote is part of the
+// name, nor are the blanks the quoting leaves at its ends.
+TEST(ProfileRules, QuotedNamesOnTheCommandLine) {
+    const std::wstring undo = L"撤销点 2026-12-16 163957 (应用 a.ini).ini";
+    struct Case {
+        std::wstring line;
+        std::optional<std::wstring> save, load;
+    };
+    const Case cases[] = {
+        {L"\"Load=" + undo + L"\"", std::nullopt, undo},
+        {L"Load=\"" + undo + L"\"", std::nullopt, undo},
+        {L"Load=a b.ini", std::nullopt, L"a b.ini"},
+        {L"Load=\"a b.ini\"", std::nullopt, L"a b.ini"},
+        {L"\"Load=a b.ini\"", std::nullopt, L"a b.ini"},
+        {L"/q LOAD= \" a b.ini \"  ", std::nullopt, L"a b.ini"},
+        {L"Load=a\"\"b.ini", std::nullopt, L"ab.ini"},
+        {L"Load=\"a.ini\" /x", std::nullopt, L"a.ini /x"},
+        {L"\"Save=a b.ini\" \"Load=c d.ini\"", L"a b.ini", L"c d.ini"},
+        {L"Save=\"a b.ini\" Load=\"c d.ini\"", L"a b.ini", L"c d.ini"},
+        {L"\"Load=c d.ini\" \"Save=a b.ini\"", L"a b.ini", L"c d.ini"},
+        {L"Save=a b.ini   Load=c d.ini", L"a b.ini", L"c d.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        const auto request = ParseCommandLine(c.line);
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->save, c.save);
+        EXPECT_EQ(request->load, c.load);
+    }
+    // Nothing left of a name is no name.
+    for (const wchar_t* line : {L"Load=\"\"", L"\"Load=\"", L"Load=\" \"  ", L"\"Save=\" \"Load=b.ini\"",
+                                L"Save=a.ini Load=\"\""}) {
+        EXPECT_FALSE(ParseCommandLine(line).has_value()) << testing::PrintToString(line);
+    }
+    const std::pair<const wchar_t*, std::optional<std::wstring>> alone[] = {
+        {L"\"Check=a b.ini\"", L"a b.ini"}, {L"Check=\" a b.ini \"", L"a b.ini"}, {L"Check=\"\"", std::nullopt},
+        {L"\"Check= \"", std::nullopt},
+    };
+    for (const auto& [line, name] : alone) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        EXPECT_EQ(ParseCheckRequest(line), name);
+        std::wstring exportLine = line;
+        exportLine.replace(exportLine.find(L"Check="), 6, L"Export=");
+        EXPECT_EQ(ParseExportRequest(exportLine), name);
+    }
+}
+
+// The line that applies a profile reaches the program as one argument and
+// names that profile, whatever blanks and brackets its name holds.
+TEST(ProfileRules, CommandLineThatAppliesAProfile) {
+    EXPECT_EQ(LoadCommandLine(L"撤销点 2026-12-16 163957 (应用 a).ini"),
+              L"varnicle.exe \"Load=撤销点 2026-12-16 163957 (应用 a).ini\"");
+    const wchar_t* names[] = {L"a.ini", L"撤销点 2026-12-16 163957 (应用 a.ini).ini", L"x & y; z.ini",
+                              L"Load=b.ini", L"100% [test].ini"};
+    for (const wchar_t* name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        const std::wstring line = LoadCommandLine(name);
+        int count = 0;
+        const std::unique_ptr<wchar_t*, decltype(&LocalFree)> argv(CommandLineToArgvW(line.c_str(), &count),
+                                                                    &LocalFree);
+        ASSERT_TRUE(argv);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(std::wstring(argv.get()[1]), L"Load=" + std::wstring(name));
+        const auto request = ParseCommandLine(ArgumentsOf(line));
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->load, name);
+        EXPECT_FALSE(request->save.has_value());
+    }
+}
+
 // Check= is a request only on a line without Save= and Load=; there
 // ParseCommandLine still refuses it, and lines with Save=/Load= keep their
 // meaning with "Check=" as part of the names.
@@ -232,7 +394,7 @@ TEST(ProfileRules, CheckCommandLines) {
         {L"Check=a.ini", L"a.ini"},
         {L"check=a.ini", L"a.ini"},
         {L"CHECK=a b.ini /x", L"a b.ini /x"},
-        {L"/q Check=\"b.ini\" ", L"\"b.ini\" "},
+        {L"/q Check=\"b.ini\" ", L"b.ini"},
         {L"Check=a Check=b", L"a Check=b"},
         {L"Check=", std::nullopt},
         {L"Check a.ini", std::nullopt},
@@ -268,7 +430,7 @@ TEST(ProfileRules, ExportCommandLines) {
     const Case cases[] = {
         {L"Export=a.ini", L"a.ini", std::nullopt},
         {L"export=a b.ini /x", L"a b.ini /x", std::nullopt},
-        {L"EXPORT=\"q.ini\" ", L"\"q.ini\" ", std::nullopt},
+        {L"EXPORT=\"q.ini\" ", L"q.ini", std::nullopt},
         {L"Export=a Export=b", L"a Export=b", std::nullopt},
         {L"Export=", std::nullopt, std::nullopt},
         {L"Export a.ini", std::nullopt, std::nullopt},
