@@ -113,13 +113,15 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     Command2.SetEnabled(true);
     const KindEntry& kind = ChosenEntry(kKindEntries, Combo1.ListIndex());
     const StateEntry& state = ChosenEntry(kStateEntries, Combo2.ListIndex());
+    // Never under start-type changes: they and the read would race.
+    work_.ExpectNoChanges("a reload while start-type changes run");
     // The manager keeps a deleted service while a handle to it is open: the
     // followed services are let go first, or one deleted meanwhile is listed.
     if (watch_) watch_->Follow({});
     // A run that hides the table reads it again before showing it: the
     // states of this read are never seen, and the enumeration's serve the
     // run's rows without a query each.
-    const auto states = run_.Active() && !table_.Frame1.Visible() ? NTServiceControl::States::Enumerated
+    const auto states = work_.Current() == WindowWork::Kind::ProfileRun && !table_.Frame1.Visible() ? NTServiceControl::States::Enumerated
                                                                    : NTServiceControl::States::Fresh;
     table_.Refill([&](SvcRowSink& sink) {
         return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, states);
@@ -132,6 +134,12 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     table_.VScroll1.SetMin(0);
     FollowRowsInView();
     if (IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) Command1.SetFocus();
+}
+
+void Form1::ReadEveryService() {
+    Combo1.SelectQuietly(0);
+    Combo2.SelectQuietly(0);
+    GetServiceList(-1);
 }
 
 void Form1::Combo1_Click() { GetServiceList(-1); }

@@ -4,7 +4,10 @@
 // services, runs profile saves and applies, and hosts the dialog.
 // Controls keep their form names; arrays of controls are std::arrays.
 #include "listpaint/ListBackColor.h"
-#include "mainwindow/ProfileRun.h"
+#include "mainwindow/ProfileRuns.h"
+#include "mainwindow/ProgressPanel.h"
+#include "mainwindow/ServiceActions.h"
+#include "mainwindow/WindowWork.h"
 #include "mainwindow/ServiceTable.h"
 #include "platform/Environment.h"
 #include "platform/Prompter.h"
@@ -33,7 +36,7 @@ namespace varnicle {
 // The caption: product name, four blanks, the maker's web log and address.
 std::wstring MainWindowCaption();
 
-class Form1 : public ui::Form {
+class Form1 : public ui::Form, private ProfileRunHost, private ServiceActionHost {
 public:
     Form1(NTServiceControl& services, Prompter& prompter);
 
@@ -61,29 +64,33 @@ public:
     // -1 counts as 0) to the service, reports a refusal, and otherwise shows
     // the outcome: a reload after an uninstall, else the state cell now and
     // again by Timer2's polling once the service reaches the aimed state.
-    void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel);
+    void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) { actions_.ChangeSvcState(State, SvcNamel); }
 
     // Profiles. `path` is the profile's full path.
     // Writes the table's rows to the profile, replacing the old one whole
     // once every row is in; a failure is reported in a box.
-    SaveOutcome SaveProfile(const std::wstring& path);
+    SaveOutcome SaveProfile(const std::wstring& path) { return runs_.Save(path); }
     // Applies the profile to every service (a preview sends nothing) and
     // shows the report. Before the first change it saves the start types
     // as an undo point. In the command-line mode the report window closes
     // itself after 30 s and its closing ends the program; a check's report
     // goes to standard output when there is one.
     ApplyOutcome ApplyProfile(const std::wstring& path, RunMode mode = RunMode::Window,
-                              ApplyKind kind = ApplyKind::Apply);
+                              ApplyKind kind = ApplyKind::Apply) {
+        return runs_.Apply(path, mode, kind);
+    }
     // Writes the profile as an Ansible playbook beside it (PlaybookPathFor),
     // whole. In the window an existing playbook is asked about first and the
     // written one is named in a box; an unreadable profile or a failed write
     // is reported in a box in either mode, and nothing is written.
-    ExportOutcome ExportProfile(const std::wstring& path, RunMode mode = RunMode::Window);
+    ExportOutcome ExportProfile(const std::wstring& path, RunMode mode = RunMode::Window) {
+        return runs_.Export(path, mode);
+    }
     // Puts the names of the files of `folder` (ending in a backslash) that end
     // in `ending` into the list of Combo4; offers to create a missing folder.
     void FillProfileList(const std::wstring& folder, const std::wstring& ending);
     // The profile folder, ending in a backslash.
-    std::wstring ProfileFolder() const;
+    std::wstring ProfileFolder() const { return runs_.Folder(); }
     // Of the command-line mode: 0 done (a check: all match); 1 a save not
     // written whole, a profile that cannot be read, an apply that listed
     // errors, an export that wrote nothing (a check: an entry not
@@ -96,7 +103,8 @@ public:
     // Closes the dialog if it is open (the main window's closing does).
     void CloseDialog();
 
-    ServiceTable& Table() noexcept { return table_; }
+    // (Also what a profile run and a service action reach the table through.)
+    ServiceTable& Table() noexcept override { return table_; }
     const ServiceTable& Table() const noexcept { return table_; }
 
     // Control frame.
@@ -157,32 +165,22 @@ private:
     void ApplyHScroll();
     void PlaceSearchPanel();
 
-    // StateActions.cpp: actions and state polling.
+    // StateActions.cpp: the action box, the button and the menu's items.
     void BindStateActionEvents();
     void Combo3_Click();
-    void RequestStateChange(bool fromActionBox, int index, const std::wstring& service);
     // The service of the current row, or nothing.
     std::wstring SelectedService() const;
-    // Before a stop: asks whether the running services that need this one
-    // may stop too, and stops them, the deepest first. False when the user
-    // said No or a dependent refused (reported): the service is not stopped.
-    bool StopDependentsFirst(const std::wstring& service);
-    void Timer2_Tick();
-    // Writes the service's current state into its row, wherever it now is.
-    void ShowCurrentState(const std::wstring& service, int rowHint);
 
     // LiveStates.cpp: the state cells of the rows in view follow their services.
-    void FollowRowsInView();
     void ShowNotifiedState(const std::wstring& service, std::int32_t state);
 
     // PropertiesDialog.cpp: the dialog, the settings panel and the report.
     void BindDialogEvents();
     Form2& NewDialog(bool reportEndsRun);
-    void ShowReport(const std::wstring& report, RunMode mode);
     void Dialog_Closed();
 
-    // ProfileList.cpp, ProfileSave.cpp, ProfileApply.cpp, ProfileExport.cpp,
-    // ProgressPanel.cpp, CommandLine.cpp: profile runs.
+    // ProfileList.cpp: the profile buttons, their menu and the profile list;
+    // CommandLine.cpp: the command-line mode. The runs are ProfileRuns'.
     void BindProfileEvents();
     void Command3_MouseMove(size_t index);
     void SaveButton_Click();
@@ -193,40 +191,6 @@ private:
     // open button usable while the list holds a name (else the default name,
     // open disabled); true when it holds one.
     bool RefreshProfileList();
-    void ShowProgressPanel();
-    void StepProgressBar(int row, int step);
-    void HideProgressPanel();
-    // The window during a profile run: the panel shown, the table and the
-    // controls out of reach; given back on every way out of the run, an
-    // exception included, unless the command-line mode keeps it.
-    class ProgressScope {
-    public:
-        enum TableDuringRun { kDisableTable, kHideTable };
-        ProgressScope(Form1& form, TableDuringRun table);
-        ~ProgressScope();
-        ProgressScope(const ProgressScope&) = delete;
-        ProgressScope& operator=(const ProgressScope&) = delete;
-        void Keep() noexcept { keep_ = true; }
-        // Lets the panel show what its labels and bar now say, at most once
-        // per ~30 ms unless `now`; true when it did. The run sets them for
-        // every row, and showing each row cost many times the row's work.
-        bool Show(bool now = false) { return shown_.Tick(now); }
-        // The panel shows every change again (before a box over it).
-        void ShowEveryChange() { shown_.Release(); }
-
-    private:
-        Form1& form_;
-        TableDuringRun table_;
-        bool keep_ = false;
-        ui::ThrottledUpdate shown_;
-    };
-    void ReportWriteFailure(std::int32_t code);
-    void ReportReplaceFailure(std::int32_t code);
-    // Saves the listed services' start types as an undo point before `applied`
-    // changes them; the point's file name, or the failure's code.
-    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied);
-    // The report reaches a command-line check's standard output, or its window.
-    void ShowCheckReport(const std::wstring& report);
     // Runs the save or apply the command line asks for, without the window.
     void RunCommandLine();
 
@@ -236,16 +200,25 @@ private:
 
     ColorScheme colors_;   // loaded at start-up in the window mode; outlives the table that paints with it
     ServiceTable table_;
-    ProfileRun run_;       // the save or apply going on, if any
     int exitCode_ = 0;
 
-    // The command whose outcome Timer2 polls for.
-    struct StatePoll {
-        std::wstring ActionSvc;          // service of the last accepted command
-        std::int32_t ActionRow = 0;      // its row in the state column at the command
-        std::int32_t ExpectedState = 0;  // the state the command aims at
-        std::int32_t PollCount = 0;      // polls of this run that did not find it
-    } poll_;
+    // What a profile run and a service action need of the window.
+    const Environment& Surroundings() const override { return StartUpEnvironment(); }
+    HWND Window() const override { return Handle(); }
+    ProgressPanel& Panel() override { return panel_; }
+    std::pair<std::wstring, std::wstring> FilterTexts() const override { return {Combo1.Text(), Combo2.Text()}; }
+    void ReadEveryService() override;
+    void ReadTableAfterRun() override { GetServiceList(-1); }
+    void SetControlsEnabled(bool enabled) override { Frame2.SetEnabled(enabled); }
+    void FollowRowsInView() override;
+    void ShowReport(const std::wstring& report, RunMode mode) override;
+    void ServeQueue() override { DoEvents(); }
+    void Reload(std::int32_t row) override { GetServiceList(row); }
+
+    WindowWork work_;      // the profile run or the service action's wait going on, if any
+    ProgressPanel panel_{{*this, Frame4, Label5, Shape1}};
+    ProfileRuns runs_{services_, prompter_, *this, work_};
+    ServiceActions actions_{services_, prompter_, *this, work_, Timer2};
 
     std::unique_ptr<StatusWatch> watch_;  // set by FollowStates
 

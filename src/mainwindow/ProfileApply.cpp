@@ -1,113 +1,223 @@
-// Applying a profile to every service (or previewing what it would change):
-// the open button, its menu and ApplyProfile.
-#include "mainwindow/Form1.h"
+// Applying a profile to every service, or previewing what it would change
+// (the command line's check): read, plan, undo point, changes, report.
 #include "mainwindow/ProfileBoxes.h"
+#include "mainwindow/RunWindow.h"
+#include "mainwindow/ServiceTable.h"
 #include "profiles/ApplyReport.h"
 #include "profiles/IniFile.h"
-#include "profiles/ProfileBuilder.h"
-#include "profiles/ProfileFolder.h"
+#include "profiles/ProfileHeader.h"
+#include "profiles/ProfileServices.h"
+#include "profiles/StartTypeTable.h"
+#include "profiles/SystemNeeds.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileText.h"
 #include "profiles/ProgressSteps.h"
-#include "profiles/UndoPoints.h"
-#include "profiles/WholeFile.h"
 #include "service/StartTypeChanges.h"
 #include "ui/QueueStatus.h"
 
 #include <algorithm>
 #include <optional>
-#include <vector>
+#include <unordered_set>
 
 namespace varnicle {
-namespace {
 
-// What the profile says of one row of the table, decided before anything is sent.
-struct RowPlan {
+struct ProfileRuns::RowPlan {
     std::wstring name, description, startType, stored;
     bool described = false;
     StartTypeDecision decision;
+    // What the change would take from the system (withheld unless the user
+    // says to make it).
+    SystemNeed need = SystemNeed::None;
     size_t change = 0;  // its place among the run's changes, if it is one
 };
 
-bool IsChange(const RowPlan& p) { return p.described && p.decision.action == ApplyAction::Change; }
+namespace {
 
-// How many rows a run cancelled after `row` reports: up to that row, or to
-// the last one whose change was already taken (`taken` changes in all).
-int RowsReportedAfterCancel(const std::vector<RowPlan>& plan, int row, size_t taken) {
-    int reported = row + 1;
-    for (int later = row + 1; later < static_cast<int>(plan.size()); ++later) {
-        const RowPlan& p = plan[static_cast<size_t>(later)];
-        if (IsChange(p) && p.change < taken) reported = later + 1;
-    }
-    return reported;
+// A change the run makes (or a preview reports as one).
+template <class RowPlan>
+bool IsChange(const RowPlan& p) {
+    return p.described && p.decision.action == ApplyAction::Change && p.need == SystemNeed::None;
 }
 
-// The second after `time`.
-LocalTime NextSecond(const LocalTime& time) {
-    SYSTEMTIME system{static_cast<WORD>(time.year), static_cast<WORD>(time.month), 0, static_cast<WORD>(time.day),
-                      static_cast<WORD>(time.hour), static_cast<WORD>(time.minute), static_cast<WORD>(time.second), 0};
-    FILETIME file{};
-    if (!SystemTimeToFileTime(&system, &file)) return time;
-    ULARGE_INTEGER ticks{};
-    ticks.LowPart = file.dwLowDateTime;
-    ticks.HighPart = file.dwHighDateTime;
-    ticks.QuadPart += 10'000'000;  // one second in 100 ns ticks
-    file.dwLowDateTime = ticks.LowPart;
-    file.dwHighDateTime = ticks.HighPart;
-    if (!FileTimeToSystemTime(&file, &system)) return time;
-    return {system.wYear, system.wMonth, system.wDay, system.wHour, system.wMinute, system.wSecond};
+template <class RowPlan>
+bool IsWithheld(const RowPlan& p) {
+    return p.described && p.decision.action == ApplyAction::Change && p.need != SystemNeed::None;
+}
+
+std::wstring ServiceNamesText(const std::vector<std::wstring>& names) {
+    std::wstring text;
+    for (const std::wstring& name : names) text += L"\r\n    " + name;
+    return text;
 }
 
 }  // namespace
 
-void Form1::OpenButton_Click() {
-    const std::wstring name = Combo4.Text();
-    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name);
-}
-
-void Form1::PreviewItem_Click() {
-    const std::wstring name = Combo4.Text();
-    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name, RunMode::Window, ApplyKind::Preview);
-}
-
-std::variant<std::wstring, std::int32_t> Form1::SaveUndoPoint(const std::wstring& applied) {
-    const std::wstring folder = ProfileFolder();
-    LocalTime at = StartUpEnvironment().Now();
-    std::wstring name = UndoPointName(at, applied);
-    // Two applies within one second keep both points, in their order; an
-    // existing point is never replaced.
-    for (int tries = 0; FileExistsAt(folder + name); ++tries) {
-        if (tries == 60) return static_cast<std::int32_t>(ERROR_FILE_EXISTS);
-        at = NextSecond(at);
-        name = UndoPointName(at, applied);
+ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
+    const ServiceTable& table = host_.Table();
+    const int rows = table.RowCount();
+    // Read with the table: whose failure the system cannot start without.
+    std::unordered_set<std::wstring> critical;
+    for (const std::wstring& name : services_.CriticalOfLastFill()) critical.insert(name);
+    Plan plan(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        RowPlan& p = plan[static_cast<size_t>(row)];
+        p.name = table.Cell(row, kNameColumn);
+        p.description = table.Cell(row, kDescriptionColumn);
+        p.startType = table.Cell(row, kStartColumn);
+        const std::string section = ToProfileBytes(p.name);
+        p.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description);
+        if (!p.described) continue;
+        p.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
+        const ServiceKind kind = KindOfTypeCell(table.Cell(row, kTypeColumn));
+        p.decision = DecideStartType(p.stored, p.startType, kind);
+        if (p.decision.action != ApplyAction::Change) continue;
+        const PlannedChange change{.name = p.name,
+                                   .kind = kind,
+                                   .currentStartType = StartTypeFromProfile(p.startType).value_or(-1),
+                                   .errorControl = critical.contains(p.name)
+                                                       ? std::optional<std::int32_t>(SERVICE_ERROR_CRITICAL)
+                                                       : std::nullopt,
+                                   .newStartType = p.decision.startType};
+        p.need = WhatTheSystemNeeds(change);
     }
-    const int rows = table_.RowCount();
-    ProfileBuilder profile(at, rows, Combo1.Text(), Combo2.Text());
-    for (int row = 0; row < rows; ++row)
-        profile.AddRow(table_.Cell(row, kNameColumn), table_.Cell(row, kDescriptionColumn),
-                       table_.Cell(row, kStartColumn));
-    if (const std::int32_t rc = WriteWholeFile(folder + name, profile.Bytes()); rc != 0) return rc;
-    // Only the newest are kept (this one always, whatever the clock did
-    // before); a point that cannot be deleted stays.
-    PruneUndoPoints(folder, kUndoPointsKept, name);
-    return name;
+    return plan;
 }
 
-ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKind kind) {
-    if (run_.Active()) return {.errors = 1, .checkExitCode = 1};  // one run at a time
-    const ProfileRun::Scope run(run_, Handle());
+bool ProfileRuns::AskToMakeWithheld(Plan& plan) {
+    std::vector<std::wstring> lines;
+    for (const RowPlan& p : plan)
+        if (IsWithheld(p)) lines.push_back(p.name + L"  (" + std::wstring(WithoutTrailingBlanks(p.startType)) + L" -> " +
+                                           std::wstring(WithoutTrailingBlanks(p.stored)) + L")");
+    if (lines.empty()) return false;
+    host_.Panel().Hide();  // the question stands alone over the window
+    const Prompt question{L"配置文件要更改以下系统启动所需的驱动或服务:" + ServiceNamesText(lines) +
+                              L"\r\n\r\n更改后系统可能无法启动。也要更改这些吗?\r\n"
+                              L"(否: 保留它们现在的启动类型, 其余照常应用)",
+                          L"保护系统", PromptIcon::Exclamation, PromptButtons::YesNo, 2};
+    const bool yes = prompter_.Show(question) == PromptAnswer::Yes;
+    host_.Panel().Show();
+    if (!yes) return false;
+    for (RowPlan& p : plan)
+        if (IsWithheld(p)) p.need = SystemNeed::None;
+    return true;
+}
+
+std::wstring ProfileRuns::SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report) {
+    if (std::none_of(plan.begin(), plan.end(), [](const RowPlan& p) { return IsChange(p); })) return {};
+    const auto undo = SaveUndoPoint(FileNameOf(path));
+    if (const auto* name = std::get_if<std::wstring>(&undo)) {
+        report.SetUndoPoint(*name);
+        return {};
+    }
+    // Without a way back, nothing is changed.
+    const std::int32_t code = std::get<std::int32_t>(undo);
+    return L"无法建立撤销点, 未作任何更改: " + ErrorDescription(code) + L" = " +
+           std::to_wstring(FileErrorNumber(code)) + L"\r\n";
+}
+
+void ProfileRuns::ChangeAndReport(const Plan& plan, bool preview, ApplyReport& report, RunWindow& window) {
+    const auto isChange = [](const RowPlan& p) { return IsChange(p); };
+    // How many rows a run cancelled after `row` reports: up to that row, or
+    // to the last one whose change was already taken (`taken` in all).
+    const auto rowsReportedAfterCancel = [&](int row, size_t taken) {
+        int reported = row + 1;
+        for (int later = row + 1; later < static_cast<int>(plan.size()); ++later) {
+            const RowPlan& p = plan[static_cast<size_t>(later)];
+            if (isChange(p) && p.change < taken) reported = later + 1;
+        }
+        return reported;
+    };
+
+    ProgressPanel& panel = host_.Panel();
+    const int rows = static_cast<int>(plan.size());
+    const int step = BarStep(rows, panel.FullWidth());
+    panel.StartBar(step);
+    // One manager connection for every change of the run, and the changes
+    // made a few at once, a few rows ahead of the report. While they are
+    // under way nothing may read the table again.
+    const NTServiceControl::ManagerSession connection(services_);
+    std::optional<WindowWork::ChangesScope> changing;
+    std::optional<StartTypeChanges> changes;
+    if (!preview) {
+        std::vector<StartTypeChanges::Change> list;
+        for (const RowPlan& p : plan) {
+            if (!isChange(p)) continue;
+            list.push_back({p.name, p.decision.startType, static_cast<size_t>(&p - plan.data())});
+        }
+        changing.emplace(work_);
+        changes.emplace(services_, std::move(list));
+    }
+    // A Cancel lets no further change start; the rows up to the last one
+    // already under way (a few rows on at most) are still reported, so the
+    // report lists every change made.
+    bool canceled = false;
+    int reportedRows = rows;
+    for (int row = 0; row < rows; ++row) {
+        if (changes) changes->Reach(static_cast<size_t>(row));
+        panel.Step(row, step);
+        panel.SetStepLine(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
+        // Served at every row, so that a Cancel is seen after the row in
+        // progress; an empty queue is not passed through.
+        if (window.Throttle().Show(row + 1 == rows) || ui::MessagesWaiting()) host_.ServeQueue();
+        const RowPlan& p = plan[static_cast<size_t>(row)];
+        panel.SetName(p.name);
+        if (!p.described) {
+            report.AddMissing(p.description);
+        } else {
+            switch (p.decision.action) {
+            case ApplyAction::Match:
+                report.AddMatched(p.name, p.startType);
+                break;
+            case ApplyAction::NotRecognised:
+                if (p.decision.CannotApply())
+                    report.AddCannotApply(p.name, p.stored);
+                else
+                    report.AddNotRecognised(p.name, p.stored);
+                break;
+            case ApplyAction::Change:
+                if (p.need != SystemNeed::None) {
+                    report.AddWithheld(p.name, p.startType, p.stored, p.need);
+                } else if (preview) {
+                    report.AddChanged(p.name, p.startType, p.stored);
+                } else if (const std::int32_t rc = changes->Outcome(p.change); rc == 0) {
+                    report.AddChanged(p.name, p.startType, p.stored);
+                } else {
+                    report.AddFailed(p.name, rc);
+                    panel.MarkFailure();
+                }
+                break;
+            }
+        }
+        if (!canceled && work_.CancelRequested()) {
+            canceled = true;
+            reportedRows = rowsReportedAfterCancel(row, changes ? changes->Stop() : 0);
+        }
+        if (canceled && row + 1 == reportedRows) {
+            report.AddCanceled();
+            break;
+        }
+    }
+}
+
+ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKind kind) {
+    if (!work_.CanBegin()) {
+        ReportBusy();
+        return {.errors = 1, .checkExitCode = 1};
+    }
+    const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
     const bool preview = kind == ApplyKind::Preview;
-    // The read below keeps each service's handle, with the right to change
-    // it, for the change: one open per changed service instead of two.
+    // The read keeps each service's handle, with the right to change it, for
+    // the change: one open per changed service instead of two.
     std::optional<NTServiceControl::KeptServices> kept;
-    if (!preview) kept.emplace(services_);
-    table_.Frame1.SetVisible(false);
-    // Both filters go to their first entry and the table is reloaded once,
-    // with every service.
-    Combo1.SelectQuietly(0);
-    Combo2.SetListIndex(0);
-    ProgressScope progress(*this, ProgressScope::kHideTable);
+    if (!preview) {
+        work_.ExpectNoChanges("a handle keeper while start-type changes run");
+        kept.emplace(services_);
+    }
+    // 1. Read: every service, once, into the hidden table.
+    host_.Table().Frame1.SetVisible(false);
+    host_.ReadEveryService();
+    RunWindow window(host_, RunWindow::kHideTable);
 
     ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
     ApplyOutcome outcome;
@@ -117,126 +227,53 @@ ApplyOutcome Form1::ApplyProfile(const std::wstring& path, RunMode mode, ApplyKi
     IniDocument profile;
     if (const std::int32_t unreadable = ReadProfileDocument(path, profile); unreadable != 0) {
         // Said, not passed over: a profile that cannot be read applies nothing.
-        outcome.readable = false;
-        outcome.errors = 1;
-        outcome.checkExitCode = 1;
+        outcome = {.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1};
         text = UnreadableProfileLine(path, unreadable) + L"\r\n";
+    } else if (mode == RunMode::CommandLine && !IsProfile(profile)) {
+        // A script that names the wrong file learns so, rather than that
+        // every service is missing from it or that the machine matches it.
+        outcome = {.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1};
+        text = NotAProfileLine(path) + L"\r\n";
     } else {
-        // Every row is decided before anything is sent, so that the undo
-        // point is made only when something will change, and from the table
-        // as it stood before.
-        const int rows = table_.RowCount();
-        std::vector<RowPlan> plan(static_cast<size_t>(rows));
-        for (int row = 0; row < rows; ++row) {
-            RowPlan& p = plan[static_cast<size_t>(row)];
-            p.name = table_.Cell(row, kNameColumn);
-            p.description = table_.Cell(row, kDescriptionColumn);
-            p.startType = table_.Cell(row, kStartColumn);
-            const std::string section = ToProfileBytes(p.name);
-            p.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description);
-            if (!p.described) continue;
-            p.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
-            p.decision = DecideStartType(p.stored, p.startType);
-        }
-        const bool changesAny = std::any_of(plan.begin(), plan.end(), IsChange);
-        std::wstring undoFailure;
-        if (changesAny && !preview) {
-            const auto undo = SaveUndoPoint(FileNameOf(path));
-            if (const auto* name = std::get_if<std::wstring>(&undo)) {
-                report.SetUndoPoint(*name);
-            } else {
-                // Without a way back, nothing is changed.
-                const std::int32_t code = std::get<std::int32_t>(undo);
-                undoFailure = L"无法建立撤销点, 未作任何更改: " + ErrorDescription(code) + L" = " +
-                              std::to_wstring(FileErrorNumber(code)) + L"\r\n";
-            }
-        }
-        if (!undoFailure.empty()) {
-            outcome.errors = 1;
-            outcome.checkExitCode = 1;
+        // 2. Plan, 3. undo point (only when something will change, and from
+        // the table as it stood before), 4. changes and 5. report.
+        Plan plan = PlanRows(profile);
+        // What the system needs is changed only when the user at the window
+        // says so; a script never changes it.
+        if (!preview && mode == RunMode::Window) AskToMakeWithheld(plan);
+        if (const std::wstring undoFailure = preview ? std::wstring() : SaveUndoPointFor(plan, path, report);
+            !undoFailure.empty()) {
+            outcome = {.errors = 1, .checkExitCode = 1};
             text = undoFailure;
         } else {
-            const int step = BarStep(rows, Shape1[0].Width());
-            Shape1[1].SetWidth(step);
-            // One manager connection for every change of the run, and the
-            // changes made a few at once, a few rows ahead of the report.
-            const NTServiceControl::ManagerSession connection(services_);
-            std::optional<StartTypeChanges> changes;
-            if (!preview) {
-                std::vector<StartTypeChanges::Change> list;
-                for (RowPlan& p : plan) {
-                    if (!IsChange(p)) continue;
-                    p.change = list.size();
-                    list.push_back({p.name, p.decision.startType, static_cast<size_t>(&p - plan.data())});
-                }
-                changes.emplace(services_, std::move(list));
-            }
-            // A Cancel lets no further change start; the rows up to the last
-            // one already under way (a few rows on at most) are still
-            // reported, so the report lists every change made.
-            bool canceled = false;
-            int reportedRows = rows;
-            for (int row = 0; row < rows; ++row) {
-                if (changes) changes->Reach(static_cast<size_t>(row));
-                StepProgressBar(row, step);
-                Label5[0].SetText(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
-                // Served at every row, so that a Cancel is seen after the row in
-                // progress; an empty queue is not passed through.
-                if (progress.Show(row + 1 == rows) || ui::MessagesWaiting()) DoEvents();
-                const RowPlan& p = plan[static_cast<size_t>(row)];
-                Label5[1].SetText(p.name);
-                if (!p.described) {
-                    report.AddMissing(p.description);
-                } else {
-                    switch (p.decision.action) {
-                    case ApplyAction::Match:
-                        report.AddMatched(p.name, p.startType);
-                        break;
-                    case ApplyAction::NotRecognised:
-                        report.AddNotRecognised(p.name, p.stored);
-                        break;
-                    case ApplyAction::Change:
-                        if (preview) {
-                            report.AddChanged(p.name, p.startType, p.stored);
-                        } else if (const std::int32_t rc = changes->Outcome(p.change); rc == 0) {
-                            report.AddChanged(p.name, p.startType, p.stored);
-                        } else {
-                            report.AddFailed(p.name, rc);
-                            Shape1[1].SetBackColor(RGB(255, 0, 0));
-                        }
-                        break;
-                    }
-                }
-                if (!canceled && run_.CancelRequested()) {
-                    canceled = true;
-                    reportedRows = RowsReportedAfterCancel(plan, row, changes ? changes->Stop() : 0);
-                }
-                if (canceled && row + 1 == reportedRows) {
-                    report.AddCanceled();
-                    break;
-                }
-            }
+            ChangeAndReport(plan, preview, report, window);
+            // Entries for services this machine lacks, listed after the rows.
+            std::vector<std::wstring> names(plan.size());
+            std::transform(plan.begin(), plan.end(), names.begin(), [](const RowPlan& p) { return p.name; });
+            for (const ProfileService& absent : ServicesNotOnMachine(profile, names))
+                report.AddNotOnMachine(absent.name);
             outcome.errors = report.Errors();
             outcome.changes = report.Changes();
             outcome.checkExitCode = report.CheckExitCode();
+            outcome.exitCode = report.ApplyExitCode();
             text = report.Text(
                 ProfileValue(profile, ToProfileBytes(kProfileHeaderSection), kCountKey, kHeaderDefault));
         }
     }
 
-    const bool closing = run_.CloseRequested();
+    const bool closing = work_.CloseRequested();
     if (!closing) {
         if (mode == RunMode::CommandLine && preview)
             ShowCheckReport(text);
         else
-            ShowReport(text, mode);
+            host_.ShowReport(text, mode);
     }
     // Let go once the report shows, before the reload: the manager lists a
     // service deleted meanwhile for as long as a handle to it is open.
     if (kept) kept->Close();
-    if (mode == RunMode::Window && !closing) GetServiceList(-1);
+    if (mode == RunMode::Window && !closing) host_.ReadTableAfterRun();
     // The command-line mode's window is never shown: it keeps its panel.
-    if (mode == RunMode::CommandLine && !closing) progress.Keep();
+    if (mode == RunMode::CommandLine && !closing) window.Keep();
     return outcome;
 }
 

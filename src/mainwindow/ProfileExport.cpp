@@ -1,9 +1,9 @@
-// Exporting a profile as an Ansible playbook: the open button's menu item
-// and ExportProfile.
-#include "mainwindow/Form1.h"
+// Exporting a profile as an Ansible playbook beside it.
 #include "mainwindow/ProfileBoxes.h"
+#include "mainwindow/ProfileRuns.h"
 #include "profiles/AnsiblePlaybook.h"
 #include "profiles/IniFile.h"
+#include "profiles/ProfileHeader.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileServices.h"
@@ -17,17 +17,22 @@ constexpr wchar_t kExportTitle[] = L"导出为 Ansible playbook";
 
 }  // namespace
 
-void Form1::ExportItem_Click() {
-    const std::wstring name = Combo4.Text();
-    if (RefreshProfileList()) ExportProfile(ProfileFolder() + name);
-}
-
-ExportOutcome Form1::ExportProfile(const std::wstring& path, RunMode mode) {
+ExportOutcome ProfileRuns::Export(const std::wstring& path, RunMode mode) {
+    if (!work_.CanBegin()) {
+        ReportBusy();
+        return ExportOutcome::Failed;
+    }
     IniDocument profile;
     if (const std::int32_t unreadable = ReadProfileDocument(path, profile); unreadable != 0) {
         prompter_.Show({L"无法读取配置文件: " + path + L"\r\n" + ErrorDescription(unreadable) + L" = " +
                             std::to_wstring(FileErrorNumber(unreadable)) + L"\r\n\r\n没有导出任何内容。",
                         kExportTitle, PromptIcon::Exclamation, PromptButtons::Ok});
+        return ExportOutcome::Unreadable;
+    }
+    // A file of another kind would export as a playbook that sets nothing.
+    if (!IsProfile(profile)) {
+        prompter_.Show({NotAProfileLine(path) + L"\r\n\r\n没有导出任何内容。", kExportTitle, PromptIcon::Exclamation,
+                        PromptButtons::Ok});
         return ExportOutcome::Unreadable;
     }
 
@@ -44,7 +49,7 @@ ExportOutcome Form1::ExportProfile(const std::wstring& path, RunMode mode) {
         if (prompter_.Show(question) != PromptAnswer::Yes) return ExportOutcome::Declined;
     }
 
-    const PlaybookOrigin origin{FileNameOf(path), StartUpEnvironment().Now(), StartUpEnvironment().ComputerName()};
+    const PlaybookOrigin origin{FileNameOf(path), host_.Surroundings().Now(), host_.Surroundings().ComputerName()};
     const std::string bytes = Utf8Of(AnsiblePlaybook(origin, ServicesOfProfile(profile)));
     if (const std::int32_t rc = WriteWholeFile(target, bytes); rc != 0) {
         ReportReplaceFailure(rc);

@@ -4,6 +4,7 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
+#include "profiles/ProfileNames.h"
 #include "profiles/ProfileSummary.h"
 
 namespace varnicle {
@@ -30,11 +31,30 @@ void Form1::BindProfileEvents() {
     };
     PreviewItem->Click = [this] { PreviewItem_Click(); };
     ExportItem->Click = [this] { ExportItem_Click(); };
-    Command5.Click = [this] { run_.Cancel(); };
+    Command5.Click = [this] { work_.Cancel(); };
 }
 
-std::wstring Form1::ProfileFolder() const {
-    return StartUpEnvironment().ProgramFolder() + L"\\" + kProfileFolderName + L"\\";
+void Form1::SaveButton_Click() {
+    Combo4.SetText(SaveNameFor(Combo4.Text()));
+    SaveProfile(ProfileFolder() + Combo4.Text());  // reports its own failures
+    if (work_.CloseRequested()) return;  // the window is closing
+    Command3[kSave].SetFocus();
+    RefreshProfileList();
+}
+
+void Form1::OpenButton_Click() {
+    const std::wstring name = Combo4.Text();
+    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name);
+}
+
+void Form1::PreviewItem_Click() {
+    const std::wstring name = Combo4.Text();
+    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name, RunMode::Window, ApplyKind::Preview);
+}
+
+void Form1::ExportItem_Click() {
+    const std::wstring name = Combo4.Text();
+    if (RefreshProfileList()) ExportProfile(ProfileFolder() + name);
 }
 
 void Form1::FillProfileList(const std::wstring& folder, const std::wstring& ending) {

@@ -81,15 +81,16 @@ void Form1::FitToScreen(int screenWidthTwips) {
 }
 
 void Form1::Form_Unload(bool& cancel) {
-    if (run_.Active()) {
-        // A save or apply stops after its current row; the window closes then.
-        run_.RequestClose();
+    if (work_.Active()) {
+        // A profile run stops after its current row, a wait for services to
+        // stop at once; the window closes then.
+        work_.RequestClose();
         cancel = true;
         return;
     }
     // No timer outlives the window, and nothing paints it once it is going.
     table_.StopSync();
-    Timer2.SetEnabled(false);
+    actions_.StopPolling();
     if (watch_) watch_->Follow({});
     table_.Frame1.DrawItem = nullptr;
     CloseDialog();

@@ -129,6 +129,7 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
     // A keeper's rows are read through its own manager handle, which
     // outlives the service handles it keeps.
     KeptServices* const keep = kept_ && kept_->manager_ ? kept_ : nullptr;
+    critical_.clear();
     ScHandle own(api_, keep ? nullptr : api_.OpenSCManager(GENERIC_READ));
     const SC_HANDLE manager = keep ? keep->manager_.get() : own.get();
     if (!manager) {
@@ -177,17 +178,26 @@ void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROC
     // Strided shares keep the threads' loads even when the slow rows (the
     // refused, the separate queries) lie together.
     std::vector<std::optional<SvcRow>> rows(count);
+    std::vector<char> critical(count, 0);  // not vector<bool>: threads write neighbours
     const size_t shares = std::min(kRowReaders, count);
     RunShares(shares, [&](size_t share) {
         RowReader reader(api_, manager);
-        for (size_t i = share; i < count; i += shares) rows[i] = RowOf(entries[i], RequiredType, reader, states, keep);
+        for (size_t i = share; i < count; i += shares) {
+            bool isCritical = false;
+            rows[i] = RowOf(entries[i], RequiredType, reader, states, keep, isCritical);
+            critical[i] = isCritical;
+        }
     });
-    for (const std::optional<SvcRow>& row : rows)
-        if (row) lists.AddRow(*row);
+    for (size_t i = 0; i < count; ++i) {
+        if (!rows[i]) continue;
+        lists.AddRow(*rows[i]);
+        if (critical[i]) critical_.push_back((*rows[i])[kNameColumn]);
+    }
 }
 
 std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                              RowReader& reader, States states, KeptServices* keep) {
+                                              RowReader& reader, States states, KeptServices* keep,
+                                              bool& critical) {
     const std::wstring name = PtrToStr(entry.lpServiceName);
     if (name == L"UNKNOWN") return std::nullopt;
     // One handle for both questions. Where the manager grants only one of
@@ -204,6 +214,7 @@ std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW
         row[kDescriptionColumn] = config.DisplayName.empty() ? L"无" : config.DisplayName;
         row[kPathColumn] = config.BinaryPath;
         row[kStartColumn] = StartTypeText(config.StartType);
+        critical = config.ErrorControl == std::to_wstring(SERVICE_ERROR_CRITICAL);
     } else {
         // The configuration could not be read (rights, or the service went
         // away): list it with what the enumeration itself knows.

@@ -77,6 +77,10 @@ public:
     enum class States { Fresh, Enumerated };
     bool FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
                       std::int32_t StateMask, States states = States::Fresh);
+    // The services of the latest fill whose configuration says that the
+    // system cannot start without them (error control critical), in the
+    // order of the rows. A profile must not take them away unasked.
+    const std::vector<std::wstring>& CriticalOfLastFill() const noexcept { return critical_; }
 
     // Commands. Each sends one request and returns 0 when the manager
     // accepted it, else the system error code; none waits for the service
@@ -160,8 +164,9 @@ private:
     // The row of one entry; none for a service left out. Safe to call from
     // several threads at once, each with its own reader: the separate
     // queries it may fall back on keep nothing in this object.
+    // `critical` tells whether its configuration says error control critical.
     std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                RowReader& reader, States states, KeptServices* keep);
+                                RowReader& reader, States states, KeptServices* keep, bool& critical);
     // The calling thread and three more. Measured under Wine on two cores:
     // fewer leave the manager's side idle between calls, more only queue
     // behind each other there.
@@ -172,6 +177,7 @@ private:
     Prompter& prompter_;
     SC_HANDLE sessionManager_ = nullptr;  // the live session's connection, if any
     KeptServices* kept_ = nullptr;        // the live keeper of service handles, if any
+    std::vector<std::wstring> critical_;  // of the latest fill
 };
 
 }  // namespace varnicle

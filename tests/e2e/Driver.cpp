@@ -153,17 +153,43 @@ int TimedClick(HWND main, HWND button) {
     return 0;
 }
 
+// Starts `program` with exactly `arguments` behind its quoted path, as cmd,
+// PowerShell or the Task Scheduler hand a command line over (no quoting of
+// ours), and waits for it; its exit code, or 255 when it could not start.
+int RunRaw(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring line = L"\"" + program + L"\" " + arguments;
+    // The driver's own standard handles, so that a check's report reaches
+    // whatever the driver's output goes to.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return 255;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 255;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
         std::fputs("usage: varnicle_driver wait|click <caption>|timed-click <caption>|caption <prefix>|dump|close|\n"
-                   "       desktop\n",
+                   "       desktop|run <program> <raw arguments>\n",
                    stderr);
         return 2;
     }
     const std::wstring command = argv[1];
     if (command == L"desktop") return GetDesktopWindow() ? 0 : 1;
+    if (command == L"run" && argc > 3) return RunRaw(argv[2], argv[3]);
     if (command == L"window" && argc > 2) return AnswerWindow(argv[2]);
     HWND main = FindMainWindow();
     if (command == L"wait") {

@@ -72,10 +72,12 @@ grep -q '^无法读取配置文件: ' <<<"$out" || fail "Load= with trailing tex
 grep -qx 'exit=1' <<<"$out" || fail "exit code of an apply of nothing: $out"
 
 # An apply that changes the real service, then ends when its report closes.
-printf '[%s]\r\n描述=命令行 测试\r\n启动状态=禁用  \r\n' "$name" | iconv -f UTF-8 -t GBK > "$folder/${tag}_disable.ini"
+header='[Ruxel Profile Data 0.1.4]\r\n数量=1\r\n'
+printf "$header"'[%s]\r\n描述=命令行 测试\r\n启动状态=禁用  \r\n' "$name" | iconv -f UTF-8 -t GBK > "$folder/${tag}_disable.ini"
 out="$(answered 系统服务配置 "Load=${tag}_disable.ini")"
 grep -qx "$name / Changed State - 手动   To 禁用" <<<"$out" || fail "apply report: $out"
-grep -q "^撤销点: 撤销点 .* (应用 ${tag}_disable).ini$" <<<"$out" || fail "undo point line: $out"
+undo="$(sed -n 's/^撤销点: \(撤销点 .* (应用 '"${tag}"'_disable).ini\)$/\1/p' <<<"$out")"
+[[ -n "$undo" ]] || fail "undo point line: $out"
 grep -qx 'exit=0' <<<"$out" || fail "exit code after the report: $out"
 [[ "$(program "Save=${tag}_after.ini")" == 0 ]] || fail "save after apply"
 section_of "${tag}_after.ini" | grep -qx '启动状态=禁用  ' || fail "start type not changed: $(section_of "${tag}_after.ini")"
@@ -100,4 +102,82 @@ out="$(answered 提示1.5 "Save=${tag}_keep.ini")"
 grep -qF "文件 '${tag}_keep.ini' 已经存在" <<<"$out" || fail "overwrite question: $out"
 grep -qx 'exit=1' <<<"$out" || fail "exit code of a declined save: $out"
 [[ "$(cat "$folder/${tag}_keep.ini")" == keep ]] || fail "declined save wrote"
+# Names as Windows passes them: cmd, PowerShell and the Task Scheduler quote
+# a name with blanks, the whole argument or the name alone. The driver hands
+# the program these command lines exactly as written here.
+progw="Z:${prog//\//\\}\\varnicle.exe"
+raw() {
+  local rc=0
+  "$root/scripts/wine-exec" "$bin/varnicle_driver.exe" run "$progw" "$1" >/dev/null 2>&1 || rc=$?
+  echo "$rc"
+}
+# Starts the program with a raw command line, answers the window titled $1
+# and prints what it showed and the exit code.
+raw_answered() {
+  local title="$1"
+  "$root/scripts/wine-exec" "$bin/varnicle_driver.exe" run "$progw" "$2" >/dev/null 2>&1 &
+  local pid=$! rc=0
+  driver window "$title" || { kill "$pid" 2>/dev/null; fail "no window '$title' for $2"; }
+  wait "$pid" || rc=$?
+  echo "exit=$rc"
+}
+spaced="${tag} a b"
+for form in "\"Save=$spaced.ini\"" "Save=\"$spaced.ini\"" "Save=$spaced.ini"; do
+  rm -f "$folder/$spaced.ini"
+  [[ "$(raw "$form")" == 0 ]] || fail "$form did not end with 0"
+  [[ -f "$folder/$spaced.ini" ]] || fail "$form wrote no '$spaced.ini': $(ls "$folder")"
+done
+ls "$folder" | grep -q '"' && fail "a name kept its quotes: $(ls "$folder")"
+for form in "\"Check=$spaced.ini\"" "Check=\"$spaced.ini\"" "Check=$spaced.ini"; do
+  [[ "$(raw "$form")" == 0 ]] || fail "$form: the profile just saved does not match"
+done
+for form in "\"Export=$spaced.ini\"" "Export=\"$spaced.ini\"" "Export=$spaced.ini"; do
+  rm -f "$folder/$spaced.yml"
+  [[ "$(raw "$form")" == 0 ]] || fail "$form did not end with 0"
+  [[ -f "$folder/$spaced.yml" ]] || fail "$form wrote no playbook"
+done
+printf "$header"'[%s]\r\n描述=命令行 测试\r\n启动状态=自动  \r\n' "$name" | iconv -f UTF-8 -t GBK > "$folder/$spaced.ini"
+for form in "\"Load=$spaced.ini\"" "Load=\"$spaced.ini\"" "Load=$spaced.ini"; do
+  out="$(raw_answered 系统服务配置 "$form")"
+  grep -qx 'exit=0' <<<"$out" || fail "$form: $out"
+  grep -q "^$name / \(Changed\|Matched Current\) State" <<<"$out" || fail "$form did not apply: $out"
+done
+# The undo point of the first apply, from its quoted name, puts back what
+# that apply changed (the service was 手动 before it).
+out="$(raw_answered 系统服务配置 "\"Load=$undo\"")"
+grep -qx 'exit=0' <<<"$out" || fail "undo from its quoted name: $out"
+[[ "$(program "Save=${tag}_undone.ini")" == 0 ]] || fail "save after the undo"
+section_of "${tag}_undone.ini" | grep -qx '启动状态=手动  ' || fail "undo did not restore: $(section_of "${tag}_undone.ini")"
+
+# Only profiles are profiles: an empty file, random bytes and a text file of
+# another kind are refused by every keyword with exit 1.
+: > "$folder/${tag}_empty.ini"
+head -c 200000 /dev/urandom > "$folder/${tag}_random.ini"
+printf -- '- hosts: all\n  tasks: []\n' > "$folder/${tag}_other.ini"
+for bad in empty random other; do
+  out="$(checked "Check=${tag}_$bad.ini")"
+  grep -q '不是配置文件' <<<"$out" || fail "check of $bad: $out"
+  grep -qx 'exit=1' <<<"$out" || fail "check of $bad exit code: $out"
+  out="$(answered '导出为 Ansible playbook' "Export=${tag}_$bad.ini")"
+  grep -q '不是配置文件' <<<"$out" && grep -qx 'exit=1' <<<"$out" || fail "export of $bad: $out"
+  [[ -f "$folder/${tag}_$bad.yml" ]] && fail "export of $bad wrote a playbook"
+  out="$(answered 系统服务配置 "Load=${tag}_$bad.ini")"
+  grep -q '不是配置文件' <<<"$out" && grep -qx 'exit=1' <<<"$out" || fail "apply of $bad: $out"
+done
+# A service this machine lacks is drift, and named.
+printf "$header"'[VarnicleNoSuch_%s]\r\n描述=不存在\r\n启动状态=手动  \r\n' "$$" | iconv -f UTF-8 -t GBK > "$folder/${tag}_absent.ini"
+out="$(checked "Check=${tag}_absent.ini")"
+grep -q "VarnicleNoSuch_$$" <<<"$out" || fail "the absent service is not listed: $out"
+grep -qx 'exit=3' <<<"$out" || fail "check with an absent service: $out"
+
+# Nobody there: the overwrite question answers itself with its default, No.
+printf 'keep' > "$folder/${tag}_keep.ini"
+started=$SECONDS
+[[ "$(program "Save=${tag}_keep.ini")" == 1 ]] || fail "unattended overwrite did not end with 1"
+[[ "$(cat "$folder/${tag}_keep.ini")" == keep ]] || fail "unattended overwrite wrote"
+(( SECONDS - started < 60 )) || fail "the question waited $((SECONDS - started)) s"
+# A missing profile folder is made by a save.
+rm -rf "$folder"
+[[ "$(program "Save=${tag}_first.ini")" == 0 ]] || fail "save into a missing folder"
+[[ -f "$folder/${tag}_first.ini" ]] || fail "the folder was not made"
 echo "command-line mode: all cases passed"

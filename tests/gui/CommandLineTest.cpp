@@ -9,6 +9,9 @@ using namespace varnicle::test;
 
 namespace {
 
+// A profile's header, which the command line asks of every profile.
+constexpr wchar_t kHeader[] = L"[Ruxel Profile Data 0.1.4]\r\n";
+
 struct CommandLineTest : ProfileWindowFixture {
     bool everVisible = false;
     void StartWith(const std::wstring& commandLine) {
@@ -42,7 +45,8 @@ TEST_F(CommandLineTest, SaveWritesAndEndsWithoutAWindow) {
 
 TEST_F(CommandLineTest, LoadShowsTheReportAndEndsWhenItCloses) {
     api.services = {MakeService(L"One")};
-    WriteFileBytes(ProfilePath(L"one.ini"), ToProfileBytes(L"[One]\r\n描述=显示 One\r\n启动状态=手动  \r\n"));
+    WriteFileBytes(ProfilePath(L"one.ini"),
+                   ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=手动  \r\n")));
     StartWith(L"Load=one.ini");
     EXPECT_FALSE(everVisible);
     EXPECT_EQ(Report().rfind(L"建立: 1/N/A\r\n\r\n", 0), 0u);
@@ -97,8 +101,10 @@ TEST_F(CommandLineTest, SaveThatWritesNothingEndsWithOne) {
 TEST_F(CommandLineTest, CheckComparesChangesNothingAndTellsByItsExitCode) {
     api.services = {MakeService(L"One"), MakeService(L"Two")};  // both start on demand
     const auto profile = [&](const std::wstring& name, const std::wstring& twoStarts) {
-        WriteFileBytes(ProfilePath(name), ToProfileBytes(L"[One]\r\n描述=显示 One\r\n启动状态=手动  \r\n[Two]\r\n描述=显示 Two\r\n"
-                                                         L"启动状态=" + twoStarts + L"\r\n"));
+        WriteFileBytes(ProfilePath(name),
+                       ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=手动  \r\n[Two]\r\n描述=显示 Two\r\n"
+                                                             L"启动状态=") +
+                                      twoStarts + L"\r\n"));
     };
     profile(L"same.ini", L"手动  ");
     profile(L"drift.ini", L"自动  ");
@@ -110,7 +116,10 @@ TEST_F(CommandLineTest, CheckComparesChangesNothingAndTellsByItsExitCode) {
     for (const Case c : {Case{L"Check=same.ini", 0}, Case{L"check=drift.ini", 3}, Case{L"CHECK=odd.ini", 1},
                          Case{L"Check=none.ini", 1}}) {
         SCOPED_TRACE(testing::PrintToString(c.line));
+        const int enumerations = api.CallCount("EnumServicesStatusEx");
         EXPECT_EQ(RunProgram(services, prompter, environment, c.line).exitCode, c.exitCode);
+        // The manager is read once: a sizing request and the data request.
+        EXPECT_EQ(api.CallCount("EnumServicesStatusEx") - enumerations, 2);
     }
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
@@ -158,4 +167,36 @@ TEST_F(CommandLineTest, NotUnderstoodShowsTheFormsAndEndsWithTwo) {
         EXPECT_EQ(program.Handle(), nullptr);
         EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0);
     }
+}
+
+// What the system needs to start: a script's apply never takes it away, and
+// says so; a check counts it as an error, not as drift.
+TEST_F(CommandLineTest, ScriptsNeverDisableWhatTheSystemNeeds) {
+    FakeService disk = MakeService(L"Disk", SERVICE_KERNEL_DRIVER);
+    disk.startType = SERVICE_BOOT_START;
+    FakeService rpc = MakeService(L"RpcSs", SERVICE_WIN32_SHARE_PROCESS);
+    rpc.startType = SERVICE_AUTO_START;
+    FakeService critical = MakeService(L"Keeper");
+    critical.startType = SERVICE_AUTO_START;
+    critical.errorControl = SERVICE_ERROR_CRITICAL;
+    api.services = {disk, rpc, critical, MakeService(L"Plain")};
+    std::wstring profile = kHeader;
+    for (const wchar_t* name : {L"Disk", L"RpcSs", L"Keeper", L"Plain"})
+        profile += L"[" + std::wstring(name) + L"]\r\n描述=显示 " + name + L"\r\n启动状态=禁用  \r\n";
+    WriteFileBytes(ProfilePath(L"off.ini"), ToProfileBytes(profile));
+
+    const ProgramRun checked = RunProgram(services, prompter, environment, L"Check=off.ini");
+    EXPECT_EQ(checked.exitCode, 1);
+    const ProgramRun applied = RunProgram(services, prompter, environment, L"Load=off.ini");
+    EXPECT_EQ(applied.exitCode, 1);
+    EXPECT_TRUE(prompter.shown.empty()) << "a script is asked nothing";
+    EXPECT_EQ(api.Find(L"Disk")->startType, DWORD{SERVICE_BOOT_START});
+    EXPECT_EQ(api.Find(L"RpcSs")->startType, DWORD{SERVICE_AUTO_START});
+    EXPECT_EQ(api.Find(L"Keeper")->startType, DWORD{SERVICE_AUTO_START});
+    EXPECT_EQ(api.Find(L"Plain")->startType, DWORD{SERVICE_DISABLED});
+    const size_t heading = applied.report.find(L"为保护系统未更改: 3");
+    ASSERT_NE(heading, std::wstring::npos) << testing::PrintToString(applied.report);
+    for (const wchar_t* name : {L"Disk /", L"RpcSs /", L"Keeper /"})
+        EXPECT_NE(applied.report.find(name, heading), std::wstring::npos) << name;
+    EXPECT_NE(applied.report.find(L"Plain / Changed State"), std::wstring::npos);
 }

@@ -1,6 +1,7 @@
 // Applying a profile from the window to services of Wine's real manager.
 #include "ProfileWindowFixture.h"
 #include "profiles/ApplyReport.h"
+#include "profiles/CommandLine.h"
 #include "profiles/UndoPoints.h"
 #include "service/Win32ScmApi.h"
 #include "support/ServiceFixture.h"
@@ -220,8 +221,9 @@ TEST_F(ProfileApplyTest, UndoPointPutsEveryChangedStartTypeBack) {
     ASSERT_EQ(points.names.size(), 1u) << "one undo point for one apply";
     const std::wstring& point = points.names[0];
     EXPECT_NE(point.find(L"(应用 change)"), std::wstring::npos);
-    // The report ends by naming it, and the open button's list offers it.
-    const std::wstring closing = L"\r\n撤销点: " + point;
+    // The report ends by naming it with the command line that applies it,
+    // and the open button's list offers it.
+    const std::wstring closing = L"\r\n撤销点: " + point + L"\r\n撤销命令: " + LoadCommandLine(point);
     EXPECT_EQ(Report().substr(Report().size() - closing.size()), closing);
 
     Apply(point);

@@ -2,6 +2,7 @@
 // show on demand: a service that never reaches the aimed state (the run
 // gives up after 31 polls), the selection checks and the menu's road.
 #include "mainwindow/Form1.h"
+#include "profiles/ProfileFolder.h"
 #include "support/TempProgramEnvironment.h"
 #include "service/SvcCodes.h"
 #include "support/FakeScmApi.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -214,4 +216,59 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     ChooseFromRowMenu(form, 0, *form.Cserv[4]);
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
     EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 未知  0\r\n" + SvcErrorText(ERROR_ACCESS_DENIED));
+}
+
+// While a stop waits for the services that depend on it, the window serves
+// its queue: a save, an apply or another command asked for meanwhile is
+// refused with a word, and closing the window ends the wait without sending
+// the service's own stop, then closes it.
+TEST_F(StateActionsFakeTest, WaitForDependentsRefusesOtherWorkAndACloseSendsNothingMore) {
+    for (const wchar_t* name : {L"Svc0", L"Svc1"}) api.Find(name)->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->dependencies = {L"Svc0"};
+    form.GetServiceList(-1);
+    std::vector<std::wstring> stopped;
+    bool asked = false;
+    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
+        if (access == SERVICE_STOP) stopped.push_back(name);
+        if (name != L"Svc1" || access != SERVICE_QUERY_STATUS) return;
+        // The dependent never gets past stopping.
+        api.Find(L"Svc1")->state = SERVICE_STOP_PENDING;
+        if (asked) return;
+        asked = true;
+        PostMessageW(form.Command3[Form1::kSave].Handle(), BM_CLICK, 0, 0);
+        PostMessageW(form.Command2.Handle(), BM_CLICK, 0, 0);
+        PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    };
+    prompter.answers = {PromptAnswer::Yes};
+    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(stopped, std::vector<std::wstring>{L"Svc1"}) << "Svc0's own stop is never sent";
+    EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
+    const auto busyBoxes = std::count_if(prompter.shown.begin(), prompter.shown.end(),
+                                         [](const Prompt& p) { return p.text == L"正在等待服务停止, 请稍后再试。"; });
+    EXPECT_EQ(busyBoxes, 2) << "the save and the second command";
+    EXPECT_FALSE(FileExistsAt(environment.ProgramFolder() + L"\\Configurations\\CurrentConfiguration.ini"));
+    EXPECT_FALSE(Form1TestSeam::Run(form).Active());
+    ui::Form::DoEvents();  // the close posted at the wait's end
+    EXPECT_EQ(form.Handle(), nullptr) << "the window closed once the wait ended";
+}
+
+// An apply asked for directly while the wait goes on is refused the same way.
+TEST_F(StateActionsFakeTest, ApplyDuringTheWaitIsRefused) {
+    for (const wchar_t* name : {L"Svc0", L"Svc1"}) api.Find(name)->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->dependencies = {L"Svc0"};
+    form.GetServiceList(-1);
+    std::optional<ApplyOutcome> applied;
+    bool stopSent = false;
+    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
+        if (name == L"Svc1" && access == SERVICE_STOP) stopSent = true;
+        if (name != L"Svc1" || access != SERVICE_QUERY_STATUS || !stopSent || applied) return;
+        applied = form.ApplyProfile(form.ProfileFolder() + L"any.ini");
+    };
+    prompter.answers = {PromptAnswer::Yes};
+    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->errors, 1);
+    EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_STOPPED}) << "the stop went on once the dependent stopped";
+    EXPECT_EQ(prompter.shown.back().text, L"正在等待服务停止, 请稍后再试。");
 }

@@ -14,8 +14,9 @@ struct ServiceTableTestSeam {
 
 struct Form1TestSeam {
     // The command Timer2 polls for: ActionSvc, ActionRow, ExpectedState, PollCount.
-    static const auto& Poll(const Form1& form) { return form.poll_; }
-    static const ProfileRun& Run(const Form1& form) { return form.run_; }
+    static const auto& Poll(const Form1& form) { return form.actions_.Poll(); }
+    static const WindowWork& Run(const Form1& form) { return form.work_; }
+    static WindowWork& Work(Form1& form) { return form.work_; }
     static const ColorScheme& Colors(const Form1& form) { return form.colors_; }
     // The report window as a profile application opens it.
     static void ShowReport(Form1& form, const std::wstring& report, RunMode mode) { form.ShowReport(report, mode); }

@@ -1,0 +1,70 @@
+// What every profile run shares: the window during the run, the profile
+// folder, the boxes of file failures and where a check's report goes.
+#include "mainwindow/ProfileRuns.h"
+
+#include "mainwindow/ProfileBoxes.h"
+#include "mainwindow/RunWindow.h"
+#include "mainwindow/ServiceTable.h"
+#include "platform/StandardOutput.h"
+#include "profiles/ProfileFormat.h"
+
+namespace varnicle {
+
+ProfileRuns::RunWindow::RunWindow(ProfileRunHost& host, TableDuringRun table) : host_(host), table_(table) {
+    if (table_ == kDisableTable) host_.Table().Frame1.SetEnabled(false);
+    host_.SetControlsEnabled(false);
+    host_.Panel().Show();
+    throttle_.emplace(host_.Panel());
+}
+
+ProfileRuns::RunWindow::~RunWindow() {
+    throttle_.reset();
+    if (keep_) return;
+    host_.Panel().Hide();
+    if (table_ == kDisableTable) {
+        host_.Table().Frame1.SetEnabled(true);
+    } else {
+        host_.Table().Frame1.SetVisible(true);
+        // A hidden table followed nothing. Should the requests fail to be
+        // made (memory), the rows stay as they were read.
+        try {
+            host_.FollowRowsInView();
+        } catch (...) {
+        }
+    }
+    host_.SetControlsEnabled(true);
+}
+
+std::wstring ProfileRuns::Folder() const {
+    return host_.Surroundings().ProgramFolder() + L"\\" + kProfileFolderName + L"\\";
+}
+
+void ProfileRuns::ShowCheckReport(const std::wstring& report) {
+    if (WriteToStandardOutput(report)) return;
+    host_.ShowReport(report, RunMode::CommandLine);
+}
+
+void ProfileRuns::ReportWriteFailure(std::int32_t code) {
+    prompter_.Show({ErrorDescription(code) + L"\r\nNumber=" + std::to_wstring(FileErrorNumber(code)), kWriteErrorTitle,
+                    PromptIcon::Exclamation, PromptButtons::Ok});
+}
+
+void ProfileRuns::ReportReplaceFailure(std::int32_t code) {
+    // A file that may not be replaced (read-only, held by another program)
+    // has a box of its own; any other failure is a write failure.
+    if (FileErrorNumber(code) == 75) {
+        prompter_.Show({kDeleteErrorText + std::to_wstring(FileErrorNumber(code)), kDeleteErrorTitle,
+                        PromptIcon::Exclamation, PromptButtons::Ok});
+        return;
+    }
+    ReportWriteFailure(code);
+}
+
+void ProfileRuns::ReportBusy() {
+    // A profile run keeps the controls out of reach; only a service action's
+    // wait leaves them usable, and it is said, not passed over.
+    if (work_.Current() == WindowWork::Kind::ServiceWait)
+        prompter_.Show({kBusyWaitingText, kNoticeTitle, PromptIcon::Information, PromptButtons::Ok});
+}
+
+}  // namespace varnicle

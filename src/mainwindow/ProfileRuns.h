@@ -1,0 +1,107 @@
+#pragma once
+// The profile runs of the main window: save, apply, preview (the check of the
+// command line), export, and the undo point an apply saves first. It owns
+// what a run needs of its own and reaches the window through ProfileRunHost:
+// the table's rows, the progress panel, the filters, the report window.
+#include "mainwindow/ProgressPanel.h"
+#include "mainwindow/WindowWork.h"
+#include "platform/Environment.h"
+#include "platform/Prompter.h"
+#include "service/NTServiceControl.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace varnicle {
+
+class ApplyReport;
+class IniDocument;
+class ServiceTable;
+
+// What a run needs of the window.
+class ProfileRunHost {
+public:
+    virtual const Environment& Surroundings() const = 0;
+    virtual HWND Window() const = 0;
+    virtual ServiceTable& Table() = 0;
+    virtual ProgressPanel& Panel() = 0;
+    // The texts of the kind and state filters, as a profile's header records them.
+    virtual std::pair<std::wstring, std::wstring> FilterTexts() const = 0;
+    // Both filters at their first entries and the table read with every service.
+    virtual void ReadEveryService() = 0;
+    // The table read again as the user sees it once a run has ended.
+    virtual void ReadTableAfterRun() = 0;
+    // The controls below the table, out of reach during a run.
+    virtual void SetControlsEnabled(bool enabled) = 0;
+    // The shown table's state cells follow their services again.
+    virtual void FollowRowsInView() = 0;
+    virtual void ShowReport(const std::wstring& report, RunMode mode) = 0;
+    // Serves the window's queue once (Cancel, closing, painting).
+    virtual void ServeQueue() = 0;
+
+protected:
+    ~ProfileRunHost() = default;
+};
+
+class ProfileRuns {
+public:
+    ProfileRuns(NTServiceControl& services, Prompter& prompter, ProfileRunHost& host, WindowWork& work) noexcept
+        : services_(services), prompter_(prompter), host_(host), work_(work) {}
+
+    // `path` is the profile's full path in each.
+    // Writes the table's rows to the profile, replacing the old one whole
+    // once every row is in; a failure is reported in a box.
+    SaveOutcome Save(const std::wstring& path);
+    // Reads every service, plans each row, saves an undo point, makes the
+    // changes (a preview sends nothing) and shows the report.
+    ApplyOutcome Apply(const std::wstring& path, RunMode mode, ApplyKind kind);
+    // Writes the profile as an Ansible playbook beside it, whole.
+    ExportOutcome Export(const std::wstring& path, RunMode mode);
+
+    // The profile folder, ending in a backslash.
+    std::wstring Folder() const;
+
+private:
+    // The window during a run: the panel shown, the table and the controls
+    // out of reach; given back on every way out of the run, an exception
+    // included, unless the command-line mode keeps it.
+    class RunWindow;
+    // What the profile says of one row of the table (ProfileApply.cpp).
+    struct RowPlan;
+    using Plan = std::vector<RowPlan>;
+
+    // The steps of an apply, in their order: the table read with every
+    // service (by the host), then
+    // every row decided before anything is sent;
+    Plan PlanRows(const IniDocument& profile) const;
+    // (in the window) the changes that would take what the system needs
+    // asked about, all together: true when the user says to make them too;
+    bool AskToMakeWithheld(Plan& plan);
+    // the undo point saved, when something will change (an empty text when
+    // it was, else the report's line saying why nothing was changed);
+    std::wstring SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report);
+    // the changes made a few at once, each row reported in order, with the
+    // panel and the queue served between rows.
+    void ChangeAndReport(const Plan& plan, bool preview, ApplyReport& report, RunWindow& window);
+
+    // Saves the listed services' start types as an undo point before
+    // `applied` changes them; the point's file name, or the failure's code.
+    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied);
+    // A check's report goes to standard output when there is one, else to
+    // the report window.
+    void ShowCheckReport(const std::wstring& report);
+    void ReportWriteFailure(std::int32_t code);
+    void ReportReplaceFailure(std::int32_t code);
+    // Said when the window is busy with another piece of work.
+    void ReportBusy();
+
+    NTServiceControl& services_;
+    Prompter& prompter_;
+    ProfileRunHost& host_;
+    WindowWork& work_;
+};
+
+}  // namespace varnicle

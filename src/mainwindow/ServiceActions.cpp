@@ -1,0 +1,156 @@
+// Starting, stopping, pausing, resuming and uninstalling a service, and
+// polling its state until it reaches the one the command aims at.
+#include "mainwindow/ServiceActions.h"
+
+#include "mainwindow/ProfileBoxes.h"
+#include "mainwindow/ServiceTable.h"
+#include "mainwindow/StateActionTable.h"
+#include "service/SvcCodes.h"
+
+namespace varnicle {
+namespace {
+
+// A run gives up after this many polls that did not find the aimed state.
+constexpr int kMaxPolls = 31;
+// How long a dependent may take to stop before the service's own stop is sent anyway.
+constexpr ULONGLONG kDependentStopMs = 31'000;
+
+// What keeps a refused start from happening: each service it depends on
+// that is missing or disabled, a line each.
+std::wstring DependencyText(const std::vector<DependencyIssue>& issues) {
+    std::wstring text;
+    for (const DependencyIssue& issue : issues)
+        text += L"\r\n依赖服务 " + issue.name +
+                (issue.code == ERROR_SERVICE_DOES_NOT_EXIST ? L" 不存在" : L" 已被禁用");
+    return text;
+}
+
+}  // namespace
+
+ServiceActions::ServiceActions(NTServiceControl& services, Prompter& prompter, ServiceActionHost& host,
+                               WindowWork& work, ui::Timer& poller)
+    : services_(services), prompter_(prompter), host_(host), work_(work), poller_(poller) {
+    poller_.Tick = [this] { Tick(); };
+}
+
+void ServiceActions::Request(int index, const std::wstring& service, const std::function<int()>& indexNow) {
+    // `service` was taken when the user chose it (the button's press, the
+    // menu's opening): the table may change while a box or the menu is
+    // open, the choice does not.
+    // A wait for dependents serves the queue: nothing else acts meanwhile.
+    const auto busy = [this] {
+        if (work_.CanBegin()) return false;
+        prompter_.Show({kBusyWaitingText, kNoticeTitle, PromptIcon::Information, PromptButtons::Ok});
+        return true;
+    };
+    if (busy()) return;
+    if (service.empty()) {
+        prompter_.Show({L"请选择应用服务", L"提示", PromptIcon::Information, PromptButtons::Ok, 1});
+        return;
+    }
+    if (index >= kUninstall) {
+        const PromptAnswer answer =
+            prompter_.Show({L"你确定要卸载此服务？\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?", L"卸载服务",
+                            PromptIcon::Exclamation, PromptButtons::YesNo, 2});
+        if (answer != PromptAnswer::Yes) return;
+    }
+    // The box may have changed while the question was open.
+    if (indexNow) index = indexNow();
+    if (busy()) return;
+    if (index == kStop && !StopDependentsFirst(service)) return;
+    ChangeSvcState(index, service);
+}
+
+bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
+    const std::vector<Dependent> dependents = services_.ActiveDependents(service);
+    if (dependents.empty()) return true;
+    std::wstring list;
+    for (const Dependent& dependent : dependents) list += L"\r\n    " + dependent.displayName;
+    const PromptAnswer answer = prompter_.Show({L"以下正在运行的服务依赖于 " + service + L", 也将停止:" + list +
+                                                    L"\r\n\r\n继续?",
+                                                L"停止服务", PromptIcon::Question, PromptButtons::YesNo, 2});
+    if (answer != PromptAnswer::Yes) return false;
+    // The waits below serve the queue; the window is busy until the service's
+    // own stop is sent, and a close asked for meanwhile sends nothing more.
+    const WindowWork::Scope waiting(work_, WindowWork::Kind::ServiceWait, host_.Window());
+    // The deepest first; each must have stopped before what it needs can stop.
+    for (const Dependent& dependent : dependents) {
+        if (const std::int32_t result = services_.StopSvc(dependent.name); result != 0) {
+            prompter_.Show({dependent.name + L" = " + SvcStateText(SERVICE_STOPPED) + L"\r\n" + SvcErrorText(result),
+                            L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+            return false;
+        }
+        const ULONGLONG until = GetTickCount64() + kDependentStopMs;
+        while (services_.GetSvcState(dependent.name) != SERVICE_STOPPED && GetTickCount64() < until) {
+            host_.ServeQueue();
+            if (work_.CancelRequested()) return false;
+            Sleep(50);
+        }
+        ShowCurrentState(dependent.name, -1);
+        if (work_.CancelRequested()) return false;
+    }
+    return true;
+}
+
+void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
+    const StateAction& action = StateActionFor(State);
+    const std::int32_t result = (services_.*action.command)(SvcNamel);
+    if (result != 0) {
+        // A refused command leaves the table, and any poll going on, as they were.
+        std::wstring text = SvcNamel + L" = " + SvcStateText(action.expectedState) + L"\r\n" + SvcErrorText(result);
+        if (&action == &kStateActions[kStart] && (result == ERROR_SERVICE_DEPENDENCY_FAIL || result == ERROR_SERVICE_DISABLED))
+            text += DependencyText(services_.FailedDependencies(SvcNamel));
+        prompter_.Show({text, L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+        return;
+    }
+    if (poller_.Enabled() && poll_.ActionSvc != SvcNamel) {
+        // The run going on ends here: its service shows where it stands now
+        // rather than keep its pending text.
+        ShowCurrentState(poll_.ActionSvc, poll_.ActionRow);
+    }
+    poller_.SetEnabled(false);
+    // The service's own row: the current one when it holds the service.
+    poll_ = {SvcNamel, host_.Table().RowOf(SvcNamel, host_.Table().List1[kStateColumn].ListIndex()), action.expectedState, 0};
+    if (const std::int32_t selected = host_.Table().LastIndex(); selected == -1 || poll_.ExpectedState == 0) {
+        // After an uninstall the row above the removed one is selected.
+        host_.Reload(selected - 1);
+        return;
+    }
+    const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);
+    if (state != poll_.ExpectedState && poll_.ActionRow >= 0)
+        host_.Table().SetCell(poll_.ActionRow, kStateColumn, SvcStateText(state));
+    // A run of its own, with its own count of polls.
+    poller_.SetEnabled(true);
+}
+
+void ServiceActions::Tick() {
+    const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);
+    if (state != poll_.ExpectedState) {
+        if (++poll_.PollCount >= kMaxPolls) {
+            // Given up: no box, but no pending text left on screen for good.
+            poller_.SetEnabled(false);
+            poll_.PollCount = 0;
+            ShowCurrentState(poll_.ActionSvc, poll_.ActionRow);
+        }
+        return;
+    }
+    poll_.PollCount = 0;
+    poller_.SetEnabled(false);
+    // The service's cell shows the state, wherever a sort or a reload has
+    // moved the service since, and whichever row the user is on now.
+    if (const int row = host_.Table().RowOf(poll_.ActionSvc, poll_.ActionRow); row >= 0) {
+        host_.Table().SetCell(row, kStateColumn, SvcStateText(state));
+        return;
+    }
+    // The service is not listed (a filter, a reload): the table is read
+    // again, keeping the selected row — but never under a profile run,
+    // which reads the table between its yields.
+    if (work_.Current() != WindowWork::Kind::ProfileRun) host_.Reload(host_.Table().CurrentRow());
+}
+
+void ServiceActions::ShowCurrentState(const std::wstring& service, int rowHint) {
+    const int row = host_.Table().RowOf(service, rowHint);
+    if (row >= 0) host_.Table().SetCell(row, kStateColumn, SvcStateText(services_.GetSvcState(service)));
+}
+
+}  // namespace varnicle

@@ -1,0 +1,69 @@
+// An apply from the window that would take away what the system needs to
+// start (a boot driver, an essential service, one whose failure is critical)
+// asks first, all of them in one question; No, the default, leaves them and
+// applies the rest. The preview lists them without asking.
+#include "ProfileWindowFixture.h"
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct SystemNeedsApplyTest : ProfileWindowFixture {
+    void SetUp() override {
+        FakeService disk = MakeService(L"Disk", SERVICE_KERNEL_DRIVER);
+        disk.startType = SERVICE_BOOT_START;
+        FakeService events = MakeService(L"EventLog", SERVICE_WIN32_SHARE_PROCESS);
+        events.startType = SERVICE_AUTO_START;
+        FakeService critical = MakeService(L"Keeper");
+        critical.startType = SERVICE_AUTO_START;
+        critical.errorControl = SERVICE_ERROR_CRITICAL;
+        api.services = {disk, events, critical, MakeService(L"Plain")};
+        std::wstring profile = L"[Ruxel Profile Data 0.1.4]\r\n";
+        for (const wchar_t* name : {L"Disk", L"EventLog", L"Keeper", L"Plain"})
+            profile += L"[" + std::wstring(name) + L"]\r\n描述=显示 " + name + L"\r\n启动状态=禁用  \r\n";
+        WriteFileBytes(ProfilePath(L"off.ini"), ToProfileBytes(profile));
+        Open();
+    }
+    std::wstring Run(ApplyKind kind) {
+        form.ApplyProfile(ProfilePath(L"off.ini"), RunMode::Window, kind);
+        return TakeReport(form);
+    }
+    DWORD StartOf(const wchar_t* name) { return api.Find(name)->startType; }
+};
+
+}  // namespace
+
+TEST_F(SystemNeedsApplyTest, TheDefaultAnswerLeavesThemAndAppliesTheRest) {
+    prompter.answers = {PromptAnswer::No};
+    const std::wstring report = Run(ApplyKind::Apply);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const Prompt& question = prompter.shown[0];
+    EXPECT_EQ(question.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(question.defaultButton, 2) << "No is the default";
+    for (const wchar_t* line : {L"Disk  (引导 -> 禁用)", L"EventLog  (自动 -> 禁用)", L"Keeper  (自动 -> 禁用)"})
+        EXPECT_NE(question.text.find(line), std::wstring::npos) << testing::PrintToString(question.text);
+    EXPECT_EQ(question.text.find(L"Plain"), std::wstring::npos);
+
+    EXPECT_EQ(StartOf(L"Disk"), DWORD{SERVICE_BOOT_START});
+    EXPECT_EQ(StartOf(L"EventLog"), DWORD{SERVICE_AUTO_START});
+    EXPECT_EQ(StartOf(L"Keeper"), DWORD{SERVICE_AUTO_START});
+    EXPECT_EQ(StartOf(L"Plain"), DWORD{SERVICE_DISABLED});
+    EXPECT_NE(report.find(L"为保护系统未更改: 3"), std::wstring::npos) << testing::PrintToString(report);
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+TEST_F(SystemNeedsApplyTest, YesMakesThemToo) {
+    prompter.answers = {PromptAnswer::Yes};
+    const std::wstring report = Run(ApplyKind::Apply);
+    for (const wchar_t* name : {L"Disk", L"EventLog", L"Keeper", L"Plain"})
+        EXPECT_EQ(StartOf(name), DWORD{SERVICE_DISABLED}) << name;
+    EXPECT_EQ(report.find(L"为保护系统未更改"), std::wstring::npos);
+}
+
+TEST_F(SystemNeedsApplyTest, ThePreviewListsThemAndAsksNothing) {
+    const std::wstring report = Run(ApplyKind::Preview);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_NE(report.find(L"为保护系统未更改: 3"), std::wstring::npos) << testing::PrintToString(report);
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+}

@@ -1,0 +1,43 @@
+// One long piece of work at a time in the main window, and no reload while
+// start-type changes are under way: the rules the types hold.
+#include "ProfileWindowFixture.h"
+#include "TestSeams.h"
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+struct WindowWorkTest : ProfileWindowFixture {};
+
+}  // namespace
+
+TEST_F(WindowWorkTest, ASecondPieceOfWorkCannotBegin) {
+    WindowWork work;
+    {
+        const WindowWork::Scope first(work, WindowWork::Kind::ServiceWait, nullptr);
+        EXPECT_FALSE(work.CanBegin());
+        EXPECT_THROW(WindowWork::Scope(work, WindowWork::Kind::ProfileRun, nullptr), std::logic_error);
+        EXPECT_EQ(work.Current(), WindowWork::Kind::ServiceWait) << "the refused one changed nothing";
+        EXPECT_THROW(WindowWork::ChangesScope{work}, std::logic_error) << "changes belong to a profile run";
+    }
+    EXPECT_TRUE(work.CanBegin());
+}
+
+TEST_F(WindowWorkTest, NoReloadWhileStartTypeChangesRun) {
+    api.services = {MakeService(L"One"), MakeService(L"Two")};
+    Open();
+    form.GetServiceList(-1);
+    WindowWork& work = Form1TestSeam::Work(form);
+    {
+        const WindowWork::Scope run(work, WindowWork::Kind::ProfileRun, nullptr);
+        const WindowWork::ChangesScope changing(work);
+        api.services.push_back(MakeService(L"Three"));
+        const int enumerations = api.CallCount("EnumServicesStatusEx");
+        EXPECT_THROW(form.GetServiceList(-1), std::logic_error);
+        EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), enumerations) << "the manager was not read";
+        EXPECT_EQ(form.Table().RowCount(), 2);
+    }
+    form.GetServiceList(-1);
+    EXPECT_EQ(form.Table().RowCount(), 3);
+}
