@@ -30,6 +30,7 @@ void Form1::Create() {
     table_.CreateSearchPanel(*this);
     table_.CreateScrollBars(*this);
     Timer2.SetInterval(1000);
+    Timer2.SetName(L"状态轮询");
     Timer2.SetEnabled(false);
     CreateMenu();
     BindEvents();

@@ -5,7 +5,8 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/RunWindow.h"
 #include "mainwindow/ServiceTable.h"
-#include "platform/StandardOutput.h"
+#include "platform/FailureReport.h"
+#include "platform/StandardStreams.h"
 #include "profiles/ProfileFormat.h"
 
 namespace varnicle {
@@ -26,10 +27,11 @@ ProfileRuns::RunWindow::~RunWindow() {
     } else {
         host_.Table().Frame1.SetVisible(true);
         // A hidden table followed nothing. Should the requests fail to be
-        // made (memory), the rows stay as they were read.
+        // made (memory), the rows stay as they were read, and it is said.
         try {
             host_.FollowRowsInView();
         } catch (...) {
+            ReportCaughtFailure(L"状态跟踪");
         }
     }
     host_.SetControlsEnabled(true);

@@ -1,6 +1,73 @@
 #include "platform/MessageBoxPrompter.h"
 
+#include <algorithm>
+#include <cwchar>
+
 namespace varnicle {
+namespace {
+
+constexpr UINT_PTR kCloseTimerId = 0x5643;  // on the box's own window: it ends with the box
+
+// A box being shown on this thread that closes itself: the button to press,
+// the time it waits, and its window once created. A box shown from within
+// another's modal loop puts its own on top of the other's.
+struct UnansweredCloser {
+    UINT afterMs = 0;
+    int button = IDOK;
+    HWND box = nullptr;
+    HHOOK hook = nullptr;
+    UnansweredCloser* outer = nullptr;
+};
+thread_local UnansweredCloser* t_closers = nullptr;
+
+void CALLBACK PressDefault(HWND box, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(box, timer);
+    for (const UnansweredCloser* closer = t_closers; closer; closer = closer->outer) {
+        if (closer->box != box) continue;
+        // As a click on the button: the box ends with that button's answer.
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(closer->button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, closer->button)));
+        return;
+    }
+}
+
+LRESULT CALLBACK WatchCreation(int code, WPARAM wParam, LPARAM lParam) {
+    UnansweredCloser* closer = t_closers;
+    if (code == HCBT_CREATEWND && closer && !closer->box) {
+        const auto window = reinterpret_cast<HWND>(wParam);
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        // The box is the first dialog window the call creates.
+        if (std::wcscmp(name, L"#32770") == 0) {
+            closer->box = window;
+            SetTimer(window, kCloseTimerId, closer->afterMs, &PressDefault);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Watches the thread's window creation for as long as one box is shown.
+class CloseUnanswered {
+public:
+    CloseUnanswered(UINT afterMs, int button) noexcept {
+        closer_.afterMs = afterMs;
+        closer_.button = button;
+        closer_.outer = t_closers;
+        closer_.hook = SetWindowsHookExW(WH_CBT, &WatchCreation, nullptr, GetCurrentThreadId());
+        t_closers = &closer_;
+    }
+    ~CloseUnanswered() {
+        t_closers = closer_.outer;
+        if (closer_.hook) UnhookWindowsHookEx(closer_.hook);
+    }
+    CloseUnanswered(const CloseUnanswered&) = delete;
+    CloseUnanswered& operator=(const CloseUnanswered&) = delete;
+
+private:
+    UnansweredCloser closer_;
+};
+
+}  // namespace
 
 UINT MessageBoxPrompter::Flags(const Prompt& prompt) {
     UINT flags = 0;
@@ -25,7 +92,14 @@ UINT MessageBoxPrompter::Flags(const Prompt& prompt) {
 }
 
 PromptAnswer MessageBoxPrompter::Show(const Prompt& prompt) {
-    const int answer = MessageBoxW(owner_, prompt.text.c_str(), prompt.title.c_str(), Flags(prompt));
+    const long long afterMs = std::min<long long>(closeAfterMs_, USER_TIMER_MAXIMUM);
+    int answer = 0;
+    if (afterMs > 0) {
+        const CloseUnanswered closer(static_cast<UINT>(afterMs), static_cast<int>(DefaultAnswer(prompt)));
+        answer = MessageBoxW(owner_, prompt.text.c_str(), prompt.title.c_str(), Flags(prompt));
+    } else {
+        answer = MessageBoxW(owner_, prompt.text.c_str(), prompt.title.c_str(), Flags(prompt));
+    }
     // 0 means the box could not be shown: treat it as dismissed.
     return answer == 0 ? PromptAnswer::Cancel : static_cast<PromptAnswer>(answer);
 }

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+
 namespace varnicle {
 
 // The production Prompter: a modal MessageBoxW owned by a window (or none).
@@ -10,13 +13,18 @@ class MessageBoxPrompter final : public Prompter {
 public:
     explicit MessageBoxPrompter(HWND owner = nullptr) : owner_(owner) {}
     void SetOwner(HWND owner) { owner_ = owner; }
+    // Shows the box on the calling thread (any thread) and waits for its answer.
     PromptAnswer Show(const Prompt& prompt) override;
+    // Each box gets the whole time from its own showing; when it is up, its
+    // default button is pressed as a person would.
+    void CloseUnansweredAfter(std::chrono::milliseconds timeout) override { closeAfterMs_ = timeout.count(); }
 
     // The MB_* flags for a prompt; kept apart so it can be checked.
     static UINT Flags(const Prompt& prompt);
 
 private:
     HWND owner_;
+    std::atomic<long long> closeAfterMs_{0};
 };
 
 }  // namespace varnicle

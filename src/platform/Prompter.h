@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes as a port: the windows ask through it, tests record what
 // was asked and answer from a script.
+#include <chrono>
 #include <string>
 
 namespace varnicle {
@@ -20,10 +21,18 @@ struct Prompt {
     bool operator==(const Prompt&) const = default;
 };
 
+// The answer of the prompt's default button; a default beyond the buttons
+// there are is the first, as the platform's boxes take it.
+PromptAnswer DefaultAnswer(const Prompt& prompt);
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual PromptAnswer Show(const Prompt& prompt) = 0;
+    // From now on every box left unanswered this long closes by itself with
+    // its default answer (a run nobody watches must not wait for anybody);
+    // zero: boxes wait for an answer, as they do unless told.
+    virtual void CloseUnansweredAfter(std::chrono::milliseconds /*timeout*/) {}
 };
 
 }  // namespace varnicle

@@ -120,8 +120,13 @@ std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
     return Code(status.dwCurrentState);
 }
 
-void NTServiceControl::ReportFailure(const wchar_t* reason) {
-    prompter_.Show({std::wstring(L"API 读取失败 ") + reason, kAppTitle, PromptIcon::None, PromptButtons::Ok, 1});
+void NTServiceControl::ReportFailure(const wchar_t* reason, DWORD error) {
+    // The system's own words without the line end they come with, and the number.
+    std::wstring system = SvcErrorText(Code(error));
+    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
+        system.pop_back();
+    prompter_.Show({std::wstring(L"API 读取失败 ") + reason + L"\r\n" + system + L" = " + std::to_wstring(Code(error)),
+                    kAppTitle, PromptIcon::None, PromptButtons::Ok, 1});
 }
 
 bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
@@ -133,7 +138,7 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
     ScHandle own(api_, keep ? nullptr : api_.OpenSCManager(GENERIC_READ));
     const SC_HANDLE manager = keep ? keep->manager_.get() : own.get();
     if (!manager) {
-        ReportFailure(L"打开管理失败");
+        ReportFailure(L"打开管理失败", api_.LastError());
         return false;
     }
     DWORD resume = 0;
@@ -144,8 +149,10 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
                                                      static_cast<DWORD>(StateMask), nullptr, 0, &needed,
                                                      &returned, &resume);
         if (sized) return true;  // nothing (more) matches
-        if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
+        if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER) {
+            ReportFailure(L"枚举服务失败", error);
             return false;
+        }
         // Exactly the bytes asked for, in entries so that they are aligned.
         constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUS_PROCESSW);
         std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);
@@ -154,8 +161,8 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         if (!api_.EnumServicesStatusEx(manager, static_cast<DWORD>(TypeMask), static_cast<DWORD>(StateMask),
                                        reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &returned,
                                        &resume)) {
-            if (api_.LastError() != ERROR_MORE_DATA) {
-                ReportFailure(L"枚举服务失败");
+            if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA) {
+                ReportFailure(L"枚举服务失败", error);
                 return false;
             }
             moreToCome = true;  // services were added since the sizing request

@@ -171,7 +171,8 @@ private:
     // fewer leave the manager's side idle between calls, more only queue
     // behind each other there.
     static constexpr size_t kRowReaders = 4;
-    void ReportFailure(const wchar_t* reason);
+    // "API 读取失败 " and the reason, then the system's text and number of `error`.
+    void ReportFailure(const wchar_t* reason, DWORD error);
 
     ScmApi& api_;
     Prompter& prompter_;

@@ -3,6 +3,8 @@
 // calling thread, the others on threads of their own. The calling thread
 // serves no messages meanwhile; it returns, or throws, only once every
 // thread has ended.
+#include "platform/FailureReport.h"
+
 #include <cstddef>
 #include <exception>
 #include <thread>
@@ -11,8 +13,10 @@
 namespace varnicle {
 
 // Calls work(share) for every share below `shares`. An exception thrown by
-// a share's work reaches the caller once all threads are joined (the
-// calling thread's own first, else the lowest share's).
+// a share's work reaches the caller once all threads are joined: the lowest
+// share's (the calling thread's own first); the other shares' failures are
+// said through the failure port, none is passed over. A thread that cannot
+// be started throws at once, the threads started before it joined first.
 template <class Work>
 void RunShares(std::size_t shares, const Work& work) {
     std::vector<std::exception_ptr> failures(shares);
@@ -27,10 +31,23 @@ void RunShares(std::size_t shares, const Work& work) {
                     failures[share] = std::current_exception();
                 }
             });
-        if (shares > 0) work(0);
+        if (shares > 0) {
+            try {
+                work(0);
+            } catch (...) {
+                failures[0] = std::current_exception();
+            }
+        }
     }
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    std::exception_ptr first;
+    for (const std::exception_ptr& failure : failures) {
+        if (!failure) continue;
+        if (!first)
+            first = failure;
+        else
+            ReportFailure(L"同时进行的读取中的另一份", failure);
+    }
+    if (first) std::rethrow_exception(first);
 }
 
 }  // namespace varnicle

@@ -4,7 +4,8 @@
 
 namespace varnicle {
 
-StartTypeChanges::StartTypeChanges(NTServiceControl& services, std::vector<Change> changes)
+StartTypeChanges::StartTypeChanges(NTServiceControl& services, std::vector<Change> changes,
+                                   const ThreadStarter& startThread)
     : services_(services),
       changes_(std::move(changes)),
       outcomes_(changes_.size(), 0),
@@ -12,7 +13,25 @@ StartTypeChanges::StartTypeChanges(NTServiceControl& services, std::vector<Chang
       failures_(changes_.size()) {
     const std::size_t threads = std::min(kThreads, changes_.size());
     threads_.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    try {
+        for (std::size_t i = 0; i < threads; ++i) {
+            if (startThread)
+                threads_.push_back(startThread([this] { Work(); }));
+            else
+                threads_.emplace_back([this] { Work(); });
+        }
+    } catch (...) {
+        // The threads already running wait for the start and take nothing:
+        // told to stop, they end, and the run learns why it cannot go on.
+        Stop();
+        threads_.clear();  // joins
+        throw;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        started_ = true;
+    }
+    changed_.notify_all();
 }
 
 StartTypeChanges::~StartTypeChanges() {
@@ -26,7 +45,7 @@ void StartTypeChanges::Work() {
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] {
-                return stopped_ || taken_ == changes_.size() || changes_[taken_].row < reached_ + kAhead;
+                return stopped_ || (started_ && (taken_ == changes_.size() || changes_[taken_].row < reached_ + kAhead));
             });
             if (stopped_ || taken_ == changes_.size()) return;
             index = taken_++;

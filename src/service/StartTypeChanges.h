@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,9 +27,17 @@ public:
         std::size_t row = 0;  // rising from change to change
     };
 
+    // Starts a thread that runs `work`: std::jthread's own, unless a test
+    // gives one that fails.
+    using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
+
     // Starts the changes through `services` (and its session, if one is
-    // open: it must outlive this object).
-    StartTypeChanges(NTServiceControl& services, std::vector<Change> changes);
+    // open: it must outlive this object). No change is taken before every
+    // thread runs: should a thread fail to start, those started are stopped
+    // and joined and the starter's exception (std::system_error) reaches
+    // the caller, with no change made.
+    StartTypeChanges(NTServiceControl& services, std::vector<Change> changes,
+                     const ThreadStarter& startThread = {});
     // Stops taking changes and waits for those under way.
     ~StartTypeChanges();
     StartTypeChanges(const StartTypeChanges&) = delete;
@@ -60,6 +69,7 @@ private:
     std::vector<std::exception_ptr> failures_;
     std::size_t taken_ = 0;
     std::size_t reached_ = 0;
+    bool started_ = false;  // every thread runs: changes may be taken
     bool stopped_ = false;
     std::vector<std::jthread> threads_;  // last: joined before the state above goes
 };

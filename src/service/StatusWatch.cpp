@@ -1,7 +1,10 @@
 #include "service/StatusWatch.h"
 
+#include "platform/FailureReport.h"
+
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -122,10 +125,20 @@ DWORD StatusWatch::Request(Registration& registration) {
 void CALLBACK StatusWatch::Notified(void* block) noexcept {
     auto* context = static_cast<Registration*>(static_cast<SERVICE_NOTIFYW*>(block)->pContext);
     if (!context) return;  // cancelled: its watch or row is gone
+    std::wstring name;  // the notice can end its registration before it fails
     try {
+        name = context->name;
         context->owner.OnNotice(*context);
     } catch (...) {
-        // Nothing may leave an asynchronous procedure call; the row stays as it is.
+        // Nothing may leave an asynchronous procedure call: the row stays as
+        // it is, and the failure is said, from the message loop later
+        // (docs/error-policy.md).
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            ReportFailure(L"服务状态通知的处理 (" + name + L")", failure);
+        } catch (...) {
+            ReportFailure(L"服务状态通知的处理", failure);  // no memory for the service's name
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "platform/FailureReport.h"
 #include "ui/Container.h"
 #include "ui/Form.h"
 
@@ -25,16 +26,81 @@ Control* WrapperOf(HWND window) noexcept {
     return reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// The words for a message a handler failed at.
+const wchar_t* MessageName(UINT message) noexcept {
+    switch (message) {
+    case WM_CREATE: return L"WM_CREATE";
+    case WM_DESTROY: return L"WM_DESTROY";
+    case WM_SIZE: return L"WM_SIZE";
+    case WM_PAINT: return L"WM_PAINT";
+    case WM_CLOSE: return L"WM_CLOSE";
+    case WM_SETTEXT: return L"WM_SETTEXT";
+    case WM_DRAWITEM: return L"WM_DRAWITEM";
+    case WM_MEASUREITEM: return L"WM_MEASUREITEM";
+    case WM_NOTIFY: return L"WM_NOTIFY";
+    case WM_KEYDOWN: return L"WM_KEYDOWN";
+    case WM_CHAR: return L"WM_CHAR";
+    case WM_COMMAND: return L"WM_COMMAND";
+    case WM_TIMER: return L"WM_TIMER";
+    case WM_HSCROLL: return L"WM_HSCROLL";
+    case WM_VSCROLL: return L"WM_VSCROLL";
+    case WM_MOUSEMOVE: return L"WM_MOUSEMOVE";
+    case WM_LBUTTONDOWN: return L"WM_LBUTTONDOWN";
+    case WM_LBUTTONUP: return L"WM_LBUTTONUP";
+    case WM_LBUTTONDBLCLK: return L"WM_LBUTTONDBLCLK";
+    case WM_RBUTTONDOWN: return L"WM_RBUTTONDOWN";
+    case WM_RBUTTONUP: return L"WM_RBUTTONUP";
+    case WM_MOUSEWHEEL: return L"WM_MOUSEWHEEL";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::wstring Control::HandlerName(HWND window, UINT message) {
+    wchar_t className[64] = {};
+    if (window) GetClassNameW(window, className, 64);
+    std::wstring name;
+    if (const wchar_t* known = MessageName(message)) {
+        name = known;
+    } else {
+        name = L"0x0000";
+        for (size_t i = name.size(); i > 2 && message; --i, message >>= 4) name[i - 1] = L"0123456789ABCDEF"[message & 15];
+    }
+    std::wstring text = L"窗口消息的处理 (";
+    text += className;
+    if (window && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) text += L" #" + std::to_wstring(GetDlgCtrlID(window));
+    return text + L", " + name + L")";
+}
+
+namespace {
+
+// Inside a catch block: says the failure of the handler of `message`.
+void SayHandlerFailed(HWND window, UINT message) noexcept {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        ReportFailure(Control::HandlerName(window, message), failure);
+    } catch (...) {
+        ReportFailure(L"窗口消息的处理", failure);  // no memory for the handler's name
+    }
+}
+
 }  // namespace
 
 LRESULT Control::Guarded(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    // No exception may cross into the system's code: a handler that fails
-    // ends there, and the message counts as handled.
+    // The guard of every handler (docs/error-policy.md): no exception may
+    // cross into the system's code. A handler that fails ends there, the
+    // message counts as handled, and the failure is said through the
+    // program's reporter, which shows it from the message loop later, not
+    // from inside this message. The window stays usable.
     try {
         if (held_)
             if (const auto answer = HeldText(message, wParam, lParam)) return *answer;
         return ControlProc(message, wParam, lParam);
     } catch (...) {
+        SayHandlerFailed(Handle(), message);
+        // A paint left undone would be asked for again at once, and fail again.
+        if (message == WM_PAINT && Handle()) ValidateRect(Handle(), nullptr);
         return 0;
     }
 }

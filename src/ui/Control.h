@@ -74,6 +74,10 @@ public:
     Container* Parent() const noexcept { return parent_; }
     virtual Form* OwnerForm() const noexcept;
 
+    // "窗口消息的处理 (Button #3, WM_LBUTTONUP)": the words that say which
+    // handler failed, for the failure's report.
+    static std::wstring HandlerName(HWND window, UINT message);
+
 protected:
     friend class Container;
 

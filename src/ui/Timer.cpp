@@ -1,9 +1,24 @@
 #include "ui/Timer.h"
 
+#include "platform/FailureReport.h"
+
+#include <exception>
+
 namespace varnicle::ui {
 namespace {
 
 constexpr UINT_PTR kTimerId = 1;
+
+void SayTickFailed(const Timer& timer, const std::exception_ptr& failure) noexcept {
+    try {
+        const std::wstring role = timer.Name().empty()
+                                      ? L"每 " + std::to_wstring(timer.Interval()) + L" 毫秒"
+                                      : timer.Name();
+        ReportFailure(L"定时器的处理 (" + role + L")", failure);
+    } catch (...) {
+        ReportFailure(L"定时器的处理", failure);  // no memory for the timer's name
+    }
+}
 
 }  // namespace
 
@@ -28,11 +43,21 @@ LRESULT CALLBACK Timer::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_TIMER && wParam == kTimerId) {
         auto* self = reinterpret_cast<Timer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         // A tick that fails ends there, and the timer with it: no exception
-        // reaches the system, and a failing tick does not come back every period.
+        // reaches the system, and a failing tick does not come back every
+        // period. The failure is said (docs/error-policy.md), shown later from
+        // the message loop, not from inside the tick.
         try {
             if (self && self->running_ && self->Tick) self->Tick();
         } catch (...) {
-            if (self) self->SetEnabled(false);
+            const std::exception_ptr failure = std::current_exception();
+            if (self) {
+                try {
+                    self->SetEnabled(false);
+                } catch (...) {
+                    // Not stopped: the next tick fails and is said again, collapsed.
+                }
+                SayTickFailed(*self, failure);
+            }
         }
         return 0;
     }

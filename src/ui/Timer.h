@@ -29,6 +29,12 @@ public:
     const std::wstring& Tag() const noexcept { return tag_; }
     void SetTag(std::wstring tag) { tag_ = std::move(tag); }
 
+    // The timer's role in a few words ("状态轮询"), said should its tick fail.
+    const std::wstring& Name() const noexcept { return name_; }
+    void SetName(std::wstring name) { name_ = std::move(name); }
+
+    // Runs every period while enabled. A tick that throws stops the timer
+    // and its failure is reported (platform/FailureReport.h).
     std::function<void()> Tick;
 
 private:
@@ -41,6 +47,7 @@ private:
     bool enabled_ = true;
     bool running_ = false;
     std::wstring tag_;
+    std::wstring name_;
 };
 
 }  // namespace varnicle::ui

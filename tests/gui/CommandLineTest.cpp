@@ -2,7 +2,11 @@
 // hand-over from the start-up, the exit codes. (The real program is driven
 // end to end by tests/e2e/profiles_cli.sh.)
 #include "ProfileWindowFixture.h"
+#include "platform/FailureReport.h"
+#include "platform/TopGuard.h"
 #include "profiles/UndoPoints.h"
+
+#include <stdexcept>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -199,4 +203,55 @@ TEST_F(CommandLineTest, ScriptsNeverDisableWhatTheSystemNeeds) {
     for (const wchar_t* name : {L"Disk /", L"RpcSs /", L"Keeper /"})
         EXPECT_NE(applied.report.find(name, heading), std::wstring::npos) << name;
     EXPECT_NE(applied.report.find(L"Plain / Changed State"), std::wstring::npos);
+}
+
+namespace {
+
+// Answers like the recording prompter, but fails at its first box.
+struct ThrowingPrompter final : Prompter {
+    PromptAnswer Show(const Prompt&) override { throw std::runtime_error("prompter failed"); }
+};
+
+}  // namespace
+
+// A failure inside any run of the command line ends the program with 1, said
+// on the way: never 0 (done) or 3 (a check that found drift).
+TEST_F(CommandLineTest, AFailureInsideTheRunExitsWithOneForEveryKeyword) {
+    api.services = {MakeService(L"One")};
+    WriteFileBytes(ProfilePath(L"one.ini"),
+                   ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=自动  \r\n")));
+    WriteFileBytes(ProfilePath(L"junk.ini"), "no profile at all");
+    struct Case {
+        const wchar_t* line;
+        bool managerFails;  // else the first box fails
+    };
+    for (const Case c : {Case{L"Save=s.ini", true}, Case{L"Load=one.ini", true}, Case{L"Check=one.ini", true},
+                         Case{L"Export=junk.ini", false}}) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        ForgetCaughtFailures();
+        api.beforeEnum = [&](int) {
+            if (c.managerFails) throw std::runtime_error("manager failed");
+        };
+        ThrowingPrompter failing;
+        Prompter& boxes = c.managerFails ? static_cast<Prompter&>(prompter) : failing;
+        std::vector<std::wstring> said;
+        const int exitCode = RunGuarded(
+            true, [&](const std::wstring& text) { said.push_back(text); },
+            [&] {
+                Form1 program{services, boxes};
+                program.SetEnvironment(environment);
+                environment.commandLine = c.line;
+                program.Create();
+                program.Show();
+                ui::Form::DoEvents();
+                TakeReport(program);
+                ui::Form::DoEvents();
+                return program.ExitCode();
+            });
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_TRUE(AnyFailureCaught() || !said.empty()) << "the failure was said";
+    }
+    api.beforeEnum = nullptr;
+    ForgetCaughtFailures();
+    EXPECT_EQ(api.Find(L"One")->startType, DWORD{SERVICE_DEMAND_START});
 }

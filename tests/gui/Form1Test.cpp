@@ -90,7 +90,8 @@ TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
     api.openManagerError = ERROR_ACCESS_DENIED;
     ClickReload();
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, L"API 读取失败 打开管理失败");
+    EXPECT_EQ(prompter.shown[0].text.rfind(L"API 读取失败 打开管理失败\r\n", 0), 0u) << "then the system's text and number";
+    EXPECT_NE(prompter.shown[0].text.find(L" = 5"), std::wstring::npos);
     EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)");
 }
 

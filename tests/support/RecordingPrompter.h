@@ -1,9 +1,13 @@
 #pragma once
 // A Prompter that keeps every box it was asked to show and answers from a
-// script (then with the first button).
+// script; then, where boxes close themselves (CloseUnansweredAfter), with
+// the box's default answer as the unanswered box would, else with the first
+// button.
 #include "platform/Prompter.h"
 
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace varnicle::test {
@@ -17,6 +21,7 @@ public:
             answers.pop_front();
             return answer;
         }
+        if (closeUnansweredAfter && closeUnansweredAfter->count() > 0) return DefaultAnswer(prompt);
         switch (prompt.buttons) {
             case PromptButtons::YesNo:
             case PromptButtons::YesNoCancel: return PromptAnswer::Yes;
@@ -25,9 +30,12 @@ public:
             default: return PromptAnswer::Ok;
         }
     }
+    void CloseUnansweredAfter(std::chrono::milliseconds timeout) override { closeUnansweredAfter = timeout; }
 
     std::vector<Prompt> shown;
     std::deque<PromptAnswer> answers;
+    // The latest time given to CloseUnansweredAfter; none while never given.
+    std::optional<std::chrono::milliseconds> closeUnansweredAfter;
 };
 
 }  // namespace varnicle::test

@@ -156,16 +156,24 @@ TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Own"}));
 }
 
-TEST_F(FillTest, FailureMessagesKeepEarlierRows) {
-    const Prompt openFailed{L"API 读取失败 打开管理失败", kAppTitle, PromptIcon::None, PromptButtons::Ok, 1};
-    const Prompt enumFailed{L"API 读取失败 枚举服务失败", kAppTitle, PromptIcon::None, PromptButtons::Ok, 1};
+// Every failure says what failed, then the system's words for the code and
+// the number, as the platform gives them.
+TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
+    const auto box = [](const std::wstring& reason, std::int32_t code) {
+        std::wstring system = SvcErrorText(code);
+        while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
+            system.pop_back();
+        EXPECT_FALSE(system.empty());
+        return Prompt{L"API 读取失败 " + reason + L"\r\n" + system + L" = " + std::to_wstring(code), kAppTitle,
+                      PromptIcon::None, PromptButtons::Ok, 1};
+    };
 
     api.services = {MakeService(L"A")};
     api.openManagerError = ERROR_ACCESS_DENIED;
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
     EXPECT_TRUE(sink.rows.empty());
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0], openFailed);
+    EXPECT_EQ(prompter.shown[0], box(L"打开管理失败", ERROR_ACCESS_DENIED));
 
     // The second pass's data request fails: the first pass's rows stay.
     api.openManagerError = 0;
@@ -173,19 +181,39 @@ TEST_F(FillTest, FailureMessagesKeepEarlierRows) {
     api.beforeEnum = [&](int call) {
         if (call == 1) api.services.push_back(MakeService(L"Late"));
     };
-    api.enumDataError = ERROR_ACCESS_DENIED;
+    api.enumDataError = ERROR_NOT_ENOUGH_MEMORY;
     api.enumDataErrorOnPass = 1;
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"B0", L"B1", L"B2", L"B3"}));
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[1], enumFailed);
+    EXPECT_EQ(prompter.shown[1], box(L"枚举服务失败", ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_NE(prompter.shown[1].text.find(L" = 8"), std::wstring::npos);
 }
 
-// A sizing request that fails with anything but "more data" ends quietly.
-TEST_F(FillTest, OddSizingFailureEndsSilently) {
+// A sizing request that fails with anything but "more data" ends the
+// enumeration, and says so as a failed data request does: the table that
+// follows is not all the services.
+TEST_F(FillTest, OddSizingFailureEndsTheEnumerationAndSaysIt) {
     api.services = {MakeService(L"A")};
     api.enumSizingError = ERROR_INVALID_PARAMETER;
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    EXPECT_FALSE(control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates));
     EXPECT_TRUE(sink.rows.empty());
-    EXPECT_TRUE(prompter.shown.empty());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const std::wstring& text = prompter.shown[0].text;
+    EXPECT_EQ(text.rfind(L"API 读取失败 枚举服务失败\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find(L" = 87"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"\r\n ="), std::wstring::npos) << "the system's line end is not kept: " << text;
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 1);
+
+    // On the second pass: the first pass's rows stay.
+    api.enumSizingError = 0;
+    api.services = {MakeService(L"B0"), MakeService(L"B1")};
+    api.beforeEnum = [&](int call) {
+        if (call == 2) api.services.push_back(MakeService(L"Late"));  // after the first data request
+        if (call == 3) api.enumSizingError = ERROR_NOT_ENOUGH_MEMORY;  // the second pass's sizing
+    };
+    EXPECT_FALSE(control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates));
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"B0", L"B1"}));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_NE(prompter.shown[1].text.find(L" = 8"), std::wstring::npos) << prompter.shown[1].text;
 }

@@ -1,6 +1,7 @@
 // A run's start-type changes made a few at once: the outcomes come back in
-// order and equal what one change at a time gives, and a stop leaves every
-// change it let start made, and reported, and no other.
+// order and equal what one change at a time gives, a stop leaves every
+// change it let start made, and reported, and no other, and a thread that
+// cannot be started leaves none made.
 #include "service/NTServiceControl.h"
 #include "service/StartTypeChanges.h"
 #include "support/FakeScmApi.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 using namespace varnicle;
@@ -108,5 +112,43 @@ TEST_F(StartTypeChangesTest, ChangesAreTakenOnlyAFewRowsAheadOfTheCaller) {
         if (i != 3) {
             EXPECT_EQ(StartTypeOf(i), static_cast<size_t>(i) < taken ? SERVICE_DISABLED : SERVICE_DEMAND_START) << i;
         }
+    }
+}
+
+// A thread that cannot be started (the system is out of them) ends the
+// construction without a hang: the threads already running are stopped and
+// joined, the failure reaches the caller, and no change is made at all.
+TEST_F(StartTypeChangesTest, AThreadThatCannotStartReachesTheCallerWithNoChangeMade) {
+    for (const size_t failingThread : {size_t{1}, size_t{3}}) {
+        SCOPED_TRACE(failingThread);
+        size_t started = 0;
+        const StartTypeChanges::ThreadStarter start = [&](std::function<void()> work) {
+            if (++started == failingThread) {
+                // The threads already running have all the time they would
+                // need to take the first changes before the failure.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            }
+            return std::jthread(std::move(work));
+        };
+        std::optional<std::errc> thrown;
+        std::future<void> construction = std::async(std::launch::async, [&] {
+            try {
+                const StartTypeChanges changes(services, list, start);
+            } catch (const std::system_error& e) {
+                thrown = static_cast<std::errc>(e.code().value());
+            }
+        });
+        ASSERT_EQ(construction.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "hangs";
+        construction.get();
+        EXPECT_EQ(thrown, std::errc::resource_unavailable_try_again);
+        EXPECT_EQ(started, failingThread);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 20; ++i) {
+            if (i != 3) {
+                EXPECT_EQ(StartTypeOf(i), SERVICE_DEMAND_START) << i;
+            }
+        }
+        EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
     }
 }

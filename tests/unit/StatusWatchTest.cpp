@@ -1,11 +1,14 @@
 // The status watch over the fake manager: which requests it keeps for which
 // names, what it tells on a notice, and what it does when the manager
-// refuses, reports a deletion, or a notice comes for a request just dropped.
+// refuses, reports a deletion, or a notice comes for a request just dropped,
+// and what a listener that fails inside a notice leads to.
 #include "service/StatusWatch.h"
 #include "support/FakeScmApi.h"
+#include "support/RecordingFailureReporter.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,4 +153,31 @@ TEST_F(StatusWatchTest, NoticeQueuedBeforeTheRequestWasDroppedTellsNothing) {
     RunQueuedNotices();
     EXPECT_TRUE(late.empty());
     EXPECT_EQ(api.OpenHandles(), 0);
+}
+
+// A listener that fails inside the notice (an asynchronous procedure call,
+// which nothing may leave) is said through the failure port, naming the
+// service; the service stays followed and its next change is told.
+TEST_F(StatusWatchTest, AFailingListenerIsSaidAndTheServiceStaysFollowed) {
+    const RecordingFailureReporter reporter;
+    bool fail = false;
+    Told seen;
+    StatusWatch failing{api, [&](const std::wstring& name, std::int32_t state) {
+                            if (fail) throw std::runtime_error("listener");
+                            seen.emplace_back(name, state);
+                        }};
+    failing.Follow({L"A"});
+    fail = true;
+    Change(L"A", SERVICE_RUNNING);
+    RunQueuedNotices();
+    const auto failures = reporter.Failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].where, L"服务状态通知的处理 (A)");
+    EXPECT_EQ(failures[0].what, L"listener");
+    EXPECT_EQ(failing.Count(), 1u);
+
+    fail = false;
+    Change(L"A", SERVICE_STOPPED);
+    RunQueuedNotices();
+    EXPECT_EQ(seen.back(), (std::pair<std::wstring, std::int32_t>{L"A", SERVICE_STOPPED}));
 }

@@ -1,13 +1,10 @@
-#include "platform/StandardOutput.h"
-
-#include <windows.h>
+#include "platform/StandardStreams.h"
 
 #include <string>
 
 namespace varnicle {
-namespace {
 
-bool WriteTo(DWORD which, const std::wstring& text) {
+bool WriteToStandardHandle(DWORD which, const std::wstring& text) {
     HANDLE out = GetStdHandle(which);
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
     DWORD mode = 0;
@@ -24,11 +21,5 @@ bool WriteTo(DWORD which, const std::wstring& text) {
     return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
            written == bytes.size();
 }
-
-}  // namespace
-
-bool WriteToStandardOutput(const std::wstring& text) { return WriteTo(STD_OUTPUT_HANDLE, text); }
-
-bool WriteToStandardError(const std::wstring& text) { return WriteTo(STD_ERROR_HANDLE, text); }
 
 }  // namespace varnicle
