@@ -116,7 +116,7 @@ std::wstring ProfileRuns::SaveUndoPointFor(const Plan& plan, const std::wstring&
            std::to_wstring(FileErrorNumber(code)) + L"\r\n";
 }
 
-void ProfileRuns::ChangeAndReport(const Plan& plan, bool preview, ApplyReport& report, RunWindow& window) {
+void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report, RunWindow& window) {
     const auto isChange = [](const RowPlan& p) { return IsChange(p); };
     // How many rows a run cancelled after `row` reports: up to that row, or
     // to the last one whose change was already taken (`taken` in all).
@@ -141,8 +141,9 @@ void ProfileRuns::ChangeAndReport(const Plan& plan, bool preview, ApplyReport& r
     std::optional<StartTypeChanges> changes;
     if (!preview) {
         std::vector<StartTypeChanges::Change> list;
-        for (const RowPlan& p : plan) {
+        for (RowPlan& p : plan) {
             if (!isChange(p)) continue;
+            p.change = list.size();
             list.push_back({p.name, p.decision.startType, static_cast<size_t>(&p - plan.data())});
         }
         changing.emplace(work_);

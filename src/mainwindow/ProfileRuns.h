@@ -85,7 +85,7 @@ private:
     std::wstring SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report);
     // the changes made a few at once, each row reported in order, with the
     // panel and the queue served between rows.
-    void ChangeAndReport(const Plan& plan, bool preview, ApplyReport& report, RunWindow& window);
+    void ChangeAndReport(Plan& plan, bool preview, ApplyReport& report, RunWindow& window);
 
     // Saves the listed services' start types as an undo point before
     // `applied` changes them; the point's file name, or the failure's code.
