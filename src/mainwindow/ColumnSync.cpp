@@ -122,14 +122,12 @@ void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
         MarkCurrentRow(index);
         return;
     }
-    // Every other row the key moves to is marked once the list has moved
-    // there (List1_KeyMoved).
+    // Any other row the key moves to is marked once the list has moved
+    // there (MarkCurrentRow, on the list's KeyMoved).
     if (keyCode == VK_LEFT) HScroll1.SetValue(std::max(HScroll1.Value() - 100, HScroll1.Min()));
     if (keyCode == VK_RIGHT) HScroll1.SetValue(std::min(HScroll1.Value() + 100, HScroll1.Max()));
     AlignTopsWith(index);
 }
-
-void ServiceTable::List1_KeyMoved(int index) { MarkCurrentRow(index); }
 
 void ServiceTable::MarkCurrentRow(int index) {
     const ui::ListBox& column = List1[static_cast<size_t>(index)];

@@ -129,9 +129,8 @@ private:
     void List1_MouseDown(int index, int button, float x, float y);
     void List1_MouseUp(int index, float y);
     void List1_KeyDown(int index, int& keyCode, int shift);
-    void List1_KeyMoved(int index);
     // Marks the column's current row in all six columns and puts its cell
-    // into the detail box, as a press on it does.
+    // into the detail box, as a press on it does (after a key moved it).
     void MarkCurrentRow(int index);
     // Gives the other five columns this column's top row.
     void AlignTopsWith(int index);
