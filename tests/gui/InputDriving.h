@@ -20,7 +20,8 @@ inline bool FocusControl(HWND window, HWND control) {
     return GetFocus() == control;
 }
 
-// Serves the queue until no input, and nothing posted, waits in it.
+// Serves the queue until no input, and nothing posted, waits in it
+// (SendInput has queued its input by the time it returns).
 inline bool ServeInput() {
     return PumpUntil([] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) == 0; }, 3000);
 }

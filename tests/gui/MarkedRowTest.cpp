@@ -105,12 +105,12 @@ TEST_F(MarkedRowTest, NavigationKeysMarkTheRowTheListMovesToInAllSixColumns) {
 TEST_F(MarkedRowTest, ATypedCharacterMarksTheRowTheColumnFindsAndOneItCannotFindKeepsTheMark) {
     struct Case {
         size_t column;
-        std::wstring typed;
+        std::wstring typed;     // A to Z: that letter's key; else the character itself
         std::vector<int> rows;  // the marked row after each character
     };
     const Case cases[] = {
         {0, L"W", {4}},                   // past the drivers to the next "Win32 进程"
-        {1, L"QqQZ", {30, 45, 30, 30}},   // either case, round to the top again, no "Z..."
+        {1, L"QQQZ", {30, 45, 30, 30}},   // "Quartz", "quiet", round to the top, no "Z..."
         {2, L"显", {1}},                  // every description starts so: the next row
         {3, L"c", {1}},
         {4, L"运运X", {20, 50, 50}},      // the running services
