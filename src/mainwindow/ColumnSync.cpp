@@ -1,6 +1,7 @@
 // The six column lists kept in step as one table: a 30 ms tick copies the
 // position one column took by itself to the other five (and tells when other
-// rows came into view), and presses and keys mark one row across all six.
+// rows came into view), and presses and keys mark one row across all six:
+// a key's row is the one the list itself moved to.
 #include "mainwindow/ServiceTable.h"
 
 #include <algorithm>
@@ -114,17 +115,32 @@ void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
         keyCode = 0;  // the list does nothing more with it
         return;
     }
-    ui::ListBox& column = List1[static_cast<size_t>(index)];
-    const int current = column.ListIndex();
-    if (keyCode == VK_LEFT || keyCode == VK_UP) {
-        SelectRow(index, current > 0 ? current - 1 : current);
-    } else if (keyCode == VK_RIGHT || keyCode == VK_DOWN) {
-        SelectRow(index, current < column.ListCount() - 1 ? current + 1 : current);
+    if (keyCode == VK_SPACE) {
+        // The list's own Space flips the flag of its current row in this
+        // column alone; here it marks that row across the table instead.
+        keyCode = 0;
+        MarkCurrentRow(index);
+        return;
     }
+    // Any other row the key moves to is marked once the list has moved
+    // there (MarkCurrentRow, on the list's KeyMoved).
     if (keyCode == VK_LEFT) HScroll1.SetValue(std::max(HScroll1.Value() - 100, HScroll1.Min()));
     if (keyCode == VK_RIGHT) HScroll1.SetValue(std::min(HScroll1.Value() + 100, HScroll1.Max()));
-    // After the flags, which scroll their rows into view.
-    const int top = column.TopIndex();
+    AlignTopsWith(index);
+}
+
+void ServiceTable::MarkCurrentRow(int index) {
+    const ui::ListBox& column = List1[static_cast<size_t>(index)];
+    const int row = column.ListIndex();
+    if (row < 0) return;
+    if (RowPressed) RowPressed(column.List(row));
+    SelectRow(-1, row);
+    // After the flags, which scroll their rows into view each by itself.
+    AlignTopsWith(index);
+}
+
+void ServiceTable::AlignTopsWith(int index) {
+    const int top = List1[static_cast<size_t>(index)].TopIndex();
     for (int c = 0; c < 6; ++c) {
         if (c != index) List1[static_cast<size_t>(c)].SetTopIndex(top);
     }

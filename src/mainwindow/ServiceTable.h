@@ -81,7 +81,8 @@ public:
     void ClearSortMarks();
 
     // --- events ---
-    std::function<void(const std::wstring& cellText)> RowPressed;  // a press or release over a column
+    // A press or release over a column, or a key that marked a row: the cell's text.
+    std::function<void(const std::wstring& cellText)> RowPressed;
     std::function<void(POINT screen)> MenuRequested;                // a right press over a row
     std::function<void()> ReloadRequested;                          // a sort went back to the manager's order
     std::function<void()> ColumnsResized;                           // a header drag changed a width
@@ -128,6 +129,11 @@ private:
     void List1_MouseDown(int index, int button, float x, float y);
     void List1_MouseUp(int index, float y);
     void List1_KeyDown(int index, int& keyCode, int shift);
+    // Marks the column's current row in all six columns and puts its cell
+    // into the detail box, as a press on it does (after a key moved it).
+    void MarkCurrentRow(int index);
+    // Gives the other five columns this column's top row.
+    void AlignTopsWith(int index);
     void VScroll1_Change();
     // RowTips.cpp
     void List1_MouseMove(int index, float y);

@@ -151,12 +151,12 @@ LRESULT ListBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
         int key = static_cast<int>(wParam);
         if (KeyDown) KeyDown(key, ShiftState());
         if (key == 0) return 0;
-        const LRESULT result = Default(message, static_cast<WPARAM>(key), lParam);
+        const LRESULT result = PerformKey(message, static_cast<WPARAM>(key), lParam);
         if (MovesCaret(static_cast<WPARAM>(key)) && ListCount() > 0) hasCurrent_ = true;
         return result;
     }
     case WM_CHAR: {
-        const LRESULT result = Default(message, wParam, lParam);
+        const LRESULT result = PerformKey(message, wParam, lParam);
         if (ListCount() > 0) hasCurrent_ = true;  // typing a letter moves to a matching row
         return result;
     }
@@ -165,10 +165,21 @@ LRESULT ListBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+LRESULT ListBox::PerformKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The list tells its owner of every row its keys move to (LBN_SELCHANGE,
+    // sent before it returns), so the row it chose is reported rather than
+    // worked out again here.
+    const unsigned before = selectionChanges_;
+    const LRESULT result = Default(message, wParam, lParam);
+    if (selectionChanges_ != before && ListCount() > 0 && KeyMoved) KeyMoved();
+    return result;
+}
+
 void ListBox::OnCommand(int code) {
     switch (code) {
     case LBN_SELCHANGE:
         hasCurrent_ = true;
+        ++selectionChanges_;
         if (Click) Click();
         break;
     case LBN_DBLCLK:

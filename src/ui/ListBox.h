@@ -52,6 +52,11 @@ public:
     std::function<void()> DblClick;
     // Fires before the list acts on the key; setting keyCode to 0 swallows it.
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // Fires once the list has performed a key or a typed character that made
+    // one of its rows current (a navigation key, a letter that found a row):
+    // ListIndex() is that row, already scrolled into view. Whatever row the
+    // list's own key handling chose is the one reported.
+    std::function<void()> KeyMoved;
 
 protected:
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -63,11 +68,17 @@ protected:
 
 private:
     int ItemHeightPixels() const;
+    // Lets the list perform a key message, then fires KeyMoved if the list
+    // reported a new current row meanwhile.
+    LRESULT PerformKey(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return CallNative(message, wParam, lParam);
     }
 
     bool hasCurrent_ = false;
+    // Selection changes the list has reported: a key that changes it moved
+    // the current row (the list reports every row its keys move to).
+    unsigned selectionChanges_ = 0;
 };
 
 }  // namespace varnicle::ui

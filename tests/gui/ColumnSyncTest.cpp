@@ -88,7 +88,7 @@ TEST_F(SyncTest, PressMarksTheRowInAllColumnsAndBelowTheLastRowKeepsTheMark) {
     EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), 2);
 }
 
-TEST_F(SyncTest, ArrowKeysMarkTheNextRowInTheOtherColumnsWithinTheTable) {
+TEST_F(SyncTest, ArrowKeysMarkTheNextRowInAllColumnsWithinTheTable) {
     LoadRows(4);
     struct Case {
         int start;
@@ -102,9 +102,7 @@ TEST_F(SyncTest, ArrowKeysMarkTheNextRowInTheOtherColumnsWithinTheTable) {
         SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
         Click(1, c.start);
         Key(1, c.key);
-        std::vector<std::vector<int>> expected = MarkedInAll(c.marked);
-        expected[1] = {};  // the key's own column is skipped
-        EXPECT_EQ(Marks(), expected);
+        EXPECT_EQ(Marks(), MarkedInAll(c.marked));  // the key's own column too
         EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), c.marked);
         EXPECT_EQ(form.LastIndex(), c.marked);
     }
