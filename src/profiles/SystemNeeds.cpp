@@ -35,7 +35,11 @@ SystemNeed WhatTheSystemNeeds(const PlannedChange& change) {
     if (change.kind == ServiceKind::Driver &&
         (change.currentStartType == SERVICE_BOOT_START || change.currentStartType == SERVICE_SYSTEM_START))
         return SystemNeed::BootOrSystemDriver;
-    if (MovesOffAutomatic(change) && IsEssentialService(change.name)) return SystemNeed::EssentialService;
+    // An essential service on demand is started by the system when first
+    // needed (Wine's RpcSs is): disabled, nothing could start it.
+    if ((MovesOffAutomatic(change) || (change.currentStartType >= 0 && change.newStartType == SERVICE_DISABLED)) &&
+        IsEssentialService(change.name))
+        return SystemNeed::EssentialService;
     if (MovesOffAutomatic(change) && change.errorControl == SERVICE_ERROR_CRITICAL)
         return SystemNeed::CriticalErrorControl;
     return SystemNeed::None;

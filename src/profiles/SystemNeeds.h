@@ -14,7 +14,7 @@ namespace varnicle {
 enum class SystemNeed {
     None,                 // the change may be made
     BootOrSystemDriver,   // a driver loaded at boot or by the system, to be moved
-    EssentialService,     // one of the services everything else runs on, moved off automatic
+    EssentialService,     // one of the services everything else runs on, moved off automatic or disabled
     CriticalErrorControl, // a service whose failure restarts the system, moved off automatic
 };
 

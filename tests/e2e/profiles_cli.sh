@@ -149,6 +149,45 @@ grep -qx 'exit=0' <<<"$out" || fail "undo from its quoted name: $out"
 [[ "$(program "Save=${tag}_undone.ini")" == 0 ]] || fail "save after the undo"
 section_of "${tag}_undone.ini" | grep -qx '启动状态=手动  ' || fail "undo did not restore: $(section_of "${tag}_undone.ini")"
 
+# A profile that disables everything (as one carried from another machine
+# would): what the system needs keeps its start type, the report lists it and
+# the run exits 1. Built from a save of this machine; only the sections of
+# what the system needs and of this test's own service are kept, so that the
+# rest of the prefix stays as it is should the protection fail.
+[[ "$(program "Save=${tag}_all.ini")" == 0 ]] || fail "save of every service"
+keep_only() {
+  python3 - "$folder/$1" "$folder/$2" "$name" <<'PY'
+import re, sys
+source, target, own = sys.argv[1:]
+text = open(source, encoding='gbk', newline='').read()
+parts = re.split(r'(?m)^(?=\[)', text)
+kept = [parts[0]] if not parts[0].startswith('[') else []
+for part in parts:
+    m = re.match(r'\[(.*)\]', part)
+    if not m:
+        continue
+    section = m.group(1)
+    start = re.search(r'(?m)^启动状态=(.*?)\r?$', part)
+    system_driver = start and start.group(1).strip() in ('引导', '系统')
+    if section.startswith('Ruxel') or section.lower() in ('rpcss', 'plugplay', 'eventlog', own.lower()) or system_driver:
+        kept.append(re.sub(r'(?m)^启动状态=.*?(\r?)$', r'启动状态=禁用  \1', part))
+open(target, 'w', encoding='gbk', newline='').write(''.join(kept))
+PY
+}
+keep_only "${tag}_all.ini" "${tag}_off.ini"
+start_of() { profile "$1" | grep -A2 -ixF "[$2]" | sed -n 's/^启动状态=//p'; }
+out="$(answered 系统服务配置 "Load=${tag}_off.ini")"
+grep -qx 'exit=1' <<<"$out" || fail "an apply that withholds changes: $out"
+grep -q '^为保护系统未更改: ' <<<"$out" || fail "no withheld list: $out"
+grep -qx "$name / Changed State - 手动   To 禁用" <<<"$out" || fail "the ordinary service was not changed: $out"
+[[ "$(program "Save=${tag}_after_off.ini")" == 0 ]] || fail "save after the apply"
+for needed in RpcSs PlugPlay EventLog; do
+  grep -qi "^$needed / Change Withheld" <<<"$out" || fail "$needed not listed as withheld: $out"
+  [[ "$(start_of "${tag}_after_off.ini" "$needed")" == "$(start_of "${tag}_all.ini" "$needed")" ]] ||
+    fail "$needed changed: $(start_of "${tag}_after_off.ini" "$needed")"
+done
+[[ "$(start_of "${tag}_after_off.ini" "$name")" == "禁用  " ]] || fail "$name not disabled"
+
 # Only profiles are profiles: an empty file, random bytes and a text file of
 # another kind are refused by every keyword with exit 1.
 : > "$folder/${tag}_empty.ini"

@@ -2,11 +2,16 @@
 #include "ProfileWindowFixture.h"
 #include "profiles/ApplyReport.h"
 #include "profiles/CommandLine.h"
+#include "profiles/ProfileText.h"
+#include "profiles/StartTypeTable.h"
 #include "profiles/UndoPoints.h"
+#include "service/SvcCodes.h"
 #include "service/Win32ScmApi.h"
 #include "support/ServiceFixture.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -261,4 +266,39 @@ TEST_F(ProfileApplyTest, PreviewSendsNothingAndListsTheChangesTheApplyThenMakes)
         applied.replace(at, 19, L" / Would Change State - ");
     EXPECT_EQ(Split(preview).first, applied);
     EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_AUTO_START));
+}
+
+// A profile that disables what Wine's own system needs, applied from the
+// window with the question's default answer: those keep their start types,
+// the report lists them, and the rest of the profile is applied.
+TEST_F(ProfileApplyTest, WhatTheSystemNeedsKeepsItsStartTypeByDefault) {
+    form.Create();
+    form.Show();
+    form.GetServiceList(-1);
+    std::wstring profile = L"[Ruxel Profile Data 0.1.4]\r\n";
+    std::vector<std::pair<std::wstring, std::wstring>> needed;  // name, start type cell
+    for (int row = 0; row < form.Table().RowCount(); ++row) {
+        const std::wstring name = form.Table().Cell(row, kNameColumn);
+        const bool essential = SameIgnoringCase(name, L"RpcSs") || SameIgnoringCase(name, L"PlugPlay") ||
+                               SameIgnoringCase(name, L"EventLog");
+        if (!essential && name != alpha.Name()) continue;
+        if (essential) needed.emplace_back(name, form.Table().Cell(row, kStartColumn));
+        profile += L"[" + name + L"]\r\n描述=" + form.Table().Cell(row, kDescriptionColumn) + L"\r\n启动状态=禁用  \r\n";
+    }
+    ASSERT_EQ(needed.size(), 3u) << "Wine's manager lists RpcSs, PlugPlay and EventLog";
+    WriteProfile(L"off.ini", profile);
+    prompter.answers = {PromptAnswer::No};
+    Apply(L"off.ini");
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(prompter.shown[0].defaultButton, 2);
+    EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DISABLED));
+    for (const auto& [name, cell] : needed) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(StartTypeText(services.GetSvcConfig(name).StartType), cell);
+        EXPECT_NE(Report().find(name + L" / Change Withheld"), std::wstring::npos) << testing::PrintToString(Report());
+    }
+    // Should the protection ever fail, the prefix the other tests share is put back.
+    for (const auto& [name, cell] : needed)
+        if (StartTypeText(services.GetSvcConfig(name).StartType) != cell)
+            services.SetSvcConfig(name, -1, *StartTypeFromProfile(cell), -1);
 }

@@ -55,7 +55,10 @@ TEST(SystemNeeds, ChangesThatWouldTakeWhatTheSystemNeeds) {
         {"essential of unknown kind", {L"Winmgmt", kOther, kAuto, kNotKnown, kManual}, SystemNeed::EssentialService},
         {"essential and critical", {L"DcomLaunch", kWin32, kAuto, kCritical, kDisabled},
          SystemNeed::EssentialService},
-        {"essential on demand to disabled", {L"Power", kWin32, kManual, kNormal, kDisabled}, SystemNeed::None},
+        // Started by the system when first needed (Wine's RpcSs): disabled, nothing could start it.
+        {"essential on demand to disabled", {L"Power", kWin32, kManual, kNormal, kDisabled},
+         SystemNeed::EssentialService},
+        {"essential on demand to automatic", {L"Power", kWin32, kManual, kNormal, kAuto}, SystemNeed::None},
         {"essential to automatic", {L"LSM", kWin32, kDisabled, kNormal, kAuto}, SystemNeed::None},
         {"a name that only starts like one", {L"RpcSsX", kWin32, kAuto, kNormal, kDisabled}, SystemNeed::None},
         {"a name inside another", {L"Rpc", kWin32, kAuto, kNormal, kDisabled}, SystemNeed::None},
