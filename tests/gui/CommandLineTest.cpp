@@ -176,18 +176,7 @@ TEST_F(CommandLineTest, NotUnderstoodShowsTheFormsAndEndsWithTwo) {
 // What the system needs to start: a script's apply never takes it away, and
 // says so; a check counts it as an error, not as drift.
 TEST_F(CommandLineTest, ScriptsNeverDisableWhatTheSystemNeeds) {
-    FakeService disk = MakeService(L"Disk", SERVICE_KERNEL_DRIVER);
-    disk.startType = SERVICE_BOOT_START;
-    FakeService rpc = MakeService(L"RpcSs", SERVICE_WIN32_SHARE_PROCESS);
-    rpc.startType = SERVICE_AUTO_START;
-    FakeService critical = MakeService(L"Keeper");
-    critical.startType = SERVICE_AUTO_START;
-    critical.errorControl = SERVICE_ERROR_CRITICAL;
-    api.services = {disk, rpc, critical, MakeService(L"Plain")};
-    std::wstring profile = kHeader;
-    for (const wchar_t* name : {L"Disk", L"RpcSs", L"Keeper", L"Plain"})
-        profile += L"[" + std::wstring(name) + L"]\r\n描述=显示 " + name + L"\r\n启动状态=禁用  \r\n";
-    WriteFileBytes(ProfilePath(L"off.ini"), ToProfileBytes(profile));
+    api.services = ServicesTheSystemNeedsAndPlain(ProfilePath(L"off.ini"));
 
     const ProgramRun checked = RunProgram(services, prompter, environment, L"Check=off.ini");
     EXPECT_EQ(checked.exitCode, 1);
@@ -195,12 +184,12 @@ TEST_F(CommandLineTest, ScriptsNeverDisableWhatTheSystemNeeds) {
     EXPECT_EQ(applied.exitCode, 1);
     EXPECT_TRUE(prompter.shown.empty()) << "a script is asked nothing";
     EXPECT_EQ(api.Find(L"Disk")->startType, DWORD{SERVICE_BOOT_START});
-    EXPECT_EQ(api.Find(L"RpcSs")->startType, DWORD{SERVICE_AUTO_START});
+    EXPECT_EQ(api.Find(L"EventLog")->startType, DWORD{SERVICE_AUTO_START});
     EXPECT_EQ(api.Find(L"Keeper")->startType, DWORD{SERVICE_AUTO_START});
     EXPECT_EQ(api.Find(L"Plain")->startType, DWORD{SERVICE_DISABLED});
     const size_t heading = applied.report.find(L"为保护系统未更改: 3");
     ASSERT_NE(heading, std::wstring::npos) << testing::PrintToString(applied.report);
-    for (const wchar_t* name : {L"Disk /", L"RpcSs /", L"Keeper /"})
+    for (const wchar_t* name : {L"Disk /", L"EventLog /", L"Keeper /"})
         EXPECT_NE(applied.report.find(name, heading), std::wstring::npos) << name;
     EXPECT_NE(applied.report.find(L"Plain / Changed State"), std::wstring::npos);
 }

@@ -11,18 +11,7 @@ namespace {
 
 struct SystemNeedsApplyTest : ProfileWindowFixture {
     void SetUp() override {
-        FakeService disk = MakeService(L"Disk", SERVICE_KERNEL_DRIVER);
-        disk.startType = SERVICE_BOOT_START;
-        FakeService events = MakeService(L"EventLog", SERVICE_WIN32_SHARE_PROCESS);
-        events.startType = SERVICE_AUTO_START;
-        FakeService critical = MakeService(L"Keeper");
-        critical.startType = SERVICE_AUTO_START;
-        critical.errorControl = SERVICE_ERROR_CRITICAL;
-        api.services = {disk, events, critical, MakeService(L"Plain")};
-        std::wstring profile = L"[Ruxel Profile Data 0.1.4]\r\n";
-        for (const wchar_t* name : {L"Disk", L"EventLog", L"Keeper", L"Plain"})
-            profile += L"[" + std::wstring(name) + L"]\r\n描述=显示 " + name + L"\r\n启动状态=禁用  \r\n";
-        WriteFileBytes(ProfilePath(L"off.ini"), ToProfileBytes(profile));
+        api.services = ServicesTheSystemNeedsAndPlain(ProfilePath(L"off.ini"));
         Open();
     }
     std::wstring Run(ApplyKind kind) {
