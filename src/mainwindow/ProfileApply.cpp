@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 #include <unordered_set>
 
 namespace varnicle {
@@ -139,6 +140,9 @@ void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report,
     const NTServiceControl::ManagerSession connection(services_);
     std::optional<WindowWork::ChangesScope> changing;
     std::optional<StartTypeChanges> changes;
+    // The changes' threads could not all be started (none was made then):
+    // every change of the run is reported as failed with the reason.
+    std::int32_t notStarted = 0;
     if (!preview) {
         std::vector<StartTypeChanges::Change> list;
         for (RowPlan& p : plan) {
@@ -147,7 +151,15 @@ void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report,
             list.push_back({p.name, p.decision.startType, static_cast<size_t>(&p - plan.data())});
         }
         changing.emplace(work_);
-        changes.emplace(services_, std::move(list));
+        try {
+            changes.emplace(services_, std::move(list), changeThreads_);
+        } catch (const std::system_error& failure) {
+            changes.reset();
+            // The library's own codes are not the system's: "cannot create
+            // another thread" says what happened.
+            const bool system = failure.code().category() == std::system_category() && failure.code().value() != 0;
+            notStarted = system ? failure.code().value() : ERROR_TOO_MANY_TCBS;
+        }
     }
     // A Cancel lets no further change start; the rows up to the last one
     // already under way (a few rows on at most) are still reported, so the
@@ -181,7 +193,7 @@ void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report,
                     report.AddWithheld(p.name, p.startType, p.stored, p.need);
                 } else if (preview) {
                     report.AddChanged(p.name, p.startType, p.stored);
-                } else if (const std::int32_t rc = changes->Outcome(p.change); rc == 0) {
+                } else if (const std::int32_t rc = changes ? changes->Outcome(p.change) : notStarted; rc == 0) {
                     report.AddChanged(p.name, p.startType, p.stored);
                 } else {
                     report.AddFailed(p.name, rc);

@@ -8,6 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/Prompter.h"
 #include "service/NTServiceControl.h"
+#include "service/StartTypeChanges.h"
 
 #include <cstdint>
 #include <string>
@@ -64,6 +65,9 @@ public:
     // The profile folder, ending in a backslash.
     std::wstring Folder() const;
 
+    // How an apply starts the threads of its changes (tests make it fail).
+    void SetChangeThreadStarter(StartTypeChanges::ThreadStarter starter) { changeThreads_ = std::move(starter); }
+
 private:
     // The window during a run: the panel shown, the table and the controls
     // out of reach; given back on every way out of the run, an exception
@@ -102,6 +106,7 @@ private:
     Prompter& prompter_;
     ProfileRunHost& host_;
     WindowWork& work_;
+    StartTypeChanges::ThreadStarter changeThreads_;  // empty: the standard one
 };
 
 }  // namespace varnicle

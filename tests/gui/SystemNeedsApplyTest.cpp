@@ -3,6 +3,11 @@
 // asks first, all of them in one question; No, the default, leaves them and
 // applies the rest. The preview lists them without asking.
 #include "ProfileWindowFixture.h"
+#include "TestSeams.h"
+#include "service/SvcCodes.h"
+
+#include <system_error>
+#include <thread>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -55,4 +60,26 @@ TEST_F(SystemNeedsApplyTest, ThePreviewListsThemAndAsksNothing) {
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_NE(report.find(L"为保护系统未更改: 3"), std::wstring::npos) << testing::PrintToString(report);
     EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+}
+
+// Not about what the system needs, but over the same services: the threads
+// of an apply's changes cannot all be started. The run ends at once, nothing
+// is changed, and its report says why for every change, as failed.
+TEST_F(SystemNeedsApplyTest, ChangeThreadsThatCannotStartEndTheRunWithEveryChangeFailed) {
+    size_t started = 0;
+    Form1TestSeam::SetChangeThreadStarter(form, [&](std::function<void()> work) {
+        if (++started == 2) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::jthread(std::move(work));
+    });
+    prompter.answers = {PromptAnswer::Yes};  // make them all
+    const std::wstring report = Run(ApplyKind::Apply);
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+    for (const wchar_t* name : {L"Disk", L"EventLog", L"Keeper", L"Plain"}) {
+        EXPECT_NE(report.find(std::wstring(name) + L" / " + SvcErrorText(ERROR_TOO_MANY_TCBS).substr(0, 4)),
+                  std::wstring::npos)
+            << name << testing::PrintToString(report);
+    }
+    EXPECT_NE(report.find(L"错误: 4"), std::wstring::npos) << testing::PrintToString(report);
+    EXPECT_TRUE(IsWindowEnabled(form.Handle())) << "the window is usable again";
+    EXPECT_FALSE(Form1TestSeam::Run(form).Active());
 }

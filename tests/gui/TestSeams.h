@@ -17,6 +17,9 @@ struct Form1TestSeam {
     static const auto& Poll(const Form1& form) { return form.actions_.Poll(); }
     static const WindowWork& Run(const Form1& form) { return form.work_; }
     static WindowWork& Work(Form1& form) { return form.work_; }
+    static void SetChangeThreadStarter(Form1& form, StartTypeChanges::ThreadStarter starter) {
+        form.runs_.SetChangeThreadStarter(std::move(starter));
+    }
     static const ColorScheme& Colors(const Form1& form) { return form.colors_; }
     // The report window as a profile application opens it.
     static void ShowReport(Form1& form, const std::wstring& report, RunMode mode) { form.ShowReport(report, mode); }
