@@ -51,7 +51,9 @@ void Form1::CreateControlFrame() {
     Combo3.Create(Frame2, {75, 555, 1590, 315}, kStateActions[kStart].caption);
     for (const StateAction& action : kStateActions) Combo3.AddItem(action.caption);
     Command2.Create(Frame2, {1665, 555, 1395, 315}, kStateActions[kStart].caption);
-    Command3[kSave].Create(Frame2, {3135, 555, 2175, 315}, L"保存当前服务设置");
+    // Narrower than the reload button above it: at 1.5 times the scale its
+    // rounded pixels would reach into the profile box beside it.
+    Command3[kSave].Create(Frame2, {3135, 555, 2160, 315}, L"保存当前服务设置");
     Combo4.Create(Frame2, {5310, 555, 2130, 315}, L"CurrentConfiguration.ini");
     Command3[kOpen].Create(Frame2, {7440, 555, 2355, 315}, L"打开服务文件");
 }

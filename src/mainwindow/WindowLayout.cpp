@@ -47,14 +47,17 @@ void ShareRoom(ServiceTable& table, int room) {
     if (changed) table.ApplyColumnGeometry();
 }
 
-// How much wider than its own the table can be: what the window has beyond
-// its widest band, as far as the table's right edge stays in the client area.
-int RoomForColumns(ServiceTable& table, int windowWidth, int clientWidth, int lowerPanelWidth) {
+// How much wider than its own the table is made: in a window wider than its
+// design (the lower panel's width) the table reaches the client area's right
+// edge; at the design width and below, the columns keep their own widths.
+int RoomForColumns(ServiceTable& table, int windowWidth, int clientWidth, int designWidth) {
+    if (windowWidth <= designWidth) return 0;
     int grown = 0;
     for (size_t c : kGrowingColumns) grown += table.List1[c].Width() - OwnWidth(table.List1[c]);
     const int ownRight = table.List1[5].Left() + table.List1[5].Width() - grown;
-    const int widest = std::max(ownRight + 50, lowerPanelWidth);
-    return std::max(0, std::min(windowWidth - widest, clientWidth - ownRight));
+    // A pixel short of the edge at 96 DPI: the rounding of the columns'
+    // twips to pixels never carries the last one past it.
+    return std::max(0, clientWidth - ownRight - 15);
 }
 
 // Pixels the box's edit area lacks to show its longest entry whole in its font.

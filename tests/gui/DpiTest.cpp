@@ -133,6 +133,9 @@ struct DpiTest : ::testing::Test {
         ui::Form::DoEvents();
         RECT r{};
         GetWindowRect(form.Handle(), &r);
+        // A maximised window's frame lies beyond the screen: only the part on it is kept.
+        const RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&r, &r, &screenRect);
         const int w = r.right - r.left;
         const int h = r.bottom - r.top;
         HDC screen = GetDC(nullptr);

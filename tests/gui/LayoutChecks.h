@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ inline RECT ClosedComboInParent(HWND combo) {
 }
 
 inline std::string Describe(const RECT& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    std::ostringstream text;
+    text << '(' << r.left << ',' << r.top << ")-(" << r.right << ',' << r.bottom << ')';
+    return text.str();
 }
 
 // Every entry of the box fits its edit area: text width measured with the
