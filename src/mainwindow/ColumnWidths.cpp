@@ -44,7 +44,13 @@ void ServiceTable::EndHeaderDrag(float x) {
     const long column = std::wcstol(Command6.Tag().c_str(), nullptr, 10);
     if (column < 0 || column > 5) return;
     const auto c = static_cast<size_t>(column);
-    List1[c].SetWidth(static_cast<int>(std::lround(x)) + kHiddenScrollBar);
+    const int width = static_cast<int>(std::lround(x)) + kHiddenScrollBar;
+    // A column that shares a wide window's room (its own width in its Tag)
+    // keeps that share: the drag changes its own width by as much.
+    if (const std::wstring& own = List1[c].Tag(); !own.empty()) {
+        List1[c].SetTag(std::to_wstring(std::wcstol(own.c_str(), nullptr, 10) + width - List1[c].Width()));
+    }
+    List1[c].SetWidth(width);
     ApplyColumnGeometry();
     Frame1.SetWidth(List1[5].Left() + List1[5].Width());
     if (ColumnsResized) ColumnsResized();

@@ -22,7 +22,7 @@ std::wstring MainWindowCaption() {
 Form1::Form1(NTServiceControl& services, Prompter& prompter) : services_(services), prompter_(prompter) {}
 
 void Form1::Create() {
-    ui::Form::Create(MainWindowCaption(), 11880, 5790, /*maximizeBox=*/false);
+    ui::Form::Create(MainWindowCaption(), 11880, 5790);
     // In the design's order, which is also the controls' stacking order.
     table_.CreateTableFrame(*this);
     CreateControlFrame();
@@ -41,14 +41,19 @@ void Form1::CreateControlFrame() {
     Combo1.Create(Frame2, {75, 180, 3015, 315}, kKindEntries[0].caption);
     for (const KindEntry& entry : kKindEntries) Combo1.AddItem(entry.caption);
     Command1.Create(Frame2, {3135, 180, 2175, 315}, L"读取服务");
-    Text1.Create(Frame2, {5370, 195, 4965, 285}, {.alignment = ui::Alignment::Center});
+    // The state filter ends inside the client area of a window of the design
+    // width whatever its frame; the layout widens it into the detail box
+    // where its entries need more at the window's scale.
+    Text1.Create(Frame2, {5370, 195, 4725, 285}, {.alignment = ui::Alignment::Center});
     Text1.SetBackColor(GetSysColor(COLOR_BTNFACE));
-    Combo2.Create(Frame2, {10380, 180, 1455, 315}, kStateEntries[0].caption);
+    Combo2.Create(Frame2, {10140, 180, 1455, 315}, kStateEntries[0].caption);
     for (const StateEntry& entry : kStateEntries) Combo2.AddItem(entry.caption);
     Combo3.Create(Frame2, {75, 555, 1590, 315}, kStateActions[kStart].caption);
     for (const StateAction& action : kStateActions) Combo3.AddItem(action.caption);
     Command2.Create(Frame2, {1665, 555, 1395, 315}, kStateActions[kStart].caption);
-    Command3[kSave].Create(Frame2, {3135, 555, 2175, 315}, L"保存当前服务设置");
+    // Narrower than the reload button above it: at 1.5 times the scale its
+    // rounded pixels would reach into the profile box beside it.
+    Command3[kSave].Create(Frame2, {3135, 555, 2160, 315}, L"保存当前服务设置");
     Combo4.Create(Frame2, {5310, 555, 2130, 315}, L"CurrentConfiguration.ini");
     Command3[kOpen].Create(Frame2, {7440, 555, 2355, 315}, L"打开服务文件");
 }

@@ -1,17 +1,100 @@
 // The layout of the main window: the table above its sideways scroll bar and
 // the lower panel, scrolled sideways when the window is narrower than they
-// are, and laid out again when a column's width changed.
+// are, widened (description and path columns) when it is wider, and laid out
+// again when a column's width changed.
 #include "mainwindow/Form1.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
+#include <string>
 
 namespace varnicle {
 namespace {
 
 constexpr int kMinimumHeight = 3400;
+// The lower panel's first column of controls (up to 3090) and the stand-in
+// scroll bar beside it, within the window's frame; the rest scrolls sideways.
+constexpr int kMinimumWidth = 3600;
 constexpr int kWideFallback = 6540;
 // The scroll bar's values are 16-bit; a wider range is cut to the largest one.
 constexpr int kLargestScroll = 32767;
+// The description and path columns take the room a wider window has.
+constexpr size_t kGrowingColumns[] = {2, 3};
+
+// A growing column's own width (the design's, or what a header drag made
+// of it) is kept in its Tag; the room beyond the table comes on top of it.
+int OwnWidth(ui::ListBox& list) {
+    if (list.Tag().empty()) list.SetTag(std::to_wstring(list.Width()));
+    return static_cast<int>(std::wcstol(list.Tag().c_str(), nullptr, 10));
+}
+
+// Gives the growing columns their own width plus an even share of `room`
+// (the odd twip to the path column) and places the columns after them.
+void ShareRoom(ServiceTable& table, int room) {
+    bool changed = false;
+    int left = room;
+    for (size_t i = 0; i < std::size(kGrowingColumns); ++i) {
+        ui::ListBox& list = table.List1[kGrowingColumns[i]];
+        const int share = i + 1 < std::size(kGrowingColumns) ? room / static_cast<int>(std::size(kGrowingColumns)) : left;
+        left -= share;
+        const int width = OwnWidth(list) + share;
+        if (list.Width() != width) {
+            list.SetWidth(width);
+            changed = true;
+        }
+    }
+    if (changed) table.ApplyColumnGeometry();
+}
+
+// How much wider than its own the table is made: in a window wider than its
+// design (the lower panel's width) the table reaches the client area's right
+// edge; at the design width and below, the columns keep their own widths.
+int RoomForColumns(ServiceTable& table, int windowWidth, int clientWidth, int designWidth) {
+    if (windowWidth <= designWidth) return 0;
+    int grown = 0;
+    for (size_t c : kGrowingColumns) grown += table.List1[c].Width() - OwnWidth(table.List1[c]);
+    const int ownRight = table.List1[5].Left() + table.List1[5].Width() - grown;
+    // A pixel short of the edge at 96 DPI: the rounding of the columns'
+    // twips to pixels never carries the last one past it.
+    return std::max(0, clientWidth - ownRight - 15);
+}
+
+// Pixels the box's edit area lacks to show its longest entry whole in its font.
+int MissingTextPixels(const ui::ComboBox& box) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (!box.Handle() || !GetComboBoxInfo(box.Handle(), &info) || !info.hwndItem) return 0;
+    int widest = 0;
+    {
+        const WindowDC dc(box.Handle());
+        const SelectedObject font(dc.get(), box.FontHandle());
+        for (int i = 0; i < box.ListCount(); ++i) {
+            const std::wstring text = box.List(i);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+            widest = std::max(widest, static_cast<int>(extent.cx));
+        }
+    }
+    RECT edit{};
+    GetClientRect(info.hwndItem, &edit);
+    const auto margins = static_cast<DWORD>(SendMessageW(info.hwndItem, EM_GETMARGINS, 0, 0));
+    // One pixel more for the caret after the last character.
+    const int room = edit.right - LOWORD(margins) - HIWORD(margins) - 1;
+    return std::max(0, widest - room);
+}
+
+// The state filter grows to the left, into the detail box beside it, until
+// its entries show whole at the window's scale.
+void FitStateFilter(ui::ComboBox& filter, ui::TextBox& detail) {
+    const int missing = MissingTextPixels(filter);
+    if (missing == 0) return;
+    const int dpi = filter.Dpi();
+    const int more = (missing * ui::kTwipsPerInch + dpi - 1) / dpi;  // whole pixels, rounded up
+    const int gap = filter.Left() - (detail.Left() + detail.Width());
+    filter.Move(filter.Left() - more, filter.Top(), filter.Width() + more, filter.Height());
+    detail.SetWidth(filter.Left() - gap - detail.Left());
+}
 
 }  // namespace
 
@@ -27,6 +110,7 @@ void Form1::BindLayoutEvents() {
     table_.HScroll1.Change = [this] { ApplyHScroll(); };
     table_.HScroll1.Scroll = [this] { ApplyHScroll(); };
     table_.ColumnsResized = [this] { Form_Resize(); };
+    SetMinimumSize(kMinimumWidth, kMinimumHeight);
 }
 
 void Form1::Form_Resize() {
@@ -39,6 +123,8 @@ void Form1::Form_Resize() {
         table_.HScroll1.SetMax(0);
         table_.Frame1.SetLeft(0);
         if (Height() < kMinimumHeight) SetHeight(kMinimumHeight);  // lays out again, nested
+        FitStateFilter(Combo2, Text1);
+        ShareRoom(table_, RoomForColumns(table_, Width(), ScaleWidth(), Frame2.Width()));
 
         table_.Frame1.Move(table_.Frame1.Left(), table_.Frame1.Top(), table_.List1[5].Left() + table_.List1[5].Width() + 50,
                     Height() - (Frame2.Height() + 800));
@@ -54,6 +140,7 @@ void Form1::Form_Resize() {
                 table_.HScroll1.SetMax(std::min(overflow, kLargestScroll));
             } else {
                 for (auto& list : table_.List1) list.SetWidth(kWideFallback);
+                for (size_t c : kGrowingColumns) table_.List1[c].SetTag(std::to_wstring(kWideFallback));
                 table_.ApplyColumnGeometry();
                 table_.Frame1.SetWidth(table_.List1[5].Left() + table_.List1[5].Width());
                 table_.HScroll1.SetMax(std::min(table_.Frame1.Width() - Width() + 100, kLargestScroll));

@@ -73,6 +73,11 @@ void Form::OnDpiChanged(int dpi, const RECT& suggested) {
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
+void Form::SetMinimumSize(int widthTwips, int heightTwips) {
+    minWidth_ = std::max(widthTwips, 0);
+    minHeight_ = std::max(heightTwips, 0);
+}
+
 bool Form::Minimized() const { return Handle() && IsIconic(Handle()); }
 
 int Form::ScaleWidth() const {
@@ -149,6 +154,15 @@ LRESULT Form::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case kDpiChanged:
         if (lParam != 0) OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_GETMINMAXINFO:
+        if (lParam != 0) {
+            // Rounded down to whole pixels: the twips then never map to a
+            // size the system refuses, and the layout makes up the rest.
+            auto& info = *reinterpret_cast<MINMAXINFO*>(lParam);
+            info.ptMinTrackSize.x = std::max<LONG>(info.ptMinTrackSize.x, minWidth_ * Dpi() / kTwipsPerInch);
+            info.ptMinTrackSize.y = std::max<LONG>(info.ptMinTrackSize.y, minHeight_ * Dpi() / kTwipsPerInch);
+        }
         return 0;
     case WM_SIZE:
         if (shown_ && Resize) Resize();

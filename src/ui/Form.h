@@ -33,6 +33,9 @@ public:
     // As the close box: Unload may cancel; otherwise the window is destroyed.
     void Close();
     bool Minimized() const;
+    // The smallest outer size the user can give the window by its frame (and
+    // code by moving it); a maximised window takes the screen's work area.
+    void SetMinimumSize(int widthTwips, int heightTwips);
 
     // Client area in twips.
     int ScaleWidth() const;
@@ -77,6 +80,8 @@ private:
     bool shown_ = false;
     bool running_ = false;
     bool stayHidden_ = false;
+    int minWidth_ = 0;   // twips; 0: the system's own minimum
+    int minHeight_ = 0;
 };
 
 }  // namespace varnicle::ui

@@ -1,8 +1,11 @@
 // The main window at the monitor's scale: every control where its twips say
 // at the window's DPI, rows as high as their font at that DPI plus 30 twips,
-// and the row under the pointer the row painted there. Checked at the DPI the
-// prefix has, at 96 and 144 set in the prefix for a run of this program of
-// its own, and after the window is told it moved to a monitor of 144 DPI.
+// and the row under the pointer the row painted there; nothing cut off or
+// overlapping at the design size, maximised and at the smallest size.
+// Checked at the DPI the prefix has, at 96 and 144 set in the prefix for a
+// run of this program of its own, and after the window is told it moved to
+// a monitor of 144 DPI.
+#include "LayoutChecks.h"
 #include "ListPaintSupport.h"
 #include "mainwindow/Form1.h"
 #include "support/FakeScmApi.h"
@@ -130,6 +133,9 @@ struct DpiTest : ::testing::Test {
         ui::Form::DoEvents();
         RECT r{};
         GetWindowRect(form.Handle(), &r);
+        // A maximised window's frame lies beyond the screen: only the part on it is kept.
+        const RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&r, &r, &screenRect);
         const int w = r.right - r.left;
         const int h = r.bottom - r.top;
         HDC screen = GetDC(nullptr);
@@ -168,6 +174,34 @@ TEST_F(DpiTest, ControlsRowsAndPaintingFollowTheWindowsDpi) {
     KeepScreenshot(L"main-window-" + std::to_wstring(dpi) + L"dpi.bmp");
 }
 
+// At the design size, maximised and at the smallest size the system allows,
+// nothing is cut off or overlapping at the window's scale.
+TEST_F(DpiTest, EverySizeShowsTheControlsWhole) {
+    const int dpi = form.Dpi();
+    {
+        SCOPED_TRACE("design size");
+        ExpectNothingCutOffOrOverlapping(form);
+    }
+    ShowWindow(form.Handle(), SW_MAXIMIZE);
+    ui::Form::DoEvents();
+    ASSERT_TRUE(IsZoomed(form.Handle()));
+    {
+        SCOPED_TRACE("maximised");
+        ExpectLaidOutAt(dpi);
+        ExpectNothingCutOffOrOverlapping(form);
+    }
+    KeepScreenshot(L"main-window-maximised-" + std::to_wstring(dpi) + L"dpi.bmp");
+    ShowWindow(form.Handle(), SW_RESTORE);
+    SetWindowPos(form.Handle(), nullptr, 0, 0, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+    ui::Form::DoEvents();
+    {
+        SCOPED_TRACE("smallest");
+        EXPECT_EQ(form.Height(), 3400);
+        ExpectNothingCutOffOrOverlapping(form);
+    }
+    KeepScreenshot(L"main-window-smallest-" + std::to_wstring(dpi) + L"dpi.bmp");
+}
+
 TEST_F(DpiTest, MovedToAMonitorOfAnotherScaleTheWindowIsConvertedAgain) {
     const int from = form.Dpi();
     const int to = from * 3 / 2;
@@ -183,6 +217,7 @@ TEST_F(DpiTest, MovedToAMonitorOfAnotherScaleTheWindowIsConvertedAgain) {
     EXPECT_EQ(form.Rect().width, 11880) << "the twips stay";
     ExpectLaidOutAt(to);
     ExpectRowUnderPointerIsPainted();
+    ExpectNothingCutOffOrOverlapping(form);
 }
 
 // Sets the prefix's DPI for the programs started while it lives.
@@ -238,7 +273,9 @@ TEST(DpiSettingTest, WindowIsLaidOutAt96And144DpiOfThePrefix) {
     for (DWORD dpi : {96u, 144u}) {
         SCOPED_TRACE(dpi);
         const ScopedPrefixDpi setting(dpi);
-        const auto code = RunOwnTest(L"DpiTest.ControlsRowsAndPaintingFollowTheWindowsDpi", std::to_wstring(dpi));
+        const auto code = RunOwnTest(
+            L"DpiTest.ControlsRowsAndPaintingFollowTheWindowsDpi:DpiTest.EverySizeShowsTheControlsWhole",
+            std::to_wstring(dpi));
         ASSERT_TRUE(code.has_value()) << "the run did not end";
         EXPECT_EQ(*code, 0u);
     }
