@@ -99,6 +99,7 @@ void Form1::BindEvents() {
     table_.RowPressed = [this](const std::wstring& cellText) { Text1.SetText(cellText); };
     table_.MenuRequested = [this](POINT at) {
         menuService_ = SelectedService();
+        FitStateItems();
         MainMenu.ShowAt(at);
     };
     table_.ReloadRequested = [this] { GetServiceList(-1); };

@@ -170,6 +170,8 @@ private:
     void Combo3_Click();
     // The service of the current row, or nothing.
     std::wstring SelectedService() const;
+    // Greys the menu's state items that cannot apply to menuService_ now.
+    void FitStateItems();
 
     // LiveStates.cpp: the state cells of the rows in view follow their services.
     void ShowNotifiedState(const std::wstring& service, std::int32_t state);

@@ -25,7 +25,58 @@ std::wstring DependencyText(const std::vector<DependencyIssue>& issues) {
     return text;
 }
 
+// The box of a refused command: the service, the state it aimed at, the
+// system's own words without the line end they come with and the number;
+// then what the code tells a user to look at.
+std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, std::int32_t code) {
+    std::wstring system = SvcErrorText(code);
+    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
+        system.pop_back();
+    std::wstring text = service + L" = " + SvcStateText(aimedState) + L"\r\n" + system + L" = " + std::to_wstring(code);
+    if (code == ERROR_INVALID_SERVICE_CONTROL) text += L"\r\n该服务当前的状态不接受此命令。";
+    return text;
+}
+
+// The program of a configured command line: the quoted part when it is
+// quoted, else all of it (the manager itself tries it at each blank).
+std::wstring ProgramOf(const std::wstring& commandLine) {
+    if (commandLine.size() > 1 && commandLine.front() == L'"') {
+        const size_t end = commandLine.find(L'"', 1);
+        return commandLine.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
+    }
+    return commandLine;
+}
+
+// A start refused because its program is not there: where the
+// configuration says it is (when it can be read), and what to do.
+std::wstring MissingProgramText(NTServiceControl& services, const std::wstring& service) {
+    const SvcConfig config = services.GetSvcConfig(service);
+    std::wstring text = L"\r\n程序文件不存在";
+    if (config.ResultCode == 0 && !config.BinaryPath.empty()) text += L": " + ProgramOf(config.BinaryPath);
+    return text + L"\r\n请检查服务的程序路径, 或重新安装该服务。";
+}
+
+// How the uninstall question names the service: its display name and key
+// name, or the key name alone when the display name cannot be read or says
+// nothing more.
+std::wstring NamesOf(NTServiceControl& services, const std::wstring& service) {
+    const SvcConfig config = services.GetSvcConfig(service);
+    if (config.ResultCode != 0 || config.DisplayName.empty() || config.DisplayName == service) return service;
+    return config.DisplayName + L" (" + service + L")";
+}
+
 }  // namespace
+
+bool ActionFits(int index, std::int32_t state) {
+    if (state == 0) return true;  // unknown: the manager decides
+    switch (index) {
+        case kStart: return state == SERVICE_STOPPED;
+        case kStop: return state != SERVICE_STOPPED && state != SERVICE_START_PENDING && state != SERVICE_STOP_PENDING;
+        case kPause: return state == SERVICE_RUNNING;
+        case kResume: return state == SERVICE_PAUSED;
+        default: return true;
+    }
+}
 
 ServiceActions::ServiceActions(NTServiceControl& services, Prompter& prompter, ServiceActionHost& host,
                                WindowWork& work, ui::Timer& poller)
@@ -50,8 +101,9 @@ void ServiceActions::Request(int index, const std::wstring& service, const std::
     }
     if (index >= kUninstall) {
         const PromptAnswer answer =
-            prompter_.Show({L"你确定要卸载此服务？\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?", L"卸载服务",
-                            PromptIcon::Exclamation, PromptButtons::YesNo, 2});
+            prompter_.Show({L"你确定要卸载此服务？\r\n\r\n" + NamesOf(services_, service) +
+                                L"\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?",
+                            L"卸载服务", PromptIcon::Exclamation, PromptButtons::YesNo, 2});
         if (answer != PromptAnswer::Yes) return;
     }
     // The box may have changed while the question was open.
@@ -76,8 +128,8 @@ bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
     // The deepest first; each must have stopped before what it needs can stop.
     for (const Dependent& dependent : dependents) {
         if (const std::int32_t result = services_.StopSvc(dependent.name); result != 0) {
-            prompter_.Show({dependent.name + L" = " + SvcStateText(SERVICE_STOPPED) + L"\r\n" + SvcErrorText(result),
-                            L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+            prompter_.Show({RefusalText(dependent.name, SERVICE_STOPPED, result), L"错误 不能完成请求",
+                            PromptIcon::Exclamation, PromptButtons::Ok, 1});
             return false;
         }
         const ULONGLONG until = GetTickCount64() + kDependentStopMs;
@@ -97,9 +149,12 @@ void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcN
     const std::int32_t result = (services_.*action.command)(SvcNamel);
     if (result != 0) {
         // A refused command leaves the table, and any poll going on, as they were.
-        std::wstring text = SvcNamel + L" = " + SvcStateText(action.expectedState) + L"\r\n" + SvcErrorText(result);
-        if (&action == &kStateActions[kStart] && (result == ERROR_SERVICE_DEPENDENCY_FAIL || result == ERROR_SERVICE_DISABLED))
+        std::wstring text = RefusalText(SvcNamel, action.expectedState, result);
+        const bool start = &action == &kStateActions[kStart];
+        if (start && (result == ERROR_SERVICE_DEPENDENCY_FAIL || result == ERROR_SERVICE_DISABLED))
             text += DependencyText(services_.FailedDependencies(SvcNamel));
+        if (start && (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND))
+            text += MissingProgramText(services_, SvcNamel);
         prompter_.Show({text, L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
         return;
     }

@@ -18,6 +18,13 @@ namespace varnicle {
 
 class ServiceTable;
 
+// Whether state action `index` (0 start .. 4 uninstall) can apply to a
+// service in `state`, as the manager would take it: a start only from
+// stopped, a stop unless stopped or on its way between stopped and running,
+// a pause only from running, a resume only from paused. A state that could
+// not be read (0) rules nothing out; an uninstall always applies.
+bool ActionFits(int index, std::int32_t state);
+
 class ServiceActionHost {
 public:
     virtual HWND Window() const = 0;

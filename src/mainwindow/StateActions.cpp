@@ -1,6 +1,7 @@
 // The action box Combo3, the action button Command2 and the state items of
 // the context menu: each asks the service actions for its action on the
-// service the user chose.
+// service the user chose; the menu's items that cannot apply to the
+// service's state are greyed.
 #include "mainwindow/Form1.h"
 #include "mainwindow/StateActionTable.h"
 
@@ -14,6 +15,12 @@ void Form1::BindStateActionEvents() {
     // The service whose row opened the menu, whatever the table did since.
     for (size_t i = 0; i < Cserv.size(); ++i)
         Cserv[i]->Click = [this, i] { actions_.Request(static_cast<int>(i), menuService_); };
+}
+
+void Form1::FitStateItems() {
+    // Read from the manager as the menu opens: the cell may be older than the state.
+    const std::int32_t state = menuService_.empty() ? 0 : services_.GetSvcState(menuService_);
+    for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i]->SetEnabled(ActionFits(static_cast<int>(i), state));
 }
 
 void Form1::Combo3_Click() {

@@ -6,14 +6,17 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace varnicle::test {
 
 // Opens the context menu with a right press on `row` of the name column,
-// closing it at once, as a click elsewhere would.
-inline void OpenRowMenu(Form1& form, int row) {
+// closing it at once, as a click elsewhere would. Returns the entries the
+// open menu showed greyed ("服务状态 > 启动服务" for a submenu's item);
+// nothing when no menu opened.
+inline std::optional<std::vector<std::wstring>> OpenRowMenu(Form1& form, int row) {
     HWND names = form.Table().List1[1].Handle();
     SendMessageW(names, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
     RECT place{};
@@ -22,6 +25,8 @@ inline void OpenRowMenu(Form1& form, int row) {
     MenuWatch watch;
     SendMessageW(names, WM_RBUTTONDOWN, MK_RBUTTON, at);
     SendMessageW(names, WM_RBUTTONUP, 0, at);
+    if (watch.greyed.empty()) return std::nullopt;
+    return watch.greyed.front();
 }
 
 // An entry of the menu, as the menu sends it when chosen.

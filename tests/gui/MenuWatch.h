@@ -27,6 +27,8 @@ public:
     // The entries of each menu opened, read from the menu itself: captions,
     // a submenu's entries behind its caption and " > ".
     std::vector<std::vector<std::wstring>> entries;
+    // The entries of each menu opened that are greyed, written the same way.
+    std::vector<std::vector<std::wstring>> greyed;
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
@@ -36,8 +38,10 @@ private:
             if (message->message == WM_INITMENUPOPUP && HIWORD(message->lParam) == FALSE &&
                 current_->entries.size() < static_cast<size_t>(current_->opened)) {
                 std::vector<std::wstring> read;
-                ReadEntries(reinterpret_cast<HMENU>(message->wParam), L"", read);
+                std::vector<std::wstring> readGreyed;
+                ReadEntries(reinterpret_cast<HMENU>(message->wParam), L"", read, readGreyed);
                 current_->entries.push_back(read);
+                current_->greyed.push_back(readGreyed);
             }
             if (message->message == WM_ENTERIDLE && message->wParam == MSGF_MENU) {
                 RECT rect{};
@@ -49,12 +53,15 @@ private:
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static void ReadEntries(HMENU menu, const std::wstring& prefix, std::vector<std::wstring>& read) {
+    static void ReadEntries(HMENU menu, const std::wstring& prefix, std::vector<std::wstring>& read,
+                            std::vector<std::wstring>& greyed) {
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             wchar_t caption[128] = {};
             GetMenuStringW(menu, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
+            if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED))
+                greyed.push_back(prefix + caption);
             if (HMENU sub = GetSubMenu(menu, i))
-                ReadEntries(sub, prefix + caption + L" > ", read);
+                ReadEntries(sub, prefix + caption + L" > ", read, greyed);
             else
                 read.push_back(prefix + caption);
         }

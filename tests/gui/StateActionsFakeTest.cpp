@@ -21,6 +21,13 @@ using namespace varnicle::test;
 
 namespace {
 
+// A refusal's system part: the system's text without its line end, " = " and the code.
+std::wstring SystemWords(DWORD code) {
+    std::wstring text = SvcErrorText(static_cast<std::int32_t>(code));
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text + L" = " + std::to_wstring(code);
+}
+
 struct StateActionsFakeTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
@@ -153,15 +160,111 @@ TEST_F(StateActionsFakeTest, RefusedStartNamesTheDependencyThatKeepsItFromStarti
         prompter.shown.clear();
         form.ChangeSvcState(0, L"Svc1");
         ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0].text,
-                  L"Svc1 = " + SvcStateText(SERVICE_RUNNING) + L"\r\n" + SvcErrorText(static_cast<std::int32_t>(c.refusal)) +
-                      c.addition);
+        EXPECT_EQ(prompter.shown[0].text, L"Svc1 = " + SvcStateText(SERVICE_RUNNING) + L"\r\n" + SystemWords(c.refusal) +
+                                              c.addition);
     }
     // Other commands refused say what they always said.
     prompter.shown.clear();
     form.ChangeSvcState(1, L"Svc1");
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text.find(L"依赖服务"), std::wstring::npos);
+}
+
+// A start refused because the program is not there names the program's
+// path from the configuration (the quoted part of a command line with
+// arguments) and what to do; without a readable configuration, no path.
+// Other commands refused with the same code get no such line.
+TEST_F(StateActionsFakeTest, RefusedStartForAMissingProgramNamesItsPath) {
+    const std::wstring advice = L"\r\n请检查服务的程序路径, 或重新安装该服务。";
+    struct Case {
+        int action;
+        DWORD refusal;
+        std::wstring binaryPath;
+        DWORD configError;
+        std::wstring addition;
+    };
+    const Case cases[] = {
+        {0, ERROR_FILE_NOT_FOUND, L"\"C:\\Program Files\\Gone\\svc.exe\" -k run", 0,
+         L"\r\n程序文件不存在: C:\\Program Files\\Gone\\svc.exe" + advice},
+        {0, ERROR_PATH_NOT_FOUND, L"C:\\gone\\svc.exe", 0, L"\r\n程序文件不存在: C:\\gone\\svc.exe" + advice},
+        {0, ERROR_FILE_NOT_FOUND, L"C:\\gone\\svc.exe", ERROR_ACCESS_DENIED, L"\r\n程序文件不存在" + advice},
+        {1, ERROR_FILE_NOT_FOUND, L"C:\\gone\\svc.exe", 0, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.action << " " << c.refusal << " " << c.configError);
+        FakeService& service = *api.Find(L"Svc1");
+        service.state = c.action == 0 ? SERVICE_STOPPED : SERVICE_RUNNING;
+        service.binaryPath = c.binaryPath;
+        service.configError = c.configError;
+        // A stop can only be refused on the way in, and then so is the configuration.
+        if (c.action == 0) service.startError = c.refusal;
+        else service.openError = c.refusal;
+        prompter.shown.clear();
+        form.ChangeSvcState(c.action, L"Svc1");
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text, L"Svc1 = " + SvcStateText(c.action == 0 ? SERVICE_RUNNING : SERVICE_STOPPED) +
+                                              L"\r\n" + SystemWords(c.refusal) + c.addition);
+        service.startError = service.openError = 0;
+    }
+}
+
+// The uninstall question names the service: display name and key name, or
+// the key name alone when the display name cannot be read or is the key
+// name. No is its default, and No sends nothing.
+TEST_F(StateActionsFakeTest, UninstallQuestionNamesTheServiceAndNoSendsNothing) {
+    struct Case {
+        std::wstring displayName;
+        DWORD configError;
+        std::wstring names;
+    };
+    const Case cases[] = {{L"显示 Svc1", 0, L"显示 Svc1 (Svc1)"},
+                          {L"显示 Svc1", ERROR_ACCESS_DENIED, L"Svc1"},
+                          {L"Svc1", 0, L"Svc1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        api.Find(L"Svc1")->displayName = c.displayName;
+        api.Find(L"Svc1")->configError = c.configError;
+        prompter.shown.clear();
+        prompter.answers = {PromptAnswer::No};
+        ChooseFromRowMenu(form, 1, *form.Cserv[4]);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0],
+                  (Prompt{L"你确定要卸载此服务？\r\n\r\n" + c.names + L"\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?",
+                          L"卸载服务", PromptIcon::Exclamation, PromptButtons::YesNo, 2}));
+        ASSERT_NE(api.Find(L"Svc1"), nullptr);
+        EXPECT_EQ(api.CallCount("DeleteService") + api.CallCount("ControlService"), 0);
+    }
+}
+
+// The menu greys the state items that cannot apply to the state the manager
+// gives as it opens, whatever the state cell still says; an unreadable state
+// greys nothing, and an item greyed once is offered again when it applies.
+TEST_F(StateActionsFakeTest, MenuGreysTheStateItemsThatCannotApply) {
+    const std::wstring start = L"服务状态 > 启动服务", stop = L"服务状态 > 停止服务", pause = L"服务状态 > 暂停服务",
+                       resume = L"服务状态 > 恢复服务";
+    struct Case {
+        DWORD state;
+        DWORD statusError;
+        std::vector<std::wstring> greyed;
+    };
+    const Case cases[] = {
+        {SERVICE_STOPPED, 0, {stop, pause, resume}},
+        {SERVICE_RUNNING, 0, {start, resume}},
+        {SERVICE_PAUSED, 0, {start, pause}},
+        {SERVICE_START_PENDING, 0, {start, stop, pause, resume}},
+        {SERVICE_STOP_PENDING, 0, {start, stop, pause, resume}},
+        {SERVICE_PAUSE_PENDING, 0, {start, pause, resume}},
+        {SERVICE_CONTINUE_PENDING, 0, {start, pause, resume}},
+        {SERVICE_RUNNING, ERROR_ACCESS_DENIED, {}},
+        {SERVICE_STOPPED, 0, {stop, pause, resume}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.statusError);
+        api.Find(L"Svc1")->state = c.state;
+        api.Find(L"Svc1")->statusError = c.statusError;
+        ASSERT_EQ(form.Table().List1[4].List(1), L"停止  ") << "the cell is not what the menu reads";
+        EXPECT_EQ(OpenRowMenu(form, 1), c.greyed);
+    }
 }
 
 // Stopping a service that running services need: the question lists them
@@ -192,7 +295,7 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
     ChooseFromRowMenu(form, 0, *form.Cserv[1]);
     ASSERT_EQ(prompter.shown.size(), 3u);
-    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 停止  \r\n" + SvcErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED));
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
 
@@ -215,7 +318,7 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;
     ChooseFromRowMenu(form, 0, *form.Cserv[4]);
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
-    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 未知  0\r\n" + SvcErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED));
 }
 
 // While a stop waits for the services that depend on it, the window serves

@@ -18,6 +18,13 @@ using namespace varnicle::test;
 
 namespace {
 
+// A refusal's system part: the system's text without its line end, " = " and the code.
+std::wstring SystemWords(std::int32_t code) {
+    std::wstring text = SvcErrorText(code);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text + L" = " + std::to_wstring(code);
+}
+
 struct StateActionsRealTest : ::testing::Test {
     Win32ScmApi real;
     RecordingScmApi api{real};
@@ -124,21 +131,28 @@ TEST_F(StateActionsRealTest, SelectionMovedWhilePollingWritesTheServicesCellAndK
 }
 
 TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
-    ScopedTestService first;
-    ScopedTestService second;
+    TestServiceOptions named;
+    named.displayName = L"待卸载的服务 一";
+    ScopedTestService first(named);
+    named.displayName = L"待卸载的服务 二";
+    ScopedTestService second(named);
     form.GetServiceList(-1);
     const int row = std::max(RowOf(form, first.Name()), RowOf(form, second.Name()));
     const std::wstring name = form.Table().List1[1].List(row);
     const std::wstring above = form.Table().List1[1].List(row - 1);
+    const std::wstring displayName = name == first.Name() ? L"待卸载的服务 一" : L"待卸载的服务 二";
     SelectRow(form, row);
 
     prompter.answers = {PromptAnswer::No};
     api.calls.clear();
     Act(4);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0], (Prompt{L"你确定要卸载此服务？\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?", L"卸载服务",
-                                         PromptIcon::Exclamation, PromptButtons::YesNo, 2}));
-    EXPECT_TRUE(api.Only("OpenService").empty());  // nothing sent
+    EXPECT_EQ(prompter.shown[0], (Prompt{L"你确定要卸载此服务？\r\n\r\n" + displayName + L" (" + name +
+                                             L")\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?",
+                                         L"卸载服务", PromptIcon::Exclamation, PromptButtons::YesNo, 2}));
+    // Its configuration read for the question, nothing sent.
+    EXPECT_TRUE(api.Only("DeleteService").empty());
+    EXPECT_TRUE(api.Only("ControlService").empty());
     EXPECT_EQ(OpenServiceError(name), 0u);
 
     prompter.answers = {PromptAnswer::Yes};
@@ -151,18 +165,38 @@ TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
     EXPECT_TRUE(PumpUntil([&] { return OpenServiceError(name) == ERROR_SERVICE_DOES_NOT_EXIST; }));
 }
 
+// Each refusal shows the system's text and number, and what the code tells:
+// a start of a program that is not there names its path, a control the
+// service does not take says so.
 TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing) {
     TestServiceOptions disabled;
     disabled.startType = SERVICE_DISABLED;
+    TestServiceOptions noPause;
+    noPause.arguments = {L"--no-pause"};
     ScopedTestService stopped;
     ScopedTestService off(disabled);
+    ScopedTestService missing;
+    ScopedTestService running(noPause);
+    const std::wstring missingPath = L"C:\\windows\\varnicle-missing.exe";
+    ASSERT_TRUE(ChangeServiceConfigW(missing.Open().get(), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
+                                     missingPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(StartServiceW(running.Open().get(), 0, nullptr));
+    ASSERT_TRUE(WaitForState(running.Name(), SERVICE_RUNNING, 5000));
     struct Case {
         const ScopedTestService& service;
         int action;
         std::int32_t code;
         const wchar_t* aimed;
+        std::wstring addition;
+        const wchar_t* cell;
     };
-    const Case cases[] = {{stopped, 1, ERROR_SERVICE_NOT_ACTIVE, L"停止  "}, {off, 0, ERROR_SERVICE_DISABLED, L"运行  "}};
+    const Case cases[] = {
+        {stopped, 1, ERROR_SERVICE_NOT_ACTIVE, L"停止  ", L"", L"停止  "},
+        {off, 0, ERROR_SERVICE_DISABLED, L"运行  ", L"", L"停止  "},
+        {missing, 0, ERROR_FILE_NOT_FOUND, L"运行  ",
+         L"\r\n程序文件不存在: " + missingPath + L"\r\n请检查服务的程序路径, 或重新安装该服务。", L"停止  "},
+        {running, 2, ERROR_INVALID_SERVICE_CONTROL, L"暂停  ", L"\r\n该服务当前的状态不接受此命令。", L"运行  "},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const int row = Select(c.service.Name());
@@ -173,13 +207,13 @@ TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing)
         ASSERT_EQ(prompter.shown.size(), 1u);
         const Prompt& box = prompter.shown[0];
         EXPECT_EQ(box.title, L"错误 不能完成请求");
-        EXPECT_EQ(box.text, c.service.Name() + L" = " + c.aimed + L"\r\n" + SvcErrorText(c.code));
+        EXPECT_EQ(box.text, c.service.Name() + L" = " + c.aimed + L"\r\n" + SystemWords(c.code) + c.addition);
         EXPECT_EQ(box.icon, PromptIcon::Exclamation);
         EXPECT_EQ(box.buttons, PromptButtons::Ok);
         // The platform's own text, not the fallback.
         EXPECT_EQ(SvcErrorText(c.code).find(L"UNKNOWN_ERROR"), std::wstring::npos);
         EXPECT_EQ(form.Table().List1[2].List(row), L"marker");
-        EXPECT_EQ(StateCell(row), L"停止  ");
+        EXPECT_EQ(StateCell(row), c.cell);
         EXPECT_FALSE(form.Timer2.Enabled());
     }
 }
