@@ -61,7 +61,7 @@ TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0);
     // The lists sit in the table frame, which receives their drawing requests.
     for (const auto& column : form.Table().List1) EXPECT_EQ(GetParent(column.Handle()), form.Table().Frame1.Handle());
-    EXPECT_FALSE(GetWindowLongW(form.Handle(), GWL_STYLE) & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(GetWindowLongW(form.Handle(), GWL_STYLE) & WS_MAXIMIZEBOX) << "the window can be maximised";
     EXPECT_TRUE(GetWindowLongW(form.Handle(), GWL_STYLE) & WS_THICKFRAME);
 }
 
