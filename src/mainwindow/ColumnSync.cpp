@@ -106,7 +106,7 @@ void ServiceTable::List1_MouseUp(int index, float y) {
 }
 
 void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
-    constexpr int kShift = 1, kCtrl = 2;
+    constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
     if ((keyCode == VK_RETURN && shift == 0) || keyCode == VK_APPS || (keyCode == VK_F10 && shift == kShift)) {
         const bool opens = keyCode == VK_RETURN;
         keyCode = 0;
@@ -121,6 +121,7 @@ void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
         }
         return;
     }
+    if (shift & kAlt) return;  // the list itself moves nothing on Alt keys
     if (shift == kCtrl && (keyCode == 'A' || keyCode == 'C')) {
         if (keyCode == 'A')
             MarkAllRows();
