@@ -106,7 +106,22 @@ void ServiceTable::List1_MouseUp(int index, float y) {
 }
 
 void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
-    constexpr int kCtrl = 2;
+    constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
+    if ((keyCode == VK_RETURN && shift == 0) || keyCode == VK_APPS || (keyCode == VK_F10 && shift == kShift)) {
+        const bool opens = keyCode == VK_RETURN;
+        keyCode = 0;
+        if (opens) {
+            // The row the list is on, marked in all six first (after Ctrl+A
+            // too), as a press on it does.
+            if (List1[static_cast<size_t>(index)].ListIndex() < 0) return;
+            MarkCurrentRow(index);
+            if (OpenRequested) OpenRequested();
+        } else {
+            PopUpRowMenuAtCurrentRow(index);
+        }
+        return;
+    }
+    if (shift & kAlt) return;  // the list itself moves nothing on Alt keys
     if (shift == kCtrl && (keyCode == 'A' || keyCode == 'C')) {
         if (keyCode == 'A')
             MarkAllRows();
@@ -127,6 +142,17 @@ void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
     if (keyCode == VK_LEFT) HScroll1.SetValue(std::max(HScroll1.Value() - 100, HScroll1.Min()));
     if (keyCode == VK_RIGHT) HScroll1.SetValue(std::min(HScroll1.Value() + 100, HScroll1.Max()));
     AlignTopsWith(index);
+}
+
+void ServiceTable::List1_DblClick(int index) {
+    // The presses before it marked the row under the pointer; below the
+    // last row there is none to open.
+    const ui::ListBox& column = List1[static_cast<size_t>(index)];
+    const DWORD at = GetMessagePos();
+    POINT pointer{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    ScreenToClient(column.Handle(), &pointer);
+    if (RowAtPointer(column, ui::PixelsToTwipsF(pointer.y, column.Dpi())) < 0) return;
+    if (OpenRequested) OpenRequested();
 }
 
 void ServiceTable::MarkCurrentRow(int index) {

@@ -102,7 +102,19 @@ void Form1::BindEvents() {
         FitStateItems();
         MainMenu.ShowAt(at);
     };
+    table_.OpenRequested = [this] {
+        menuService_ = SelectedService();
+        moreinfo0->Click();
+    };
     table_.ReloadRequested = [this] { GetServiceList(-1); };
+    // F5 reloads wherever the focus is, while the reload button could.
+    KeyPreview = [this](int& key, int shift) {
+        if (key == VK_F5 && shift == 0 && Frame2.Enabled() && Command1.Enabled()) {
+            key = 0;
+            Command1_Click();
+        }
+        table_.CloseSearchOnEscape(key);
+    };
     CopyRows->Click = [this] { table_.CopyMarkedRows(); };
     SearchColumn->Click = [this] {
         PlaceSearchPanel();

@@ -1,8 +1,10 @@
 // The whole text of the cell under the pointer: as the column's tooltip
 // while the pointer moves, to the window on a press or release; and the
-// context menu asked for on a right press over a row.
+// context menu asked for on a right press over a row, or from the keyboard
+// on the current row.
 #include "mainwindow/ServiceTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace varnicle {
@@ -32,6 +34,22 @@ void ServiceTable::PopUpRowMenu(int index, int button, float x, float y) {
     const int dpi = column.Dpi();
     POINT at{ui::TwipsToPixels(static_cast<int>(std::lround(x)), dpi),
              ui::TwipsToPixels(static_cast<int>(std::lround(y)), dpi)};
+    ClientToScreen(column.Handle(), &at);
+    MenuRequested(at);
+}
+
+void ServiceTable::PopUpRowMenuAtCurrentRow(int index) {
+    ui::ListBox& column = List1[static_cast<size_t>(index)];
+    const int row = column.ListIndex();
+    if (row < 0 || !MenuRequested) return;
+    MarkCurrentRow(index);  // which also brings the row into view
+    activeColumn_ = index;
+    // The row's lower-left corner, kept inside the column when the row is
+    // only partly shown.
+    const RECT cell = column.ItemRect(row);
+    RECT client{};
+    GetClientRect(column.Handle(), &client);
+    POINT at{cell.left, std::clamp(cell.bottom, client.top, client.bottom)};
     ClientToScreen(column.Handle(), &at);
     MenuRequested(at);
 }

@@ -21,6 +21,17 @@ void ServiceTable::Command7_Click(size_t index) {
     }
 }
 
+void ServiceTable::CloseSearchOnEscape(int& keyCode) {
+    if (keyCode != VK_ESCAPE || !Frame5.Visible()) return;
+    HWND focus = GetFocus();
+    const bool inPanel = focus && IsChild(Frame5.Handle(), focus);
+    if (!inPanel && !(focus && IsChild(Frame1.Handle(), focus))) return;
+    keyCode = 0;
+    Command7_Click(kDone);
+    // The focus would stay on a hidden control: the column searched takes it.
+    if (inPanel) List1[static_cast<size_t>(activeColumn_)].SetFocus();
+}
+
 void ServiceTable::FindRow(std::int32_t start) {
     // The toolkit's own prefix search: an empty text matches nothing.
     const std::int32_t found = List1[static_cast<size_t>(activeColumn_)].FindPrefix(Text2.Text(), start);

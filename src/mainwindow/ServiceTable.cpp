@@ -102,6 +102,7 @@ void ServiceTable::BindEvents() {
         column.MouseUp = [this, i](int, int, float, float y) { List1_MouseUp(i, y); };
         column.KeyDown = [this, i](int& keyCode, int shift) { List1_KeyDown(i, keyCode, shift); };
         column.KeyMoved = [this, i] { MarkCurrentRow(i); };
+        column.DblClick = [this, i] { List1_DblClick(i); };
         column.MouseMove = [this, i](int, int, float, float y) { List1_MouseMove(i, y); };
         ui::Label& header = Label1[static_cast<size_t>(i)];
         header.MouseDown = [this, i](int button, int, float, float) { Label1_MouseDown(i, button); };

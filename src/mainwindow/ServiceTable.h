@@ -77,13 +77,19 @@ public:
     void StopSync() { Timer1.SetEnabled(false); }
     // Opens the search panel on the column pressed last.
     void OpenSearch();
+    // Esc while the search panel is open and the focus is in it or in the
+    // table closes it, as its close button does (the key is then swallowed).
+    void CloseSearchOnEscape(int& keyCode);
     // Resets the headers' sort marks (a reload ends any sort).
     void ClearSortMarks();
 
     // --- events ---
     // A press or release over a column, or a key that marked a row: the cell's text.
     std::function<void(const std::wstring& cellText)> RowPressed;
-    std::function<void(POINT screen)> MenuRequested;                // a right press over a row
+    // A right press over a row, or Shift+F10 or the menu key on one (then
+    // at the row's lower-left corner in its column): where the menu shows.
+    std::function<void(POINT screen)> MenuRequested;
+    std::function<void()> OpenRequested;                            // Enter or a double-click on a row
     std::function<void()> ReloadRequested;                          // a sort went back to the manager's order
     std::function<void()> ColumnsResized;                           // a header drag changed a width
     // Other rows are in view: a scroll, a refill, a sort or a new height,
@@ -129,6 +135,7 @@ private:
     void List1_MouseDown(int index, int button, float x, float y);
     void List1_MouseUp(int index, float y);
     void List1_KeyDown(int index, int& keyCode, int shift);
+    void List1_DblClick(int index);
     // Marks the column's current row in all six columns and puts its cell
     // into the detail box, as a press on it does (after a key moved it).
     void MarkCurrentRow(int index);
@@ -138,6 +145,9 @@ private:
     // RowTips.cpp
     void List1_MouseMove(int index, float y);
     void PopUpRowMenu(int index, int button, float x, float y);
+    // The menu asked for from the keyboard: at the column's current row,
+    // marked first in all six.
+    void PopUpRowMenuAtCurrentRow(int index);
     // ColumnSort.cpp
     void Label1_MouseDown(int index, int button);
     void SortColumns(int column);

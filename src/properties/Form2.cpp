@@ -62,6 +62,13 @@ void Form2::LoadDialog() {
     CreateControls();
     Resize = [this] { Form_Resize(); };
     Unload = [this](bool&) { Form_Unload(); };
+    // Esc closes the dialog and the report, as their close box does.
+    KeyPreview = [this](int& key, int shift) {
+        if (key == VK_ESCAPE && shift == 0) {
+            key = 0;
+            Close();
+        }
+    };
     Command1.Click = [this] { Command1_Click(); };
     for (int i = 0; i < 3; ++i) {
         Command2[i].Click = [this, i] { Command2_Click(i); };

@@ -2,9 +2,30 @@
 
 #include <algorithm>
 
+#include "ui/MouseEvents.h"
 #include "ui/PopupMenu.h"
 
 namespace varnicle::ui {
+namespace {
+
+// Sent to a form with a key for its KeyPreview (wParam: the key; answer: 1
+// when swallowed). Sent rather than called, so that a failing handler is
+// reported as any window procedure's is. The form's class is the toolkit's
+// own, so the private range is free.
+constexpr UINT kPreviewKey = WM_USER + 0x100;
+
+// Whether the window is, or sits in, a combo box whose list is dropped down.
+bool InDroppedComboBox(HWND window) {
+    for (HWND w = window; w && (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD); w = GetParent(w)) {
+        wchar_t className[16] = {};
+        if (GetClassNameW(w, className, 16) && lstrcmpiW(className, L"ComboBox") == 0)
+            return SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    }
+    return false;
+}
+
+}  // namespace
+
 const wchar_t* Form::ClassName() {
     static const wchar_t* const name =
         RegisterOwnClass(L"VarnicleForm", CS_HREDRAW | CS_VREDRAW, GetSysColorBrush(COLOR_BTNFACE));
@@ -109,6 +130,7 @@ void Form::DoEvents() {
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
+        if (PreviewKey(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -126,12 +148,21 @@ int Form::Run() {
         while (!quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             quit = message.message == WM_QUIT;
             if (quit) break;
+            if (PreviewKey(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
     }
     running_ = false;
     return static_cast<int>(message.wParam);
+}
+
+bool Form::PreviewKey(const MSG& message) {
+    if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || !message.hwnd) return false;
+    HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    const auto* form = dynamic_cast<const Form*>(Control::FromHandle(root));
+    if (!form || !form->KeyPreview || InDroppedComboBox(message.hwnd)) return false;
+    return SendMessageW(root, kPreviewKey, message.wParam, 0) != 0;
 }
 
 Form* Form::OwnerForm() const noexcept { return const_cast<Form*>(this); }
@@ -149,6 +180,11 @@ LRESULT Form::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (lParam == 0 && HIWORD(wParam) == 0 && DispatchMenuCommand(LOWORD(wParam))) return 0;
         break;
+    case kPreviewKey: {
+        int key = static_cast<int>(wParam);
+        if (KeyPreview) KeyPreview(key, ShiftState());
+        return key == 0 ? 1 : 0;
+    }
     case WM_WINDOWPOSCHANGED:
         SyncRectFromWindow();
         break;

@@ -57,6 +57,11 @@ public:
     std::function<void()> Load;
     std::function<void()> Resize;
     std::function<void(bool& cancel)> Unload;
+    // A key pressed in the form or in any of its controls, before the
+    // control sees it (as a dialog's accelerators are): the form's own keys,
+    // wherever the focus is. Setting keyCode to 0 swallows the key. A
+    // dropped-down list of a combo box keeps its keys.
+    std::function<void(int& keyCode, int shift)> KeyPreview;
 
     // The window moved to a monitor of another scale: controls and fonts are
     // converted again at `dpi`, the window takes the system's rectangle.
@@ -68,6 +73,9 @@ protected:
 private:
     friend class PopupMenu;
     static const wchar_t* ClassName();
+    // Offers a key message taken from the queue to the form of its window;
+    // true when the form swallowed it.
+    static bool PreviewKey(const MSG& message);
     void AddMenu(PopupMenu* menu) { menus_.push_back(menu); }
     void RemoveMenu(PopupMenu* menu);
     int NextCommandId() noexcept { return nextCommand_++; }

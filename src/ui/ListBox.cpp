@@ -133,6 +133,12 @@ int ListBox::ItemHeightPixels() const {
     return TwipsToPixels(line + 30, Dpi());
 }
 
+RECT ListBox::ItemRect(int index) const {
+    RECT row{};
+    if (Send(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row)) == LB_ERR) return {};
+    return row;
+}
+
 int ListBox::ItemHeight() const { return PixelsToTwips(static_cast<int>(Send(LB_GETITEMHEIGHT)), Dpi()); }
 
 void ListBox::OnFontChanged() {
@@ -154,6 +160,13 @@ LRESULT ListBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const LRESULT result = PerformKey(message, static_cast<WPARAM>(key), lParam);
         if (MovesCaret(static_cast<WPARAM>(key)) && ListCount() > 0) hasCurrent_ = true;
         return result;
+    }
+    case WM_SYSKEYDOWN: {
+        // F10 with Shift asks for the context menu; Alt and the rest go on.
+        int key = static_cast<int>(wParam);
+        if (KeyDown) KeyDown(key, ShiftState());
+        if (key == 0) return 0;
+        return Default(message, static_cast<WPARAM>(key), lParam);
     }
     case WM_CHAR: {
         const LRESULT result = PerformKey(message, wParam, lParam);

@@ -46,11 +46,15 @@ public:
 
     // Row height in twips: one text line of the list's font plus 30 twips.
     int ItemHeight() const;
+    // A row's rectangle in the list's client area, in pixels (for screen
+    // positions); empty when there is no such row.
+    RECT ItemRect(int index) const;
 
 
     std::function<void()> Click;
     std::function<void()> DblClick;
-    // Fires before the list acts on the key; setting keyCode to 0 swallows it.
+    // Fires before the list acts on the key (system keys such as F10
+    // included); setting keyCode to 0 swallows it.
     std::function<void(int& keyCode, int shift)> KeyDown;
     // Fires once the list has performed a key or a typed character that made
     // one of its rows current (a navigation key, a letter that found a row):

@@ -1,0 +1,206 @@
+// The table from the keyboard: Enter and a double-click open the properties
+// of the row's service, Shift+F10 and the menu key open the row's context
+// menu at the row, F5 reloads wherever the focus is, and Esc closes the
+// dialog, the report and the search panel. Keys and clicks come through the
+// thread's input queue, as a user's do.
+#include "InputDriving.h"
+#include "MenuWatch.h"
+#include "TableFixture.h"
+#include "TestSeams.h"
+
+#include <string>
+#include <vector>
+
+using namespace varnicle;
+using namespace varnicle::test;
+
+namespace {
+
+class KeyboardTest : public TableTest {
+protected:
+    HWND List(size_t c) const { return form.Table().List1[c].Handle(); }
+    void Press(HWND control, WORD key, WORD modifier = 0) {
+        ASSERT_TRUE(FocusControl(form.Handle(), control));
+        ASSERT_TRUE(PressKey(key, modifier));
+    }
+    void Press(size_t c, WORD key, WORD modifier = 0) { Press(List(c), key, modifier); }
+
+    // Two presses of the left button over a row, through the queue.
+    void DoubleClick(size_t c, int row) {
+        POINT at{10, RowY(c, row)};
+        ClientToScreen(List(c), &at);
+        SetForegroundWindow(form.Handle());
+        SetCursorPos(at.x, at.y);
+        std::vector<INPUT> inputs;
+        for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flags;
+            inputs.push_back(input);
+        }
+        ASSERT_TRUE(detail::SendAll(inputs));
+        ASSERT_TRUE(ServeInput());
+    }
+
+    bool DialogOpen() const { return form.Dialog() && form.Dialog()->IsOpen(); }
+    // The service the open dialog shows; then closes it.
+    std::wstring DialogServiceThenClose() {
+        if (!DialogOpen()) return L"<no dialog>";
+        std::wstring name = form.Dialog()->Label1.Text();
+        form.CloseDialog();
+        return name;
+    }
+    // The screen point of a row's lower-left corner in a column.
+    POINT LowerLeft(size_t c, int row) const {
+        const RECT cell = form.Table().List1[c].ItemRect(row);
+        POINT at{cell.left, cell.bottom};
+        ClientToScreen(List(c), &at);
+        return at;
+    }
+};
+
+}  // namespace
+
+TEST_F(KeyboardTest, EnterOpensThePropertiesOfTheRowTheKeysMovedToInEveryColumn) {
+    for (size_t c = 0; c < 6; ++c) {
+        SCOPED_TRACE(testing::Message() << "column " << c);
+        LoadRows(8);
+        Click(c, 2);
+        Press(c, VK_DOWN);
+        Press(c, VK_RETURN);
+        EXPECT_EQ(DialogServiceThenClose(), L"Svc103");
+        EXPECT_EQ(Marks(), MarkedInAll(3));
+    }
+    // After Ctrl+A, Enter marks the one row it opens, as a press does.
+    Press(2, 'A', VK_CONTROL);
+    Press(2, VK_UP);
+    Press(2, VK_RETURN);
+    EXPECT_EQ(DialogServiceThenClose(), L"Svc102");
+    EXPECT_EQ(Marks(), MarkedInAll(2));
+    // An empty table has no row to open.
+    LoadRows(0);
+    Press(1, VK_RETURN);
+    EXPECT_FALSE(DialogOpen());
+}
+
+TEST_F(KeyboardTest, DoubleClickOpensThePropertiesOfTheRowUnderThePointerButNotBelowTheLastRow) {
+    LoadRows(6);
+    DoubleClick(2, 4);
+    EXPECT_EQ(DialogServiceThenClose(), L"Svc104");
+    EXPECT_EQ(Marks(), MarkedInAll(4));
+    DoubleClick(5, 1);
+    EXPECT_EQ(DialogServiceThenClose(), L"Svc101");
+    DoubleClick(1, 9);  // below the last row
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(Marks(), MarkedInAll(1));
+}
+
+TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyOpenTheRowMenuAtTheRowForItsService) {
+    struct Case {
+        size_t column;
+        WORD key, modifier;
+    };
+    const Case cases[] = {{1, VK_F10, VK_SHIFT}, {4, VK_APPS, 0}, {0, VK_APPS, 0}, {5, VK_F10, VK_SHIFT}};
+    int row = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << k.column << " key " << k.key);
+        LoadRows(8);
+        Click(k.column, row);
+        Press(k.column, VK_DOWN);
+        const int expected = row + 1;
+        MenuWatch watch;
+        Press(k.column, k.key, k.modifier);
+        ASSERT_EQ(watch.opened, 1);
+        ASSERT_EQ(watch.places.size(), 1u);
+        const POINT corner = LowerLeft(k.column, expected);
+        EXPECT_NEAR(watch.places[0].x, corner.x, 2);
+        EXPECT_NEAR(watch.places[0].y, corner.y, 2);
+        EXPECT_EQ(Marks(), MarkedInAll(expected));
+        EXPECT_EQ(ServiceTableTestSeam::ActiveColumn(form.Table()), static_cast<int>(k.column));
+        // The menu's first item opens the row's service.
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.moreinfo0->Id(), 0), 0);
+        EXPECT_EQ(DialogServiceThenClose(), L"Svc10" + std::to_wstring(expected));
+        row += 1;
+    }
+    // An empty table has no row for a menu.
+    MenuWatch watch;
+    LoadRows(0);
+    Press(1, VK_APPS);
+    Press(1, VK_F10, VK_SHIFT);
+    EXPECT_EQ(watch.opened, 0);
+}
+
+TEST_F(KeyboardTest, F5ReloadsKeepingTheMarkedRowWhereverTheFocusIsWhileTheButtonCould) {
+    LoadRows(4);
+    Click(3, 2);
+    const HWND places[] = {List(3), form.Text1.Handle(), form.Command1.Handle(), form.Command3[Form1::kSave].Handle()};
+    int rows = 4;
+    for (HWND focus : places) {
+        SCOPED_TRACE(testing::Message() << "rows " << rows);
+        api.services.push_back(MakeService(L"Svc" + std::to_wstring(100 + rows)));
+        ++rows;
+        Press(focus, VK_F5);
+        EXPECT_EQ(form.Table().RowCount(), rows);
+        EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(rows) + L" 个)");
+        EXPECT_EQ(Marks(), MarkedInAll(2));
+    }
+    // With the lower panel disabled (a run going on) F5 does nothing.
+    api.services.push_back(MakeService(L"Svc199"));
+    form.Frame2.SetEnabled(false);
+    Press(List(1), VK_F5);
+    EXPECT_EQ(form.Table().RowCount(), rows);
+    form.Frame2.SetEnabled(true);
+    // Shift+F5 is not F5.
+    Press(List(1), VK_F5, VK_SHIFT);
+    EXPECT_EQ(form.Table().RowCount(), rows);
+}
+
+TEST_F(KeyboardTest, EscClosesTheDialogAndTheReport) {
+    LoadRows(3);
+    Click(1, 1);
+    Press(1, VK_RETURN);
+    ASSERT_TRUE(DialogOpen());
+    for (const int pass : {0, 1}) {
+        SCOPED_TRACE(pass);
+        Form2& dialog = *form.Dialog();
+        // From the details text and from the dialog's button alike.
+        HWND focus = pass == 0 ? dialog.Text1.Handle() : dialog.Command2[2].Handle();
+        ASSERT_TRUE(FocusControl(dialog.Handle(), focus));
+        ASSERT_TRUE(PressKey(VK_ESCAPE));
+        EXPECT_FALSE(DialogOpen());
+        EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+        if (pass == 0) {
+            Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n", RunMode::Window);
+            ASSERT_TRUE(DialogOpen());
+        }
+    }
+    // Esc in the main window's table closes nothing else.
+    Press(1, VK_ESCAPE);
+    EXPECT_TRUE(form.Visible());
+}
+
+TEST_F(KeyboardTest, EscClosesTheSearchPanelFromItAndFromTheTable) {
+    LoadRows(5);
+    const auto openPanel = [&] {
+        Click(2, 1);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+        ASSERT_TRUE(form.Table().Frame5.Visible());
+    };
+    openPanel();
+    Press(form.Table().Text2.Handle(), VK_ESCAPE);
+    EXPECT_FALSE(form.Table().Frame5.Visible());
+    EXPECT_EQ(GetFocus(), List(2));  // the searched column takes the focus
+
+    openPanel();
+    Press(form.Table().Command7[ServiceTable::kNext].Handle(), VK_ESCAPE);
+    EXPECT_FALSE(form.Table().Frame5.Visible());
+
+    openPanel();
+    Press(4, VK_ESCAPE);
+    EXPECT_FALSE(form.Table().Frame5.Visible());
+
+    // Elsewhere in the window Esc leaves the panel open.
+    openPanel();
+    Press(form.Text1.Handle(), VK_ESCAPE);
+    EXPECT_TRUE(form.Table().Frame5.Visible());
+}
