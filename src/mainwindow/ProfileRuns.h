@@ -65,10 +65,10 @@ public:
     // The profile folder, ending in a backslash.
     std::wstring Folder() const;
 
-    // How an apply starts the threads of its changes (tests make it fail).
-    void SetChangeThreadStarter(StartTypeChanges::ThreadStarter starter) { changeThreads_ = std::move(starter); }
 
 private:
+    friend struct Form1TestSeam;  // makes the threads of an apply's changes fail to start
+
     // The window during a run: the panel shown, the table and the controls
     // out of reach; given back on every way out of the run, an exception
     // included, unless the command-line mode keeps it.

@@ -18,7 +18,7 @@ struct Form1TestSeam {
     static const WindowWork& Run(const Form1& form) { return form.work_; }
     static WindowWork& Work(Form1& form) { return form.work_; }
     static void SetChangeThreadStarter(Form1& form, StartTypeChanges::ThreadStarter starter) {
-        form.runs_.SetChangeThreadStarter(std::move(starter));
+        form.runs_.changeThreads_ = std::move(starter);
     }
     static const ColorScheme& Colors(const Form1& form) { return form.colors_; }
     // The report window as a profile application opens it.
