@@ -37,6 +37,9 @@ public:
     BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD size, DWORD* needed) override {
         return Timed("QueryServiceConfig", [&] { return inner_.QueryServiceConfig(service, buffer, size, needed); });
     }
+    BOOL QueryServiceConfig2(SC_HANDLE service, DWORD level, BYTE* buffer, DWORD size, DWORD* needed) override {
+        return Timed("QueryServiceConfig2", [&] { return inner_.QueryServiceConfig2(service, level, buffer, size, needed); });
+    }
     BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer, DWORD bufferSize,
                                DWORD* bytesNeeded, DWORD* servicesReturned) override {
         return Timed("EnumDependentServices", [&] {
@@ -54,6 +57,9 @@ public:
     }
     BOOL ChangeServiceConfig(SC_HANDLE service, DWORD type, DWORD start, DWORD error, DWORD* tag) override {
         return Timed("ChangeServiceConfig", [&] { return inner_.ChangeServiceConfig(service, type, start, error, tag); });
+    }
+    BOOL ChangeServiceConfig2(SC_HANDLE service, DWORD level, void* info) override {
+        return Timed("ChangeServiceConfig2", [&] { return inner_.ChangeServiceConfig2(service, level, info); });
     }
     BOOL DeleteService(SC_HANDLE service) override {
         return Timed("DeleteService", [&] { return inner_.DeleteService(service); });

@@ -20,6 +20,11 @@ public:
                                       DWORD* resumeHandle) = 0;
     virtual BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
                                     DWORD* bytesNeeded) = 0;
+    // One SERVICE_CONFIG_* level (description, delayed start, triggers, ...),
+    // sized as QueryServiceConfig is. A level the platform does not know
+    // fails with ERROR_INVALID_LEVEL (124), as Wine and old Windows answer.
+    virtual BOOL QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
+                                     DWORD* bytesNeeded) = 0;
     virtual BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) = 0;
     // The services that depend on this one, directly or not, in `state`
     // (SERVICE_ACTIVE, ...), the deepest first: the order to stop them in.
@@ -31,6 +36,8 @@ public:
     // Only the three codes and the tag change; every text item is left as it is.
     virtual BOOL ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType,
                                      DWORD errorControl, DWORD* tagId) = 0;
+    // Changes one SERVICE_CONFIG_* level; `info` is that level's structure.
+    virtual BOOL ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* info) = 0;
     virtual BOOL DeleteService(SC_HANDLE service) = 0;
     virtual BOOL CloseServiceHandle(SC_HANDLE handle) = 0;
     // Asks for one notice when the service (a handle with SERVICE_QUERY_STATUS)

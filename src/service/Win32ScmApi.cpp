@@ -20,6 +20,11 @@ BOOL Win32ScmApi::QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* b
     return ::QueryServiceConfigW(service, buffer, bufferSize, bytesNeeded);
 }
 
+BOOL Win32ScmApi::QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
+                                      DWORD* bytesNeeded) {
+    return ::QueryServiceConfig2W(service, infoLevel, buffer, bufferSize, bytesNeeded);
+}
+
 BOOL Win32ScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer,
                                         DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned) {
     return ::EnumDependentServicesW(service, state, buffer, bufferSize, bytesNeeded, servicesReturned);
@@ -39,6 +44,10 @@ BOOL Win32ScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWOR
                                       DWORD errorControl, DWORD* tagId) {
     return ::ChangeServiceConfigW(service, serviceType, startType, errorControl, nullptr, nullptr, tagId,
                                   nullptr, nullptr, nullptr, nullptr);
+}
+
+BOOL Win32ScmApi::ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* info) {
+    return ::ChangeServiceConfig2W(service, infoLevel, info);
 }
 
 BOOL Win32ScmApi::DeleteService(SC_HANDLE service) { return ::DeleteService(service); }

@@ -13,6 +13,8 @@ public:
                               DWORD* resumeHandle) override;
     BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
                             DWORD* bytesNeeded) override;
+    BOOL QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
+                             DWORD* bytesNeeded) override;
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override;
     BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer, DWORD bufferSize,
                                DWORD* bytesNeeded, DWORD* servicesReturned) override;
@@ -20,6 +22,7 @@ public:
     BOOL StartService(SC_HANDLE service) override;
     BOOL ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
                              DWORD* tagId) override;
+    BOOL ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* info) override;
     BOOL DeleteService(SC_HANDLE service) override;
     BOOL CloseServiceHandle(SC_HANDLE handle) override;
     DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override;

@@ -319,6 +319,35 @@ BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD
     return Succeed();
 }
 
+BOOL FakeScmApi::QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
+                                     DWORD* bytesNeeded) {
+    const std::lock_guard lock(mutex_);
+    calls.emplace_back("QueryServiceConfig2");
+    FakeService* s = ServiceOf(service, SERVICE_QUERY_CONFIG);
+    if (!s) return FALSE;
+    if (infoLevel != SERVICE_CONFIG_DESCRIPTION) return Fail(ERROR_INVALID_LEVEL);
+    // As the platform does, no description is a null pointer, not an empty text.
+    const DWORD needed = static_cast<DWORD>(sizeof(SERVICE_DESCRIPTIONW)) +
+                         (s->description.empty() ? 0 : TextBytes(s->description));
+    *bytesNeeded = needed;
+    if (!buffer || bufferSize < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    auto* out = reinterpret_cast<SERVICE_DESCRIPTIONW*>(buffer);
+    BYTE* cursor = buffer + sizeof(SERVICE_DESCRIPTIONW);
+    out->lpDescription = s->description.empty() ? nullptr : Place(cursor, s->description);
+    return Succeed();
+}
+
+BOOL FakeScmApi::ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* info) {
+    const std::lock_guard lock(mutex_);
+    calls.emplace_back("ChangeServiceConfig2");
+    FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
+    if (!s) return FALSE;
+    if (infoLevel != SERVICE_CONFIG_DESCRIPTION) return Fail(ERROR_INVALID_LEVEL);
+    const auto* in = static_cast<const SERVICE_DESCRIPTIONW*>(info);
+    if (in->lpDescription) s->description = in->lpDescription;
+    return Succeed();
+}
+
 BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
     const std::lock_guard lock(mutex_);
     calls.emplace_back("DeleteService");

@@ -25,6 +25,8 @@ struct FakeService {
     std::wstring startName = L"LocalSystem";
     std::wstring loadOrderGroup;
     std::vector<std::wstring> dependencies;
+    // The description the manager keeps (SERVICE_CONFIG_DESCRIPTION).
+    std::wstring description;
     DWORD serviceType = SERVICE_WIN32_OWN_PROCESS;
     DWORD startType = SERVICE_DEMAND_START;
     DWORD errorControl = SERVICE_ERROR_NORMAL;
@@ -106,6 +108,10 @@ public:
                               DWORD* bytesNeeded, DWORD* servicesReturned, DWORD* resumeHandle) override;
     BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
                             DWORD* bytesNeeded) override;
+    // Answers the description level; every other level fails with 124, as
+    // Wine does.
+    BOOL QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
+                             DWORD* bytesNeeded) override;
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override;
     BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer, DWORD bufferSize,
                                DWORD* bytesNeeded, DWORD* servicesReturned) override;
@@ -113,6 +119,7 @@ public:
     BOOL StartService(SC_HANDLE service) override;
     BOOL ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
                              DWORD* tagId) override;
+    BOOL ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* info) override;
     BOOL DeleteService(SC_HANDLE service) override;
     BOOL CloseServiceHandle(SC_HANDLE handle) override;
     DWORD NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) override;

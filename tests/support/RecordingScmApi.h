@@ -48,6 +48,9 @@ public:
     BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD size, DWORD* needed) override {
         return inner_.QueryServiceConfig(service, buffer, size, needed);
     }
+    BOOL QueryServiceConfig2(SC_HANDLE service, DWORD level, BYTE* buffer, DWORD size, DWORD* needed) override {
+        return inner_.QueryServiceConfig2(service, level, buffer, size, needed);
+    }
     BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer, DWORD bufferSize,
                                DWORD* bytesNeeded, DWORD* servicesReturned) override {
         return inner_.EnumDependentServices(service, state, buffer, bufferSize, bytesNeeded, servicesReturned);
@@ -67,6 +70,10 @@ public:
         Record("ChangeServiceConfig " + Signed(type) + " " + Signed(start) + " " + Signed(error) +
                         (tag ? " tag" : " notag"));
         return inner_.ChangeServiceConfig(service, type, start, error, tag);
+    }
+    BOOL ChangeServiceConfig2(SC_HANDLE service, DWORD level, void* info) override {
+        Record("ChangeServiceConfig2 " + std::to_string(level));
+        return inner_.ChangeServiceConfig2(service, level, info);
     }
     BOOL DeleteService(SC_HANDLE service) override {
         Record("DeleteService");
