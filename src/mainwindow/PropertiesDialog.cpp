@@ -14,6 +14,10 @@ void Form1::BindDialogEvents() {
     // The service whose row opened the menu, whatever the table did since.
     moreinfo0->Click = [this] { NewDialog(false).OpenDetails(menuService_); };
     ChgSets0->Click = [this] { NewDialog(false).OpenSettingsPanel(menuService_); };
+    // The description the dialog shows in full, the row's tooltip in short.
+    table_.DescriptionOf = [this](const std::wstring& service) {
+        return GetSvcDescription(services_.Port(), service);
+    };
 }
 
 Form2& Form1::NewDialog(bool reportEndsRun) {

@@ -123,7 +123,8 @@ void Form2::FillDialog() {
     SkipOnFailure([this] { Label1.SetText(svcName_); });
     SkipOnFailure([this] {
         Text1.SetText(L"");
-        Text1.SetText(DetailsText(config_, services_.GetSvcState(svcName_)));
+        const std::int32_t state = services_.GetSvcState(svcName_);
+        Text1.SetText(DetailsText(config_, state, GetSvcDescription(services_.Port(), svcName_)));
     });
     // A code that is no number (an unreadable record) leaves its box as it was.
     if (WholeNumber(config_.ServiceType)) {
