@@ -255,7 +255,11 @@ TEST_F(ProfileApplyTest, PreviewSendsNothingAndListsTheChangesTheApplyThenMakes)
     form.Show();
     form.Combo4.SetText(L"preview.ini");
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.PreviewItem->Id(), 0), 0);
-    const std::wstring preview = Report();
+    // The preview says so first; then its report reads as the apply's.
+    const std::wstring previewLine = std::wstring(kPreviewFirstLine) + L"\r\n\r\n";
+    const std::wstring shown = Report();
+    ASSERT_EQ(shown.substr(0, previewLine.size()), previewLine);
+    const std::wstring preview = shown.substr(previewLine.size());
     lastReport.clear();
     EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
     EXPECT_EQ(StartTypeOf(beta), static_cast<DWORD>(SERVICE_DISABLED));

@@ -144,7 +144,7 @@ TEST_F(ReportWindowTest, PreviewSaysNothingWasChangedAndAnApplyOpensWithItsUndoP
     EXPECT_EQ(api.Find(L"One")->startType, DWORD{SERVICE_AUTO_START});
 }
 
-TEST_F(ReportWindowTest, CommandLineApplyReportOpensWithItsUndoPoint) {
+TEST_F(ReportWindowTest, CommandLineApplyReportOpensWithItsUndoPointAndASearchStopsItsCountdown) {
     environment.commandLine = L"Load=work.ini";
     form.Create();
     form.Show();
@@ -153,6 +153,14 @@ TEST_F(ReportWindowTest, CommandLineApplyReportOpensWithItsUndoPoint) {
     EXPECT_EQ(form.Dialog()->Text(), L"系统服务配置");
     const ProfileListing points = ListUndoPoints(ProfilePath(L""));
     ASSERT_EQ(points.names.size(), 1u);
+    // Someone searching reads: the report no longer closes by itself.
+    Form2& dialog = *form.Dialog();
+    ASSERT_EQ(dialog.SecondsLeft(), 30);
+    ASSERT_TRUE(FocusControl(dialog.Handle(), dialog.Text1.Handle()));
+    ASSERT_TRUE(PressKey('F', VK_CONTROL));
+    EXPECT_EQ(dialog.SecondsLeft(), 0);
+    EXPECT_FALSE(Form2TestSeam::Countdown(dialog).Enabled());
+    EXPECT_EQ(dialog.Command2[2].Text(), L"&Close");
     const std::wstring report = TakeReport(form);
     const std::wstring opening = L"撤销点: " + points.names[0] + L"\r\n撤销命令: " + LoadCommandLine(points.names[0]) +
                                  L"\r\n\r\n建立: 2/N/A\r\n";
@@ -171,7 +179,6 @@ TEST_F(ReportWindowTest, CtrlFFindsTheNextMatchWithoutRegardToCaseWrapsAndSaysWh
     ASSERT_TRUE(report.Text2.Visible());
     EXPECT_TRUE(report.Command3.Visible());
     EXPECT_EQ(GetFocus(), report.Text2.Handle());
-    KeepPicture(report.Handle(), L"report-find-row.bmp");
 
     ASSERT_TRUE(Type(L"Beta"));
     EXPECT_EQ(report.Text2.Text(), L"Beta");
@@ -193,6 +200,8 @@ TEST_F(ReportWindowTest, CtrlFFindsTheNextMatchWithoutRegardToCaseWrapsAndSaysWh
     ASSERT_TRUE(PressKey(VK_RETURN));
     EXPECT_EQ(report.Label3.Text(), L"找不到");
     EXPECT_EQ(Selection(report), std::make_pair(static_cast<int>(second), 4)) << "the selection stays";
+    // The row, and what was found last still marked while the row has the focus.
+    KeepPicture(report.Handle(), L"report-find-row.bmp");
     ASSERT_TRUE(PressKey(VK_BACK));  // a changed text no longer says so
     EXPECT_EQ(report.Label3.Text(), L"");
     ASSERT_TRUE(PressKey(VK_RETURN));

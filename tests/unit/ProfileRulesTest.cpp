@@ -140,7 +140,7 @@ TEST(ProfileRules, PreviewReportAndUndoPointLine) {
               L"撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini\r\n"
               L"撤销命令: varnicle.exe \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"\r\n\r\n"
               L"建立: 1/1\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\nAlphaSvc / Changed State - 手动   To 自动\r\n\r\n"
-              L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n\r\n");
+              L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n");
 }
 
 // A failed change keeps the error text as the system gives it, closing
