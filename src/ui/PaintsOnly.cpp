@@ -8,19 +8,16 @@ namespace {
 
 thread_local int depth = 0;
 
-// More paints than the thread has windows would mean one that never gets
-// valid; the next wait serves the rest.
-constexpr int kMostPaintsAtOnce = 256;
-
-// Serves the paint messages waiting (WM_PAINT, with the WM_NCPAINT and
-// WM_ERASEBKGND it brings) and nothing else of the queue.
-void ServePaints() {
-    MSG message{};
-    for (int served = 0; served < kMostPaintsAtOnce; ++served) {
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) return;
-        DispatchMessageW(&message);
-    }
+BOOL CALLBACK PaintWindow(HWND window, LPARAM) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return TRUE;
 }
+
+// Paints every window of the thread that needs it (WM_NCPAINT, WM_ERASEBKGND
+// and WM_PAINT, sent to the windows directly). Nothing is taken from the
+// queue: under Wine even a look at it that asks for paints alone answers
+// the messages other threads sent meanwhile.
+void PaintThreadWindows() { EnumThreadWindows(GetCurrentThreadId(), PaintWindow, 0); }
 
 }  // namespace
 
@@ -33,16 +30,21 @@ bool PaintsOnly::Held() noexcept { return depth > 0; }
 bool PaintsOnly::Wait(HANDLE done, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + timeout;
+    PaintThreadWindows();
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(end - Clock::now(), Clock::duration{}));
-        // Not alertable: the asynchronous calls (the manager's notices) are
-        // handlers too. Wakes for a paint already waiting as well.
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &done, static_cast<DWORD>(left.count()), QS_PAINT,
-                                                       MWMO_INPUTAVAILABLE);
+        // Waits for input too, so that the system sees a thread waiting for
+        // its input, not a hung one; wakes for whatever newly reaches the
+        // queue, and takes none of it. Not alertable: the asynchronous calls
+        // (the manager's notices) are handlers too.
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &done, static_cast<DWORD>(left.count()), QS_ALLINPUT, 0);
         if (woke == WAIT_FAILED) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
-        ServePaints();
         if (woke == WAIT_OBJECT_0) return true;
         if (woke == WAIT_TIMEOUT) return false;
+        // Something new is queued: it stays there (the look only marks it
+        // seen, so that the next wait waits for the next news); a paint is
+        // made at once.
+        if (LOWORD(GetQueueStatus(QS_ALLINPUT)) & QS_PAINT) PaintThreadWindows();
     }
 }
 

@@ -21,8 +21,9 @@ public:
 
     // Waits until `done` is signalled or `timeout` has passed, painting the
     // thread's windows that need it meanwhile; true when `done` was
-    // signalled. Looks at the queue at least once, as the system expects of
-    // a window that answers. A failed wait throws its system error.
+    // signalled. It waits for the thread's input as well (taking none), as
+    // the system expects of a window that answers. A failed wait throws its
+    // system error.
     bool Wait(HANDLE done, std::chrono::milliseconds timeout);
 
     // Whether the calling thread is inside a scope.
