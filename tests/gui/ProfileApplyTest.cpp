@@ -174,9 +174,11 @@ TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
     WriteProfile(L"cancel.ini", ExampleProfile());
     form.Create();
     form.Show();
+    // Pressed as the second row is named: the press is served as the third
+    // row begins, and seen once that row is done.
     int rowsShown = 0;
     TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& text) {
-        if (IsRowName(text) && ++rowsShown == 3) PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+        if (IsRowName(text) && ++rowsShown == 2) PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
     });
     Apply(L"cancel.ini");
     const std::wstring report = Report();
