@@ -147,8 +147,9 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
         // While the rows are read the window paints, and nothing else: the
         // count of rows read shows on the reload button, or on the progress
         // panel of a run that shows it.
-        ui::Control& display = Frame4.Visible() ? static_cast<ui::Control&>(Label5[1]) : Command1;
-        ReloadWait wait(display);
+        ui::Control* display = &Command1;
+        if (Frame4.Visible()) display = &Label5[1];
+        ReloadWait wait(*display);
         table_.Refill([&](SvcRowSink& sink) {
             return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, states, &wait);
         });
