@@ -180,7 +180,8 @@ void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROC
                                KeptServices* keep, FillWait* wait, std::atomic<size_t>& read) {
     // Each row costs round trips to the manager, which answers several
     // calls at once: a few threads wait for them side by side, each with a
-    // reader of its own, the calling thread one of them. Only once all are
+    // reader of its own, the calling thread one of them unless it waits as
+    // `wait` says. Only once all are
     // done do the rows reach the sink, here and in order, so the window's
     // thread never shows a part of the table; it serves no messages
     // meanwhile, or waits as `wait` says.

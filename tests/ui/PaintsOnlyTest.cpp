@@ -126,4 +126,34 @@ TEST_F(PaintsOnlyTest, ReturnsAsSoonAsTheEventIsSet) {
     EXPECT_TRUE(PaintsOnly::Held());
 }
 
+// What waits in the queue (a message another thread sent, a posted one,
+// input) is left there without the wait spinning on it.
+TEST_F(PaintsOnlyTest, WaitsWithoutSpinningOnWhatItLeavesQueued) {
+    PostMessageW(window, kPosted, 0, 0);
+    std::atomic<bool> sending = false;
+    std::thread sender([&] {
+        sending = true;
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, kSent, 0, 0, SMTO_NORMAL, 1500, &result);
+    });
+    while (!sending) Sleep(1);
+    Sleep(50);  // the sent message is queued
+    const auto cpuMs = [] {
+        FILETIME created{}, exited{}, kernel{}, user{};
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+        const auto ms = [](const FILETIME& t) { return ((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000; };
+        return ms(kernel) + ms(user);
+    };
+    const Event never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const ULONGLONG before = cpuMs();
+    {
+        PaintsOnly paintsOnly;
+        EXPECT_FALSE(paintsOnly.Wait(never.get(), 1000ms));
+    }
+    const ULONGLONG used = cpuMs() - before;
+    sender.join();
+    EXPECT_LT(used, 200u) << "the thread spent " << used << " ms of processor time in a wait of 1000 ms";
+    Form::DoEvents();
+}
+
 }  // namespace varnicle::ui::test
