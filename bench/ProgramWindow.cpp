@@ -23,6 +23,8 @@ constexpr wchar_t kIdleCounter[] = L"保存当前服务设置 1/1";  // the coun
 constexpr wchar_t kRowsCaption[] = L"服务数量  (";
 constexpr wchar_t kReloadCaption[] = L"读取服务";
 constexpr wchar_t kMark[] = L"计时中";
+constexpr wchar_t kBoxClass[] = L"#32770";            // a message box
+constexpr wchar_t kReadCount[] = L"正在读取服务";      // the rows button during a long read
 constexpr double kGiveUpMs = 120000;
 constexpr double kStartUpMs = 60000;
 
@@ -92,8 +94,17 @@ HWND ProgramWindow::Button(const std::wstring& caption) const {
 
 HWND ProgramWindow::Report() const {
     for (HWND window : TopWindowsOf(threadId_))
-        if (window != main_ && IsWindowVisible(window)) return window;
+        if (window != main_ && IsWindowVisible(window) && ClassOf(window) != kBoxClass) return window;
     return nullptr;
+}
+
+bool ProgramWindow::Asked() const {
+    for (HWND window : TopWindowsOf(threadId_)) {
+        if (ClassOf(window) != kBoxClass || !IsWindowVisible(window)) continue;
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+        return true;
+    }
+    return false;
 }
 
 int ProgramWindow::CounterRow() const {
@@ -135,7 +146,8 @@ ProgramWindow::ApplyTiming ProgramWindow::TimedApply(const std::wstring& caption
     WaitFor([&] { return SystemText(rows) != kMark; }, "the apply's read");
     timing.readMs = MsSince(start);
     HWND report = nullptr;
-    WaitFor([&] { return (report = Report()) != nullptr && !PaintPending(report); }, "the report");
+    // The question an apply asks first is answered Yes as soon as it shows.
+    WaitFor([&] { return !Asked() && (report = Report()) != nullptr && !PaintPending(report); }, "the report");
     timing.reportMs = MsSince(start);
     WaitFor([&] { return RunOver(); }, "the panel to go");
     timing.overMs = MsSince(start);
@@ -155,7 +167,7 @@ ProgramWindow::CancelTiming ProgramWindow::CancelLatency(const std::wstring& cap
     const HWND cancel = ChildStartingWith(panel_, L"取消");
     const std::vector<HWND> before = Forms();
     Press(button);
-    WaitFor([&] { return (PanelShown() && CounterRow() >= row) || RunOver(); }, "the row");
+    WaitFor([&] { return !Asked() && ((PanelShown() && CounterRow() >= row) || RunOver()); }, "the row");
     CancelTiming timing;
     if (RunOver()) return timing;  // ended before the bench saw the row
     const auto pressed = Clock::now();
@@ -185,7 +197,12 @@ double ProgramWindow::TimedReload() const {
     SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kMark));
     const auto start = Clock::now();
     PostMessageW(button, BM_CLICK, 0, 0);
-    WaitFor([&] { return SystemText(button) != kMark; }, "the reload");
+    WaitFor(
+        [&] {
+            const std::wstring text = SystemText(button);
+            return text != kMark && !StartsWith(text, kReadCount);
+        },
+        "the reload");
     return MsSince(start);
 }
 

@@ -54,6 +54,8 @@ private:
     // The panel has come and gone since the last Press.
     bool RunOver() const;
     HWND Report() const;
+    // Answers Yes to a question box of the program, if one shows; true when it did.
+    bool Asked() const;
     std::vector<HWND> Forms() const;
     bool PanelShown() const { return IsWindowVisible(panel_) != FALSE; }
     int CounterRow() const;

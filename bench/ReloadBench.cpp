@@ -3,7 +3,8 @@
 // a minimal enumerator in the same run; then where the time goes (the fill
 // into memory, the filling of a shown window's lists) and the manager calls
 // one listed service costs. Wine's services plus 500 services of the test
-// service. Prints figures; asserts nothing.
+// service, or as many as the first argument says. Prints figures; asserts
+// nothing.
 #include "ChildProcess.h"
 #include "CountingScmApi.h"
 #include "MinimalEnumerator.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,7 +36,7 @@ using bench::Median;
 
 namespace {
 
-constexpr int kExtraServices = 500;
+constexpr int kDefaultExtraServices = 500;
 constexpr int kRounds = 7;
 
 bool PaintPending(const Form1& form) {
@@ -67,11 +69,11 @@ ListFilling FillShownLists(Form1& form, const std::vector<SvcRow>& rows) {
     return filling;
 }
 
-int RunBench() {
+int RunBench(int extraServices) {
     test::RemoveLeftoverTestServices();
-    std::printf("creating %d services...\n", kExtraServices);
+    std::printf("creating %d services...\n", extraServices);
     std::vector<std::unique_ptr<test::ScopedTestService>> extra;
-    for (int i = 0; i < kExtraServices; ++i) {
+    for (int i = 0; i < extraServices; ++i) {
         test::TestServiceOptions options;
         options.displayName = L"基准测试服务 " + std::to_wstring(i);
         extra.push_back(std::make_unique<test::ScopedTestService>(options));
@@ -149,11 +151,16 @@ int RunBench() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     try {
-        return RunBench();
+        const int extra = argc > 1 ? std::atoi(argv[1]) : kDefaultExtraServices;
+        if (extra < 0) {
+            std::fprintf(stderr, "usage: bench_reload [number of test services, 500 unless given]\n");
+            return 2;
+        }
+        return RunBench(extra);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;

@@ -1,5 +1,6 @@
 #include "mainwindow/Form1.h"
 
+#include "mainwindow/ReloadWait.h"
 #include "mainwindow/ServiceFilters.h"
 #include "mainwindow/StateActionTable.h"
 #include "platform/AppInfo.h"
@@ -142,9 +143,17 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     // run's rows without a query each.
     const auto states = work_.Current() == WindowWork::Kind::ProfileRun && !table_.Frame1.Visible() ? NTServiceControl::States::Enumerated
                                                                    : NTServiceControl::States::Fresh;
-    table_.Refill([&](SvcRowSink& sink) {
-        return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, states);
-    });
+    {
+        // While the rows are read the window paints, and nothing else: the
+        // count of rows read shows on the reload button, or on the progress
+        // panel of a run that shows it.
+        ui::Control* display = &Command1;
+        if (Frame4.Visible()) display = &Label5[1];
+        ReloadWait wait(*display);
+        table_.Refill([&](SvcRowSink& sink) {
+            return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, states, &wait);
+        });
+    }
 
     const int rows = table_.RowCount();
     Command1.SetText(L"服务数量  (" + std::to_wstring(rows) + L" 个)");

@@ -49,7 +49,8 @@ public:
     void SetEnvironment(const Environment& environment) noexcept { environment_ = &environment; }
 
     // Refills the table under the two filters and marks row `LastIndex`
-    // when the new table has it.
+    // when the new table has it. While the rows are read the window paints
+    // (its old rows) and runs no handler; a long read counts them.
     void GetServiceList(std::int32_t LastIndex);
     // The selected row, or -1 when no row counts as selected.
     std::int32_t LastIndex() const { return table_.LastIndex(); }
@@ -71,8 +72,9 @@ public:
     // once every row is in; a failure is reported in a box.
     SaveOutcome SaveProfile(const std::wstring& path) { return runs_.Save(path); }
     // Applies the profile to every service (a preview sends nothing) and
-    // shows the report. Before the first change it saves the start types
-    // as an undo point. In the command-line mode the report window closes
+    // shows the report. From the window it first asks whether to make the
+    // changes (No ends it, nothing changed). Before the first change it
+    // saves the start types as an undo point. In the command-line mode the report window closes
     // itself after 30 s and its closing ends the program; a check's report
     // goes to standard output when there is one.
     ApplyOutcome ApplyProfile(const std::wstring& path, RunMode mode = RunMode::Window,

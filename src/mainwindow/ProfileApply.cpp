@@ -25,6 +25,7 @@ namespace varnicle {
 
 struct ProfileRuns::RowPlan {
     std::wstring name, description, startType, stored;
+    bool listed = false;     // the profile has an entry for the service
     bool described = false;
     StartTypeDecision decision;
     // What the change would take from the system (withheld unless the user
@@ -46,6 +47,16 @@ bool IsWithheld(const RowPlan& p) {
     return p.described && p.decision.action == ApplyAction::Change && p.need != SystemNeed::None;
 }
 
+template <class RowPlan>
+bool IsMatch(const RowPlan& p) {
+    return p.described && p.decision.action == ApplyAction::Match;
+}
+
+// The panel's step line: how many of the profile's entries have been reached.
+std::wstring StepLine(size_t reached, size_t entries) {
+    return L"打开服务文件 " + std::to_wstring(reached) + L" / " + std::to_wstring(entries);
+}
+
 std::wstring ServiceNamesText(const std::vector<std::wstring>& names) {
     std::wstring text;
     for (const std::wstring& name : names) text += L"\r\n    " + name;
@@ -60,12 +71,16 @@ ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
     // Read with the table: whose failure the system cannot start without.
     std::unordered_set<std::wstring> critical;
     for (const std::wstring& name : services_.CriticalOfLastFill()) critical.insert(name);
+    // The profile's entries, by name as a reader of the profile finds them.
+    std::unordered_set<std::wstring> entries;
+    for (const ProfileService& entry : ServicesOfProfile(profile)) entries.insert(ToLower(entry.name));
     Plan plan(static_cast<size_t>(rows));
     for (int row = 0; row < rows; ++row) {
         RowPlan& p = plan[static_cast<size_t>(row)];
         p.name = table.Cell(row, kNameColumn);
         p.description = table.Cell(row, kDescriptionColumn);
         p.startType = table.Cell(row, kStartColumn);
+        p.listed = entries.contains(ToLower(AsStoredInProfile(p.name)));
         const std::string section = ToProfileBytes(p.name);
         p.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description);
         if (!p.described) continue;
@@ -104,6 +119,23 @@ bool ProfileRuns::AskToMakeWithheld(Plan& plan) {
     return true;
 }
 
+bool ProfileRuns::AskToApply(const Plan& plan, const std::wstring& path) {
+    const auto changes = std::count_if(plan.begin(), plan.end(), [](const RowPlan& p) { return IsChange(p); });
+    // Nothing would change: the report says so, and there is nothing to undo.
+    if (changes == 0) return true;
+    const auto matching = std::count_if(plan.begin(), plan.end(), [](const RowPlan& p) { return IsMatch(p); });
+    const auto withheld = std::count_if(plan.begin(), plan.end(), [](const RowPlan& p) { return IsWithheld(p); });
+    std::wstring text = L"配置文件 " + FileNameOf(path) + L" 将更改 " + std::to_wstring(changes) +
+                        L" 个服务的启动类型, 另有 " + std::to_wstring(matching) + L" 个已相同。";
+    if (withheld > 0) text += L"\r\n系统启动所需的 " + std::to_wstring(withheld) + L" 个保持不变。";
+    text += L"\r\n更改前会先保存撤销点, 之后可用它恢复现在的启动类型。\r\n\r\n是否继续?";
+    host_.Panel().Hide();  // the question stands alone over the window
+    const bool yes =
+        prompter_.Show({text, L"应用配置文件", PromptIcon::Question, PromptButtons::YesNo, 1}) == PromptAnswer::Yes;
+    if (yes) host_.Panel().Show();
+    return yes;
+}
+
 std::wstring ProfileRuns::SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report) {
     if (std::none_of(plan.begin(), plan.end(), [](const RowPlan& p) { return IsChange(p); })) return {};
     const auto undo = SaveUndoPoint(FileNameOf(path));
@@ -117,7 +149,8 @@ std::wstring ProfileRuns::SaveUndoPointFor(const Plan& plan, const std::wstring&
            std::to_wstring(FileErrorNumber(code)) + L"\r\n";
 }
 
-void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report, RunWindow& window) {
+void ProfileRuns::ChangeAndReport(Plan& plan, size_t entries, bool preview, ApplyReport& report,
+                                  RunWindow& window) {
     const auto isChange = [](const RowPlan& p) { return IsChange(p); };
     // How many rows a run cancelled after `row` reports: up to that row, or
     // to the last one whose change was already taken (`taken` in all).
@@ -132,8 +165,10 @@ void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report,
 
     ProgressPanel& panel = host_.Panel();
     const int rows = static_cast<int>(plan.size());
-    const int step = BarStep(rows, panel.FullWidth());
-    panel.StartBar(step);
+    // The bar and the step line follow the profile's entries: the rows it
+    // has none for cost next to nothing.
+    const int step = BarStep(static_cast<int>(entries), panel.FullWidth());
+    size_t reached = 0;
     // One manager connection for every change of the run, and the changes
     // made a few at once, a few rows ahead of the report. While they are
     // under way nothing may read the table again.
@@ -168,12 +203,18 @@ void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report,
     int reportedRows = rows;
     for (int row = 0; row < rows; ++row) {
         if (changes) changes->Reach(static_cast<size_t>(row));
-        panel.Step(row, step);
-        panel.SetStepLine(L"打开服务文件 " + std::to_wstring(row + 1) + L" / " + std::to_wstring(rows));
+        const RowPlan& p = plan[static_cast<size_t>(row)];
+        if (p.listed) {
+            if (reached == 0)
+                panel.StartBar(step);
+            else
+                panel.Step(static_cast<int>(reached), step);
+            ++reached;
+        }
+        panel.SetStepLine(StepLine(reached, entries));
         // Served at every row, so that a Cancel is seen after the row in
         // progress; an empty queue is not passed through.
         if (window.Throttle().Show(row + 1 == rows) || ui::MessagesWaiting()) host_.ServeQueue();
-        const RowPlan& p = plan[static_cast<size_t>(row)];
         panel.SetName(p.name);
         if (!p.described) {
             report.AddMissing(p.description);
@@ -227,18 +268,25 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
         work_.ExpectNoChanges("a handle keeper while start-type changes run");
         kept.emplace(services_);
     }
-    // 1. Read: every service, once, into the hidden table.
+    // Read once: every row is looked up in this copy, and another program
+    // writing the file meanwhile cannot mix two versions into one run. Read
+    // first, so that the panel counts its entries from its first moment.
+    IniDocument profile;
+    const std::int32_t unreadable = ReadProfileDocument(path, profile);
+    const size_t entries = unreadable == 0 ? ServicesOfProfile(profile).size() : 0;
+    // 1. Read: every service, once, into the hidden table, the panel shown
+    // (and painted) before; the read says on it how far it has come.
     host_.Table().Frame1.SetVisible(false);
-    host_.ReadEveryService();
     RunWindow window(host_, RunWindow::kHideTable);
+    host_.Panel().SetStepLine(StepLine(0, entries));
+    window.Throttle().Release();
+    host_.Panel().PaintNow();
+    host_.ReadEveryService();
 
     ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
     ApplyOutcome outcome;
     std::wstring text;
-    // Read once: every row is looked up in this copy, and another program
-    // writing the file meanwhile cannot mix two versions into one run.
-    IniDocument profile;
-    if (const std::int32_t unreadable = ReadProfileDocument(path, profile); unreadable != 0) {
+    if (unreadable != 0) {
         // Said, not passed over: a profile that cannot be read applies nothing.
         outcome = {.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1};
         text = UnreadableProfileLine(path, unreadable) + L"\r\n";
@@ -252,14 +300,22 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
         // the table as it stood before), 4. changes and 5. report.
         Plan plan = PlanRows(profile);
         // What the system needs is changed only when the user at the window
-        // says so; a script never changes it.
-        if (!preview && mode == RunMode::Window) AskToMakeWithheld(plan);
+        // says so; a script never changes it. At the window the whole apply
+        // is asked about then: No changes nothing and saves no undo point.
+        if (!preview && mode == RunMode::Window) {
+            AskToMakeWithheld(plan);
+            if (!AskToApply(plan, path)) {
+                if (kept) kept->Close();
+                if (!work_.CloseRequested()) host_.ReadTableAfterRun();
+                return {};
+            }
+        }
         if (const std::wstring undoFailure = preview ? std::wstring() : SaveUndoPointFor(plan, path, report);
             !undoFailure.empty()) {
             outcome = {.errors = 1, .checkExitCode = 1};
             text = undoFailure;
         } else {
-            ChangeAndReport(plan, preview, report, window);
+            ChangeAndReport(plan, entries, preview, report, window);
             // Entries for services this machine lacks, listed after the rows.
             std::vector<std::wstring> names(plan.size());
             std::transform(plan.begin(), plan.end(), names.begin(), [](const RowPlan& p) { return p.name; });

@@ -91,12 +91,16 @@ private:
     // (in the window) the changes that would take what the system needs
     // asked about, all together: true when the user says to make them too;
     bool AskToMakeWithheld(Plan& plan);
+    // (in the window) the apply asked about, naming how many start types it
+    // changes and how many already match: true when the user says to go on
+    // (nothing to change is not asked about);
+    bool AskToApply(const Plan& plan, const std::wstring& path);
     // the undo point saved, when something will change (an empty text when
     // it was, else the report's line saying why nothing was changed);
     std::wstring SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report);
     // the changes made a few at once, each row reported in order, with the
-    // panel and the queue served between rows.
-    void ChangeAndReport(Plan& plan, bool preview, ApplyReport& report, RunWindow& window);
+    // panel (counting the profile's `entries`) and the queue served between rows.
+    void ChangeAndReport(Plan& plan, size_t entries, bool preview, ApplyReport& report, RunWindow& window);
 
     // Saves the listed services' start types as an undo point before
     // `applied` changes them; the point's file name, or the failure's code.

@@ -22,6 +22,10 @@ void ProgressPanel::Show() {
     c_.bar[1].SetWidth(0);
 }
 
+void ProgressPanel::PaintNow() {
+    if (HWND frame = c_.frame.Handle()) RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 void ProgressPanel::Hide() {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     c_.frame.SetVisible(false);

@@ -28,6 +28,9 @@ public:
     // Centred over the window, the bar green and empty, the wait cursor.
     void Show();
     void Hide();
+    // Paints the panel now, what it says included, without serving the
+    // queue: before work that holds the thread.
+    void PaintNow();
     // The bar's full width and its first step.
     int FullWidth() const { return c_.bar[0].Width(); }
     void StartBar(int step) { c_.bar[1].SetWidth(step); }

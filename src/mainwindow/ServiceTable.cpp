@@ -43,6 +43,12 @@ private:
     std::array<ui::ListBox, 6>& lists_;
 };
 
+// Keeps the rows of a read until they are all in.
+struct RowCollector final : SvcRowSink {
+    void AddRow(const SvcRow& cells) override { rows.push_back(cells); }
+    std::vector<SvcRow> rows;
+};
+
 }  // namespace
 
 void ServiceTable::CreateTableFrame(ui::Form& form) {
@@ -166,6 +172,11 @@ void ServiceTable::SetCell(int row, int column, const std::wstring& text) {
 }
 
 void ServiceTable::Refill(const std::function<bool(SvcRowSink&)>& fill) {
+    // Every row is read before the lists change: until then they keep their
+    // old rows (and paint them, should the window need painting meanwhile),
+    // and a failed read leaves them as they were.
+    RowCollector collected;
+    const bool complete = fill(collected);
     // A shown list repaints itself after every added row unless told not
     // to: the lists are painted once, filled.
     const ui::RedrawScope quiet(List1);
@@ -174,7 +185,8 @@ void ServiceTable::Refill(const std::function<bool(SvcRowSink&)>& fill) {
     for (auto& column : List1) column.Clear();
     ++rewrites_;
     ListRowSink sink(List1);
-    complete_ = fill(sink);
+    for (const SvcRow& row : collected.rows) sink.AddRow(row);
+    complete_ = complete;
 }
 
 std::int32_t ServiceTable::LastIndex() const {

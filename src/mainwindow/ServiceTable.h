@@ -49,9 +49,10 @@ public:
     // The row in view holding this service name, or -1.
     int RowInView(const std::wstring& name) const;
     void SetCell(int row, int column, const std::wstring& text);
-    // Empties the six lists and ends any sort; `fill` then appends rows
-    // through the sink it is given and says whether they are all there. The
-    // lists are painted once, filled.
+    // `fill` appends rows through the sink it is given and says whether they
+    // are all there; once it has returned, the six lists are emptied and take
+    // them, and any sort ends. The lists keep their old rows until then (and
+    // when `fill` throws). They are painted once, filled.
     void Refill(const std::function<bool(SvcRowSink&)>& fill);
     // Whether the last refill listed every service it set out to.
     bool Complete() const noexcept { return complete_; }

@@ -130,7 +130,7 @@ void NTServiceControl::ReportFailure(const wchar_t* reason, DWORD error) {
 }
 
 bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                                    std::int32_t StateMask, States states) {
+                                    std::int32_t StateMask, States states, FillWait* wait) {
     // A keeper's rows are read through its own manager handle, which
     // outlives the service handles it keeps.
     KeptServices* const keep = kept_ && kept_->manager_ ? kept_ : nullptr;
@@ -142,6 +142,7 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         return false;
     }
     DWORD resume = 0;
+    std::atomic<size_t> read = 0;  // over every pass
     for (;;) {
         DWORD needed = 0;
         DWORD returned = 0;
@@ -169,32 +170,39 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         }
         if (returned == 0) return true;
         AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager, states,
-                keep);
+                keep, wait, read);
         if (!moreToCome) return true;
     }
 }
 
 void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
                                std::int32_t RequiredType, SC_HANDLE manager, States states,
-                               KeptServices* keep) {
+                               KeptServices* keep, FillWait* wait, std::atomic<size_t>& read) {
     // Each row costs round trips to the manager, which answers several
     // calls at once: a few threads wait for them side by side, each with a
-    // reader of its own, the calling thread one of them. Only once all are
+    // reader of its own, the calling thread one of them unless it waits as
+    // `wait` says. Only once all are
     // done do the rows reach the sink, here and in order, so the window's
-    // thread neither serves messages nor shows a part of the table meanwhile.
+    // thread never shows a part of the table; it serves no messages
+    // meanwhile, or waits as `wait` says.
     // Strided shares keep the threads' loads even when the slow rows (the
     // refused, the separate queries) lie together.
     std::vector<std::optional<SvcRow>> rows(count);
     std::vector<char> critical(count, 0);  // not vector<bool>: threads write neighbours
     const size_t shares = std::min(kRowReaders, count);
-    RunShares(shares, [&](size_t share) {
+    const auto readShare = [&](size_t share) {
         RowReader reader(api_, manager);
         for (size_t i = share; i < count; i += shares) {
             bool isCritical = false;
             rows[i] = RowOf(entries[i], RequiredType, reader, states, keep, isCritical);
             critical[i] = isCritical;
+            read.fetch_add(1, std::memory_order_relaxed);
         }
-    });
+    };
+    if (wait)
+        RunSharesBeside(shares, readShare, [&](HANDLE done) { wait->Until(done, read); });
+    else
+        RunShares(shares, readShare);
     for (size_t i = 0; i < count; ++i) {
         if (!rows[i]) continue;
         lists.AddRow(*rows[i]);

@@ -5,6 +5,7 @@
 // it returns; nothing is kept between calls, but for what a session or a
 // keeper the caller holds keeps for its lifetime.
 #include "platform/Prompter.h"
+#include "service/FillWait.h"
 #include "service/ScHandle.h"
 #include "service/ScmApi.h"
 #include "service/SvcConfig.h"
@@ -74,9 +75,11 @@ public:
     // Each state cell is read afresh after the enumeration, unless the
     // caller takes the state the enumeration reported (a table nobody sees
     // before it is read again saves a round trip per row).
+    // With `wait`, the calling thread leaves the reading of the rows to
+    // other threads and waits as `wait` says meanwhile.
     enum class States { Fresh, Enumerated };
     bool FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                      std::int32_t StateMask, States states = States::Fresh);
+                      std::int32_t StateMask, States states = States::Fresh, FillWait* wait = nullptr);
     // The services of the latest fill whose configuration says that the
     // system cannot start without them (error control critical), in the
     // order of the rows. A profile must not take them away unasked.
@@ -158,18 +161,21 @@ private:
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);
     // The rows of one enumeration pass appended to `lists`, read through
     // the fill's `manager` on up to kRowReaders threads at once.
-    // `keep` keeps the rows' handles (the fill goes through its manager).
+    // `keep` keeps the rows' handles (the fill goes through its manager);
+    // `wait`, when given, is how the calling thread waits for the readers;
+    // `read` counts the rows read.
     void AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                 std::int32_t RequiredType, SC_HANDLE manager, States states, KeptServices* keep);
+                 std::int32_t RequiredType, SC_HANDLE manager, States states, KeptServices* keep, FillWait* wait,
+                 std::atomic<size_t>& read);
     // The row of one entry; none for a service left out. Safe to call from
     // several threads at once, each with its own reader: the separate
     // queries it may fall back on keep nothing in this object.
     // `critical` tells whether its configuration says error control critical.
     std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
                                 RowReader& reader, States states, KeptServices* keep, bool& critical);
-    // The calling thread and three more. Measured under Wine on two cores:
-    // fewer leave the manager's side idle between calls, more only queue
-    // behind each other there.
+    // The calling thread and three more (or four, while the calling thread
+    // waits). Measured under Wine on two cores: fewer leave the manager's
+    // side idle between calls, more only queue behind each other there.
     static constexpr size_t kRowReaders = 4;
     // "API 读取失败 " and the reason, then the system's text and number of `error`.
     void ReportFailure(const wchar_t* reason, DWORD error);

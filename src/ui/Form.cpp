@@ -1,8 +1,10 @@
 #include "ui/Form.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "ui/MouseEvents.h"
+#include "ui/PaintsOnly.h"
 #include "ui/PopupMenu.h"
 
 namespace varnicle::ui {
@@ -119,6 +121,7 @@ int Form::TextHeight(const std::wstring& text) const {
 }
 
 void Form::DoEvents() {
+    if (PaintsOnly::Held()) throw std::logic_error("the queue served where only paints may be");
     // An alertable look that waits for nothing runs the asynchronous
     // procedure calls queued to the thread (the service manager's notices).
     HANDLE none = nullptr;  // no object to wait for: count 0
@@ -138,6 +141,7 @@ void Form::DoEvents() {
 
 int Form::Run() {
     if (!Handle()) return 0;  // closed while loading: nothing to wait for
+    if (PaintsOnly::Held()) throw std::logic_error("a message loop where only paints may be served");
     running_ = true;
     MSG message{};
     HANDLE none = nullptr;  // no object to wait for: count 0

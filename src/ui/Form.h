@@ -44,7 +44,8 @@ public:
     int TextHeight(const std::wstring& text) const;
 
     // Runs the asynchronous procedure calls queued to the thread and serves
-    // every message waiting in its queue, then returns.
+    // every message waiting in its queue, then returns. Throws
+    // std::logic_error inside a PaintsOnly scope, as Run does.
     static void DoEvents();
     // Runs the message loop until this form is destroyed; it waits
     // alertably, so queued asynchronous procedure calls run too.

@@ -59,6 +59,18 @@ TEST_F(CommandLineTest, LoadShowsTheReportAndEndsWhenItCloses) {
     EXPECT_EQ(form.ExitCode(), 0);
 }
 
+// A script is never asked whether to apply: the changes are made at once.
+TEST_F(CommandLineTest, LoadChangesWithoutAsking) {
+    api.services = {MakeService(L"One")};
+    WriteFileBytes(ProfilePath(L"off.ini"),
+                   ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=禁用  \r\n")));
+    StartWith(L"Load=off.ini");
+    EXPECT_NE(Report().find(L"One / Changed State - "), std::wstring::npos);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(api.Find(L"One")->startType, DWORD{SERVICE_DISABLED});
+    EXPECT_EQ(form.ExitCode(), 0);
+}
+
 // A program run in a window of its own: its exit code and the report it
 // showed (closed here), for runs the fixture's one window cannot hold.
 struct ProgramRun {

@@ -92,6 +92,11 @@ struct ProfileApplyTest : ::testing::Test {
         }
         return {report.substr(0, missing), entries};
     }
+    // Whether a text the panel's second line is given names the row at hand
+    // (not the count of rows read before the rows are walked).
+    static bool IsRowName(const std::wstring& text) {
+        return !text.empty() && text.rfind(L"正在读取服务", 0) != 0;
+    }
     bool Contains(const std::vector<std::wstring>& list, const std::wstring& entry) {
         return std::find(list.begin(), list.end(), entry) != list.end();
     }
@@ -159,8 +164,8 @@ TEST_F(ProfileApplyTest, RefusedChangeIsListedAndTurnsTheBarRed) {
     bool deleted = false;
     form.Create();
     form.Show();
-    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
-        if (text.rfind(L"打开服务文件 1 / ", 0) == 0 && !deleted) deleted = DeleteService(keep.get()) != FALSE;
+    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& text) {
+        if (IsRowName(text) && !deleted) deleted = DeleteService(keep.get()) != FALSE;
     });
     Apply(L"refused.ini");
     ASSERT_TRUE(deleted);
@@ -174,8 +179,11 @@ TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
     WriteProfile(L"cancel.ini", ExampleProfile());
     form.Create();
     form.Show();
-    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
-        if (text.rfind(L"打开服务文件 3 / ", 0) == 0) PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+    // Pressed as the second row is named: the press is served as the third
+    // row begins, and seen once that row is done.
+    int rowsShown = 0;
+    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& text) {
+        if (IsRowName(text) && ++rowsShown == 2) PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
     });
     Apply(L"cancel.ini");
     const std::wstring report = WithoutUndoPoint(Report());

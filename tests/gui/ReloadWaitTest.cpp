@@ -1,12 +1,19 @@
 // While other threads read the rows of a reload, the window's thread waits
-// for them without serving its queue: a message sent to the window meanwhile
-// is answered only once the table is whole.
+// for them serving nothing of its queue but paints: a message sent to the
+// window meanwhile is answered only once the table is whole, no handler
+// runs, and the table paints its old rows until the new ones are all in.
+#include "ProfileWindowFixture.h"
 #include "TableFixture.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -59,4 +66,151 @@ TEST_F(ReloadWaitTest, MessagesSentDuringTheReadsWaitForTheWholeTable) {
     prober.join();
     EXPECT_TRUE(after.answered);
     EXPECT_EQ(after.rows, 40);
+}
+
+namespace {
+
+// Calls `painted` on the window's thread for every WM_PAINT the window gets.
+class PaintWatch {
+public:
+    PaintWatch(HWND window, std::function<void()> painted) : window_(window), painted_(std::move(painted)) {
+        SetWindowSubclass(window_, Proc, 2, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~PaintWatch() { RemoveWindowSubclass(window_, Proc, 2); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+        if (message == WM_PAINT) reinterpret_cast<PaintWatch*>(self)->painted_();
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND window_;
+    std::function<void()> painted_;
+};
+
+std::vector<std::wstring> Names(int count) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < count; ++i) names.push_back(L"Svc" + std::to_wstring(100 + i));
+    return names;
+}
+
+}  // namespace
+
+// A window passing over the table while its rows are read: the table
+// repaints at once, with its old rows, whole, under the wait cursor.
+TEST_F(ReloadWaitTest, TheTablePaintsItsOldRowsWhileTheNewOnesAreRead) {
+    LoadRows(40);
+    HWND names = form.Table().List1[kNameColumn].Handle();
+    struct Paint {
+        int rows;
+        bool waitCursor;
+    };
+    std::vector<Paint> paints;
+    std::atomic<bool> reloading = false;
+    std::atomic<bool> paintedDuringRead = false;
+    const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    PaintWatch watch(names, [&] {
+        if (!reloading) return;
+        paints.push_back({static_cast<int>(SendMessageW(names, LB_GETCOUNT, 0, 0)), GetCursor() == wait});
+        paintedDuringRead = true;
+    });
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<bool> invalidated = false;
+    api.beforeOpenService = [&](const std::wstring&, DWORD) {
+        if (std::this_thread::get_id() == windowThread || invalidated.exchange(true)) return;
+        InvalidateRect(names, nullptr, TRUE);
+        for (int i = 0; i < 300 && !paintedDuringRead; ++i) Sleep(10);
+    };
+    reloading = true;
+    LoadNames(Names(60));
+    reloading = false;
+
+    ASSERT_TRUE(invalidated) << "no row was read on another thread";
+    ASSERT_FALSE(paints.empty()) << "the table was not painted while its rows were read";
+    EXPECT_EQ(paints.front().rows, 40) << "not the old table, whole";
+    EXPECT_TRUE(paints.front().waitCursor);
+    for (const Paint& paint : paints) EXPECT_TRUE(paint.rows == 40 || paint.rows == 60) << paint.rows << " rows painted";
+    EXPECT_EQ(form.Table().RowCount(), 60);
+}
+
+// A click, a timer tick and an asynchronous call (as the manager's notices
+// come) that arrive while the rows are read run only once the table is whole.
+TEST_F(ReloadWaitTest, NoHandlerRunsUntilTheTableIsWhole) {
+    LoadRows(20);
+    bool reloading = false;
+    struct Ran {
+        bool ever = false, whileReloading = false;
+    };
+    Ran clicked, ticked, called;
+    form.Command2.Click = [&] { clicked = {true, clicked.whileReloading || reloading}; };
+    ui::Timer& sync = form.Table().Timer1;
+    sync.Tick = [&, tick = sync.Tick] {
+        ticked = {true, ticked.whileReloading || reloading};
+        tick();
+    };
+    struct Call {
+        Ran& ran;
+        bool& reloading;
+    } call{called, reloading};
+    HANDLE windowThread = OpenThread(THREAD_SET_CONTEXT, FALSE, GetCurrentThreadId());
+    ASSERT_NE(windowThread, nullptr);
+    const std::thread::id windowThreadId = std::this_thread::get_id();
+    std::atomic<bool> posted = false;
+    api.beforeOpenService = [&](const std::wstring&, DWORD) {
+        if (std::this_thread::get_id() == windowThreadId || posted.exchange(true)) return;
+        PostMessageW(form.Command2.Handle(), BM_CLICK, 0, 0);
+        QueueUserAPC(
+            [](ULONG_PTR context) {
+                auto& c = *reinterpret_cast<Call*>(context);
+                c.ran = {true, c.ran.whileReloading || c.reloading};
+            },
+            windowThread, reinterpret_cast<ULONG_PTR>(&call));
+        Sleep(300);  // ten periods of the column timer
+    };
+    ticked = {};
+    reloading = true;
+    LoadRows(30);
+    reloading = false;
+    ASSERT_TRUE(posted);
+
+    EXPECT_TRUE(PumpUntil([&] { return clicked.ever && ticked.ever && called.ever; }, 3000))
+        << "queued for after the reload: click " << clicked.ever << ", tick " << ticked.ever << ", call "
+        << called.ever;
+    EXPECT_FALSE(clicked.whileReloading);
+    EXPECT_FALSE(ticked.whileReloading);
+    EXPECT_FALSE(called.whileReloading);
+    CloseHandle(windowThread);
+}
+
+// A read that lasts says on the reload button how many rows it has read,
+// from about a second on and a few times a second; then the button shows
+// the count of the table.
+TEST_F(ReloadWaitTest, ALongReadCountsTheRowsReadOnTheButton) {
+    LoadRows(8);
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<Clock::duration, std::wstring>> captions;
+    Clock::time_point start;
+    TextWatch watch(form.Command1.Handle(),
+                    [&](const std::wstring& text) { captions.emplace_back(Clock::now() - start, text); });
+    const std::thread::id windowThread = std::this_thread::get_id();
+    api.beforeOpenService = [&](const std::wstring&, DWORD) {
+        if (std::this_thread::get_id() != windowThread) Sleep(100);  // 15 rows a thread: at least 1.5 s
+    };
+    start = Clock::now();
+    LoadRows(60);
+
+    std::vector<std::pair<Clock::duration, int>> counts;
+    const std::wstring prefix = L"正在读取服务: ";
+    for (const auto& [at, text] : captions)
+        if (text.rfind(prefix, 0) == 0) counts.emplace_back(at, std::stoi(text.substr(prefix.size())));
+    ASSERT_FALSE(counts.empty()) << "no count shown in a read of more than a second";
+    EXPECT_GE(counts.front().first, std::chrono::milliseconds(900));
+    for (size_t i = 1; i < counts.size(); ++i) {
+        EXPECT_GE(counts[i].first - counts[i - 1].first, std::chrono::milliseconds(200)) << "shown again too soon";
+        EXPECT_GE(counts[i].second, counts[i - 1].second);
+    }
+    EXPECT_GT(counts.back().second, 0);
+    EXPECT_LE(counts.back().second, 60);
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (60 个)");
 }

@@ -31,7 +31,7 @@ struct SystemNeedsApplyTest : ProfileWindowFixture {
 TEST_F(SystemNeedsApplyTest, TheDefaultAnswerLeavesThemAndAppliesTheRest) {
     prompter.answers = {PromptAnswer::No};
     const std::wstring report = Run(ApplyKind::Apply);
-    ASSERT_EQ(prompter.shown.size(), 1u);
+    ASSERT_EQ(prompter.shown.size(), 2u) << "this question, then the apply's own";
     const Prompt& question = prompter.shown[0];
     EXPECT_EQ(question.buttons, PromptButtons::YesNo);
     EXPECT_EQ(question.defaultButton, 2) << "No is the default";

@@ -155,3 +155,50 @@ TEST(RunShares, TheFirstFailureIsThrownAndTheOthersAreSaid) {
             EXPECT_EQ(said[i - 1].what, L"share " + std::to_wstring(c.failing[i]));
     }
 }
+
+// With every share on a thread of its own, the caller's wait gets an event
+// that is set only once the last share has ended, failing or not; the
+// failures reach the caller as RunShares gives them, the wait's own first.
+TEST(RunSharesBeside, TheWaitEndsWithTheLastShareAndFailuresComeAfterIt) {
+    struct Case {
+        const char* what;
+        std::vector<size_t> failing;
+        bool waitFails;
+        std::string thrown;
+        size_t said;
+    };
+    const Case cases[] = {{"none", {}, false, "", 0},
+                          {"two shares", {1, 3}, false, "share 1", 1},
+                          {"the wait and a share", {0}, true, "wait", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordingFailureReporter reporter;
+        std::atomic<int> ended{0};
+        const DWORD caller = GetCurrentThreadId();
+        std::atomic<bool> onCaller = false;
+        int endedWhenSet = -1;
+        std::string thrown;
+        try {
+            RunSharesBeside(
+                4,
+                [&](size_t share) {
+                    if (GetCurrentThreadId() == caller) onCaller = true;
+                    Sleep(static_cast<DWORD>(20 * share));
+                    ++ended;
+                    if (std::find(c.failing.begin(), c.failing.end(), share) != c.failing.end())
+                        throw std::runtime_error("share " + std::to_string(share));
+                },
+                [&](HANDLE done) {
+                    EXPECT_EQ(WaitForSingleObject(done, 10000), WAIT_OBJECT_0);
+                    endedWhenSet = ended;
+                    if (c.waitFails) throw std::runtime_error("wait");
+                });
+        } catch (const std::runtime_error& e) {
+            thrown = e.what();
+        }
+        EXPECT_FALSE(onCaller) << "a share ran on the calling thread";
+        EXPECT_EQ(endedWhenSet, 4) << "the event was set before every share had ended";
+        EXPECT_EQ(thrown, c.thrown);
+        EXPECT_EQ(reporter.Failures().size(), c.said);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// How the thread that asked for a fill spends the time while the rows are
+// read on other threads. Without one it reads a share of the rows itself and
+// serves nothing meanwhile; a window's thread passes one that keeps its
+// windows painted and shows how far the reading has come.
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+
+namespace varnicle {
+
+class FillWait {
+public:
+    // Returns once `done` is signalled, not before. `rowsRead` grows as
+    // the other threads read rows (services left out by the filter count).
+    virtual void Until(HANDLE done, const std::atomic<std::size_t>& rowsRead) = 0;
+
+protected:
+    ~FillWait() = default;
+};
+
+}  // namespace varnicle

@@ -1,0 +1,147 @@
+// A reload of 2,000 services of Wine's real manager in the shown main window,
+// while another window keeps passing over it (its region invalidated from
+// another thread every 100 ms): the table repaints while the rows are read,
+// under the wait cursor, and every paint shows a whole table, the old one or
+// the new one; a read of more than a second counts the rows read on the
+// reload button.
+#include "mainwindow/Form1.h"
+#include "service/Win32ScmApi.h"
+#include "support/RecordingPrompter.h"
+#include "support/ServiceFixture.h"
+#include "support/TempProgramEnvironment.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace varnicle::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kServices = 2000;
+
+// Calls `seen` on the window's thread with every message the window gets.
+class MessageWatch {
+public:
+    MessageWatch(HWND window, std::function<void(UINT, LPARAM)> seen) : window_(window), seen_(std::move(seen)) {
+        SetWindowSubclass(window_, Proc, 3, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~MessageWatch() { RemoveWindowSubclass(window_, Proc, 3); }
+    MessageWatch(const MessageWatch&) = delete;
+    MessageWatch& operator=(const MessageWatch&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+        reinterpret_cast<MessageWatch*>(self)->seen_(message, lParam);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND window_;
+    std::function<void(UINT, LPARAM)> seen_;
+};
+
+TEST(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
+    RemoveLeftoverTestServices();
+    std::vector<std::unique_ptr<ScopedTestService>> fleet;
+    for (int i = 0; i < kServices; ++i) {
+        TestServiceOptions options;
+        options.displayName = L"重读测试服务 " + std::to_wstring(i);
+        fleet.push_back(std::make_unique<ScopedTestService>(options));
+    }
+
+    Win32ScmApi api;
+    RecordingPrompter prompter;
+    NTServiceControl services(api, prompter);
+    TempProgramEnvironment environment;
+    Form1 form(services, prompter);
+    GivenEnvironment<Form1> given(form, environment);
+    form.Create();
+    form.Show();
+    ui::Form::DoEvents();
+    // The old table: the running services (the fleet's are stopped).
+    form.Combo2.SelectQuietly(1);
+    form.GetServiceList(-1);
+    const int oldRows = form.Table().RowCount();
+    ASSERT_LT(oldRows, kServices);
+    form.Combo2.SelectQuietly(0);
+
+    HWND names = form.Table().List1[kNameColumn].Handle();
+    struct Paint {
+        double atMs;
+        int rows;
+        bool waitCursor;
+    };
+    std::vector<Paint> paints;
+    std::vector<std::wstring> captions;
+    bool reloading = false;
+    const Clock::time_point start = Clock::now();
+    const auto msSince = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    MessageWatch paintWatch(names, [&](UINT message, LPARAM) {
+        if (message == WM_PAINT)
+            paints.push_back({msSince(start), static_cast<int>(SendMessageW(names, LB_GETCOUNT, 0, 0)),
+                              GetCursor() == wait});
+    });
+    MessageWatch captionWatch(form.Command1.Handle(), [&](UINT message, LPARAM lParam) {
+        if (message == WM_SETTEXT && lParam && reloading) captions.emplace_back(reinterpret_cast<const wchar_t*>(lParam));
+    });
+
+    std::atomic<bool> done = false;
+    std::thread passer([&] {
+        while (!done) {
+            RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            Sleep(100);
+        }
+    });
+    const Clock::time_point reloadStart = Clock::now();
+    reloading = true;
+    form.GetServiceList(-1);
+    reloading = false;
+    const double reloadMs = msSince(reloadStart);
+    const double reloadStartMs = std::chrono::duration<double, std::milli>(reloadStart - start).count();
+    done = true;
+    passer.join();
+    const int newRows = form.Table().RowCount();
+    ui::Form::DoEvents();
+
+    std::printf("reload of %d rows: %.0f ms, %zu paints of the table during it\n", newRows, reloadMs,
+                static_cast<size_t>(std::count_if(paints.begin(), paints.end(), [&](const Paint& p) {
+                    return p.atMs >= reloadStartMs && p.atMs <= reloadStartMs + reloadMs;
+                })));
+    EXPECT_GE(newRows, kServices);
+    // Painted while the rows were read: the old table, whole, under the wait cursor.
+    int paintedOld = 0;
+    for (const Paint& paint : paints) {
+        EXPECT_TRUE(paint.rows == oldRows || paint.rows == newRows)
+            << "a table of " << paint.rows << " rows painted at " << paint.atMs << " ms";
+        if (paint.atMs >= reloadStartMs && paint.rows == oldRows) {
+            ++paintedOld;
+            EXPECT_TRUE(paint.waitCursor);
+        }
+    }
+    EXPECT_GE(paintedOld, 1) << "the table did not repaint while the rows were read (" << reloadMs << " ms)";
+    if (reloadMs > 1500) {
+        const auto counted = std::count_if(captions.begin(), captions.end(),
+                                           [](const std::wstring& text) { return text.rfind(L"正在读取服务: ", 0) == 0; });
+        EXPECT_GE(counted, 1) << "no count of the rows read in a reload of " << reloadMs << " ms";
+        EXPECT_LE(counted, static_cast<long>(reloadMs / 200) + 1) << "shown more often than a few times a second";
+    }
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(newRows) + L" 个)");
+    form.Close();
+}
+
+}  // namespace
+}  // namespace varnicle::test
