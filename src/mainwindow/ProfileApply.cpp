@@ -14,6 +14,7 @@
 #include "profiles/ProfileText.h"
 #include "profiles/ProgressSteps.h"
 #include "service/StartTypeChanges.h"
+#include "service/SvcCodes.h"
 #include "ui/QueueStatus.h"
 
 #include <algorithm>
@@ -52,6 +53,13 @@ std::wstring ServiceNamesText(const std::vector<std::wstring>& names) {
     return text;
 }
 
+// The kind of a row by its type cell; the per-user services' texts are
+// the type table's own, which the profile rules know only by their code.
+ServiceKind KindOfRow(std::wstring_view typeCell) {
+    if (const auto code = SvcTypeCodeOfText(typeCell)) return KindOfServiceType(*code);
+    return KindOfTypeCell(typeCell);
+}
+
 }  // namespace
 
 ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
@@ -65,12 +73,12 @@ ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
         RowPlan& p = plan[static_cast<size_t>(row)];
         p.name = table.Cell(row, kNameColumn);
         p.description = table.Cell(row, kDescriptionColumn);
-        p.startType = table.Cell(row, kStartColumn);
+        p.startType = UnmarkedStartTypeText(table.Cell(row, kStartColumn));
         const std::string section = ToProfileBytes(p.name);
         p.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description);
         if (!p.described) continue;
         p.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
-        const ServiceKind kind = KindOfTypeCell(table.Cell(row, kTypeColumn));
+        const ServiceKind kind = KindOfRow(table.Cell(row, kTypeColumn));
         p.decision = DecideStartType(p.stored, p.startType, kind);
         if (p.decision.action != ApplyAction::Change) continue;
         const PlannedChange change{.name = p.name,
