@@ -53,13 +53,6 @@ std::wstring ServiceNamesText(const std::vector<std::wstring>& names) {
     return text;
 }
 
-// The kind of a row by its type cell; the per-user services' texts are
-// the type table's own, which the profile rules know only by their code.
-ServiceKind KindOfRow(std::wstring_view typeCell) {
-    if (const auto code = SvcTypeCodeOfText(typeCell)) return KindOfServiceType(*code);
-    return KindOfTypeCell(typeCell);
-}
-
 }  // namespace
 
 ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
@@ -78,7 +71,7 @@ ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
         p.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description);
         if (!p.described) continue;
         p.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
-        const ServiceKind kind = KindOfRow(table.Cell(row, kTypeColumn));
+        const ServiceKind kind = KindOfTypeCell(table.Cell(row, kTypeColumn));
         p.decision = DecideStartType(p.stored, p.startType, kind);
         if (p.decision.action != ApplyAction::Change) continue;
         const PlannedChange change{.name = p.name,

@@ -134,10 +134,4 @@ std::wstring SvcTypeText(std::wstring_view code) {
     return text ? text : TypeFallback(code);
 }
 
-std::optional<long long> SvcTypeCodeOfText(std::wstring_view text) {
-    const auto found = std::find_if(std::begin(kServiceTypes), std::end(kServiceTypes),
-                                    [&](const CodeText& entry) { return text == entry.text; });
-    return found == std::end(kServiceTypes) ? std::nullopt : std::optional<long long>(found->code);
-}
-
 }  // namespace varnicle

@@ -5,7 +5,6 @@
 // SvcConfig); a code not in the table is written back the way it was given.
 #include "service/SvcConfig.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +30,5 @@ std::wstring SvcStateText(long long code);
 std::wstring SvcStateText(std::wstring_view code);
 std::wstring SvcTypeText(long long code);
 std::wstring SvcTypeText(std::wstring_view code);
-// The type code whose own text (not the fallback) this is; none otherwise.
-std::optional<long long> SvcTypeCodeOfText(std::wstring_view text);
 
 }  // namespace varnicle

@@ -58,7 +58,9 @@ TEST_F(SimulatedWindowsTable, MarkedStartsAndUserServiceTypesFitTheirColumns) {
         for (const std::wstring& text : Distinct(c)) {
             SIZE size{};
             GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-            if (c == kStartColumn || SvcTypeCodeOfText(text).value_or(0) >= 80) {
+            const bool perUser = text == SvcTypeText(80) || text == SvcTypeText(96) || text == SvcTypeText(208) ||
+                                 text == SvcTypeText(224);
+            if (c == kStartColumn || perUser) {
                 EXPECT_LE(size.cx, client.right) << text << " in column " << c;
             }
         }

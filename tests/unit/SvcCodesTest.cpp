@@ -97,10 +97,3 @@ TEST(SvcCodes, MarkedStartTextsAndTheirUnmarkedTexts) {
     }
     EXPECT_EQ(UnmarkedStartTypeText(L"自动(延迟) "), L"自动(延迟) ");  // not a text of the table
 }
-
-TEST(SvcCodes, TypeCodeOfEachOwnTextOnly) {
-    for (const long long code : {1, 2, 4, 8, 16, 32, 80, 96, 208, 224, 272, 288})
-        EXPECT_EQ(SvcTypeCodeOfText(SvcTypeText(code)), code);
-    EXPECT_EQ(SvcTypeCodeOfText(SvcTypeText(64)), std::nullopt);
-    EXPECT_EQ(SvcTypeCodeOfText(L"Win32 进程"), std::nullopt);
-}
