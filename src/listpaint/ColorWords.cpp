@@ -47,9 +47,17 @@ const std::vector<ColorWord>& WordTable() {
         const std::pair<long long, std::int32_t> types[] = {{1, 6},   {2, 7},   {4, 8},    {8, 9},
                                                             {16, 15}, {32, 16}, {272, 17}, {288, 18}};
         for (const auto& [code, slot] : types) words.push_back({SvcTypeText(code), slot});
+        // Per-user templates and instances take the colour of their process
+        // kind: own (0x50, 0xD0) or shared (0x60, 0xE0).
+        const std::pair<long long, std::int32_t> userTypes[] = {{80, 15}, {208, 15}, {96, 16}, {224, 16}};
+        for (const auto& [code, slot] : userTypes) words.push_back({SvcTypeText(code), slot});
         // Start types: automatic, boot, system, manual, disabled.
         const std::pair<long long, std::int32_t> starts[] = {{2, 10}, {0, 11}, {1, 12}, {3, 13}, {4, 14}};
         for (const auto& [code, slot] : starts) words.push_back({StartTypeText(code), slot});
+        // A delayed or trigger start is coloured as its start type.
+        words.push_back({StartTypeText(L"2", StartMarks{.delayed = true}), 10});
+        words.push_back({StartTypeText(L"2", StartMarks{.triggered = true}), 10});
+        words.push_back({StartTypeText(L"3", StartMarks{.triggered = true}), 13});
         return words;
     }();
     return table;

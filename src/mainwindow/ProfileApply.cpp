@@ -14,6 +14,7 @@
 #include "profiles/ProfileText.h"
 #include "profiles/ProgressSteps.h"
 #include "service/StartTypeChanges.h"
+#include "service/SvcCodes.h"
 #include "ui/QueueStatus.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
         RowPlan& p = plan[static_cast<size_t>(row)];
         p.name = table.Cell(row, kNameColumn);
         p.description = table.Cell(row, kDescriptionColumn);
-        p.startType = table.Cell(row, kStartColumn);
+        p.startType = UnmarkedStartTypeText(table.Cell(row, kStartColumn));
         p.listed = entries.contains(ToLower(AsStoredInProfile(p.name)));
         const std::string section = ToProfileBytes(p.name);
         p.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description);

@@ -7,6 +7,7 @@
 #include "profiles/ProfileNames.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/WholeFile.h"
+#include "service/SvcCodes.h"
 
 #include <optional>
 #include <vector>
@@ -60,7 +61,9 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         if (window.Throttle().Show(row + 1 == rows)) host_.ServeQueue();
         const SvcRow& row_cells = cells[static_cast<size_t>(row)];
         panel.SetName(row_cells[kNameColumn]);
-        profile.AddRow(row_cells[kNameColumn], row_cells[kDescriptionColumn], row_cells[kStartColumn]);
+        // A profile keeps the start type alone, in the texts every reader knows.
+        profile.AddRow(row_cells[kNameColumn], row_cells[kDescriptionColumn],
+                       UnmarkedStartTypeText(row_cells[kStartColumn]));
         if (work_.CancelRequested()) return SaveOutcome::Cancelled;
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {

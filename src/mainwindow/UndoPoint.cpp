@@ -6,6 +6,7 @@
 #include "profiles/ProfileFolder.h"
 #include "profiles/UndoPoints.h"
 #include "profiles/WholeFile.h"
+#include "service/SvcCodes.h"
 
 namespace varnicle {
 namespace {
@@ -45,7 +46,7 @@ std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::w
     ProfileBuilder profile(at, rows, kindFilter, stateFilter);
     for (int row = 0; row < rows; ++row)
         profile.AddRow(table.Cell(row, kNameColumn), table.Cell(row, kDescriptionColumn),
-                       table.Cell(row, kStartColumn));
+                       UnmarkedStartTypeText(table.Cell(row, kStartColumn)));
     if (const std::int32_t rc = WriteWholeFile(folder + name, profile.Bytes()); rc != 0) return rc;
     // Only the newest are kept (this one always, whatever the clock did
     // before); a point that cannot be deleted stays.

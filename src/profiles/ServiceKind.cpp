@@ -14,11 +14,13 @@ namespace {
 
 // The type codes the type column has a text of its own for; any other code
 // shows as the unknown text with its number.
-constexpr std::array<long long, 8> kNamedTypes = {
+constexpr std::array<long long, 12> kNamedTypes = {
     SERVICE_KERNEL_DRIVER,     SERVICE_FILE_SYSTEM_DRIVER,  SERVICE_ADAPTER,
     SERVICE_RECOGNIZER_DRIVER, SERVICE_WIN32_OWN_PROCESS,   SERVICE_WIN32_SHARE_PROCESS,
     SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS,
     SERVICE_WIN32_SHARE_PROCESS | SERVICE_INTERACTIVE_PROCESS,
+    // Per-user templates (0x50, 0x60) and their instances (0xD0, 0xE0).
+    0x50, 0x60, 0xD0, 0xE0,
 };
 
 struct NamedType {

@@ -60,7 +60,7 @@ std::wstring DetailsText(const SvcConfig& c, std::int32_t state, const SvcDescri
     std::wstring text;
     if (WholeNumber(c.ServiceType) && WholeNumber(c.StartType))
         text += L"服务类型:" + (kBreak + SvcTypeText(c.ServiceType)) + kGap + L"启动类型:" + kBreak +
-                StartTypeText(c.StartType);
+                StartTypeText(c.StartType, c.Marks);
     text += kGap;
     if (WholeNumber(c.ErrorControl))
         text += L"描述:" + (kBreak + c.DisplayName) + kGap + L"错误控制:" + kBreak + ErrorControlText(c.ErrorControl);

@@ -4,6 +4,7 @@
 #include "service/RowReader.h"
 #include "service/ScHandle.h"
 #include "service/Shares.h"
+#include "service/StartMarksReader.h"
 #include "service/SvcCodes.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ std::int32_t Code(DWORD error) { return static_cast<std::int32_t>(error); }
 }  // namespace
 
 std::int32_t NTServiceControl::QueryConfigRecord(const std::wstring& name,
-                                                std::vector<QUERY_SERVICE_CONFIGW>& buffer) {
+                                                std::vector<QUERY_SERVICE_CONFIGW>& buffer, StartMarks* marks,
+                                                LevelsAnswered* levels) {
     ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
     if (!manager) return Code(api_.LastError());
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_CONFIG));
@@ -59,17 +61,29 @@ std::int32_t NTServiceControl::QueryConfigRecord(const std::wstring& name,
     // The configuration may have grown since the sizing query: report the
     // failure rather than read a buffer that was never filled.
     if (!api_.QueryServiceConfig(service.get(), buffer.data(), size, &needed)) return Code(api_.LastError());
+    if (marks && levels) {
+        std::vector<BYTE> triggers;
+        *marks = ReadStartMarks(api_, service.get(), ConfigFromRecord(buffer.front()), *levels, triggers);
+    }
     return 0;
 }
 
 SvcConfig NTServiceControl::GetSvcConfig(const std::wstring& name) {
+    LevelsAnswered levels;
+    return ConfigWithMarks(name, levels);
+}
+
+SvcConfig NTServiceControl::ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels) {
     std::vector<QUERY_SERVICE_CONFIGW> buffer;
-    if (const std::int32_t code = QueryConfigRecord(name, buffer); code != 0) {
+    StartMarks marks;
+    if (const std::int32_t code = QueryConfigRecord(name, buffer, &marks, &levels); code != 0) {
         SvcConfig config;
         config.ResultCode = code;
         return config;
     }
-    return ConfigFromRecord(buffer.front());
+    SvcConfig config = ConfigFromRecord(buffer.front());
+    config.Marks = marks;
+    return config;
 }
 
 std::vector<Dependent> NTServiceControl::ActiveDependents(const std::wstring& name) {
@@ -130,7 +144,7 @@ void NTServiceControl::ReportFailure(const wchar_t* reason, DWORD error) {
 }
 
 bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                                    std::int32_t StateMask, States states, FillWait* wait) {
+                                    std::int32_t StateMask, States, FillWait* wait) {
     // A keeper's rows are read through its own manager handle, which
     // outlives the service handles it keeps.
     KeptServices* const keep = kept_ && kept_->manager_ ? kept_ : nullptr;
@@ -141,6 +155,7 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         ReportFailure(L"打开管理失败", api_.LastError());
         return false;
     }
+    LevelsAnswered levels;  // learnt once for the whole fill
     DWORD resume = 0;
     std::atomic<size_t> read = 0;  // over every pass
     for (;;) {
@@ -169,14 +184,14 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
             moreToCome = true;  // services were added since the sizing request
         }
         if (returned == 0) return true;
-        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager, states,
+        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager, levels,
                 keep, wait, read);
         if (!moreToCome) return true;
     }
 }
 
 void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                               std::int32_t RequiredType, SC_HANDLE manager, States states,
+                               std::int32_t RequiredType, SC_HANDLE manager, LevelsAnswered& levels,
                                KeptServices* keep, FillWait* wait, std::atomic<size_t>& read) {
     // Each row costs round trips to the manager, which answers several
     // calls at once: a few threads wait for them side by side, each with a
@@ -191,10 +206,10 @@ void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROC
     std::vector<char> critical(count, 0);  // not vector<bool>: threads write neighbours
     const size_t shares = std::min(kRowReaders, count);
     const auto readShare = [&](size_t share) {
-        RowReader reader(api_, manager);
+        RowReader reader(api_, manager, levels);
         for (size_t i = share; i < count; i += shares) {
             bool isCritical = false;
-            rows[i] = RowOf(entries[i], RequiredType, reader, states, keep, isCritical);
+            rows[i] = RowOf(entries[i], RequiredType, reader, keep, isCritical);
             critical[i] = isCritical;
             read.fetch_add(1, std::memory_order_relaxed);
         }
@@ -211,8 +226,7 @@ void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROC
 }
 
 std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                              RowReader& reader, States states, KeptServices* keep,
-                                              bool& critical) {
+                                              RowReader& reader, KeptServices* keep, bool& critical) {
     const std::wstring name = PtrToStr(entry.lpServiceName);
     if (name == L"UNKNOWN") return std::nullopt;
     // One handle for both questions. Where the manager grants only one of
@@ -220,15 +234,17 @@ std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW
     // the row exactly what they always gave it.
     bool changeable = false;
     ScHandle service = keep ? keep->Open(reader, name, changeable) : reader.Open(name);
-    const SvcConfig config = service ? reader.Config(service.get()) : GetSvcConfig(name);
+    // What the fill learnt of the optional levels serves the separate query too.
+    SvcConfig config = service ? reader.Config(service.get()) : ConfigWithMarks(name, reader.Levels());
 
     SvcRow row;
     if (config.ResultCode == 0) {
         if (RequiredType != 0 && config.ServiceType != std::to_wstring(RequiredType)) return std::nullopt;
+        if (service) config.Marks = reader.Marks(service.get(), config);
         row[kTypeColumn] = SvcTypeText(config.ServiceType);
         row[kDescriptionColumn] = config.DisplayName.empty() ? L"无" : config.DisplayName;
         row[kPathColumn] = config.BinaryPath;
-        row[kStartColumn] = StartTypeText(config.StartType);
+        row[kStartColumn] = StartTypeText(config.StartType, config.Marks);
         critical = config.ErrorControl == std::to_wstring(SERVICE_ERROR_CRITICAL);
     } else {
         // The configuration could not be read (rights, or the service went
@@ -240,9 +256,11 @@ std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW
         row[kStartColumn] = StartTypeText(L"");
     }
     row[kNameColumn] = name;
-    // A row whose configuration could not be read asks for its state as it
-    // always did, whichever the caller chose.
-    if (states == States::Enumerated && service && config.ResultCode == 0)
+    // The enumeration read every state in one instant, a moment ago; the
+    // rows in view are followed live from then on. A row whose
+    // configuration could not be read (the service may be gone) asks for
+    // its state as it always did.
+    if (service && config.ResultCode == 0)
         row[kStateColumn] = SvcStateText(Code(entry.ServiceStatusProcess.dwCurrentState));
     else
         row[kStateColumn] = SvcStateText(service ? reader.State(service.get()) : GetSvcState(name));

@@ -21,6 +21,7 @@
 
 namespace varnicle {
 
+class LevelsAnswered;
 class RowReader;
 
 // Service type masks of the enumeration and its state selections.
@@ -58,6 +59,8 @@ public:
     // The manager port every query and command goes through.
     ScmApi& Port() const noexcept { return api_; }
 
+    // The configuration, with the marks of its start where the manager
+    // tells them (a call or two more on a manager that does not).
     SvcConfig GetSvcConfig(const std::wstring& name);
     // The services in the service's dependency list (all of them; groups
     // left out) that are missing or disabled; none when it cannot be read.
@@ -71,10 +74,11 @@ public:
     // Appends one row per enumerated service that passes the filters.
     // RequiredType 0 lists every type; otherwise only services whose type
     // equals it exactly. False when the enumeration failed (and said so):
-    // the rows appended are not all the services.
-    // Each state cell is read afresh after the enumeration, unless the
-    // caller takes the state the enumeration reported (a table nobody sees
-    // before it is read again saves a round trip per row).
+    // the rows appended are not all the services. The start cell carries
+    // the marks of a delayed or trigger start where the manager tells them.
+    // Each state cell is the state the enumeration reported, read for all
+    // rows in one instant (a row whose configuration cannot be read asks
+    // for its own). `States` is no longer a choice: both give that state.
     // With `wait`, the calling thread leaves the reading of the rows to
     // other threads and waits as `wait` says meanwhile.
     enum class States { Fresh, Enumerated };
@@ -155,24 +159,29 @@ public:
 
 private:
     // The service's configuration record into `buffer`; 0 or the code.
-    std::int32_t QueryConfigRecord(const std::wstring& name, std::vector<QUERY_SERVICE_CONFIGW>& buffer);
+    // With `marks` and `levels`, the start's marks are read through the same handle.
+    std::int32_t QueryConfigRecord(const std::wstring& name, std::vector<QUERY_SERVICE_CONFIGW>& buffer,
+                                   StartMarks* marks = nullptr, LevelsAnswered* levels = nullptr);
+    // GetSvcConfig within a run that has learnt `levels`.
+    SvcConfig ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels);
     template <class Request>
     std::int32_t Command(const std::wstring& name, DWORD access, Request request);
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);
     // The rows of one enumeration pass appended to `lists`, read through
     // the fill's `manager` on up to kRowReaders threads at once.
     // `keep` keeps the rows' handles (the fill goes through its manager);
+    // `levels` is what the fill has learnt of the optional levels;
     // `wait`, when given, is how the calling thread waits for the readers;
     // `read` counts the rows read.
     void AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                 std::int32_t RequiredType, SC_HANDLE manager, States states, KeptServices* keep, FillWait* wait,
-                 std::atomic<size_t>& read);
+                 std::int32_t RequiredType, SC_HANDLE manager, LevelsAnswered& levels, KeptServices* keep,
+                 FillWait* wait, std::atomic<size_t>& read);
     // The row of one entry; none for a service left out. Safe to call from
     // several threads at once, each with its own reader: the separate
     // queries it may fall back on keep nothing in this object.
     // `critical` tells whether its configuration says error control critical.
     std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                RowReader& reader, States states, KeptServices* keep, bool& critical);
+                                RowReader& reader, KeptServices* keep, bool& critical);
     // The calling thread and three more (or four, while the calling thread
     // waits). Measured under Wine on two cores: fewer leave the manager's
     // side idle between calls, more only queue behind each other there.

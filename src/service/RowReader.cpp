@@ -26,7 +26,8 @@ SvcConfig ConfigFromRecord(const QUERY_SERVICE_CONFIGW& record) {
     return config;
 }
 
-RowReader::RowReader(ScmApi& api, SC_HANDLE manager) : api_(api), manager_(manager) {
+RowReader::RowReader(ScmApi& api, SC_HANDLE manager, LevelsAnswered& levels)
+    : api_(api), manager_(manager), levels_(levels) {
     GrowTo(kInitialConfigBytes);
 }
 
@@ -55,6 +56,10 @@ SvcConfig RowReader::Config(SC_HANDLE service) {
         }
         GrowTo(needed);
     }
+}
+
+StartMarks RowReader::Marks(SC_HANDLE service, const SvcConfig& config) {
+    return ReadStartMarks(api_, service, config, levels_, triggers_);
 }
 
 std::int32_t RowReader::State(SC_HANDLE service) {

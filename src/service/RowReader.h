@@ -8,6 +8,7 @@
 // time; readers on several threads may share the manager handle.
 #include "service/ScHandle.h"
 #include "service/ScmApi.h"
+#include "service/StartMarksReader.h"
 #include "service/SvcConfig.h"
 
 #include <cstdint>
@@ -21,8 +22,9 @@ SvcConfig ConfigFromRecord(const QUERY_SERVICE_CONFIGW& record);
 
 class RowReader {
 public:
-    // `manager` stays owned by the caller and must outlive the reader's use.
-    RowReader(ScmApi& api, SC_HANDLE manager);
+    // `manager` stays owned by the caller and must outlive the reader's use;
+    // so must `levels`, which the readers of one fill share.
+    RowReader(ScmApi& api, SC_HANDLE manager, LevelsAnswered& levels);
 
     // The service opened for its configuration and its status at once (and
     // for the `more` rights asked); a null handle when the manager refuses
@@ -30,6 +32,10 @@ public:
     ScHandle Open(const std::wstring& name, DWORD more = 0);
     // The configuration; on failure only ResultCode is set.
     SvcConfig Config(SC_HANDLE service);
+    // The marks of a start whose configuration was read (none otherwise).
+    StartMarks Marks(SC_HANDLE service, const SvcConfig& config);
+    // What the readers of this fill have learnt of the optional levels.
+    LevelsAnswered& Levels() const noexcept { return levels_; }
     // The current state code, 0 when it cannot be read.
     std::int32_t State(SC_HANDLE service);
 
@@ -42,6 +48,8 @@ private:
     ScmApi& api_;
     SC_HANDLE manager_;
     std::vector<QUERY_SERVICE_CONFIGW> buffer_;  // whole records keep the texts aligned
+    LevelsAnswered& levels_;
+    std::vector<BYTE> triggers_;  // reused for every row's triggers
 };
 
 }  // namespace varnicle

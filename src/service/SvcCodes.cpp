@@ -31,6 +31,25 @@ constexpr CodeText kServiceTypes[] = {
     {1, L"内核模块驱动服务        "}, {2, L"文件系统驱动服务        "}, {4, L"适配器服务     "},
     {8, L"驱动服务    "},             {16, L"Win32 进程     "},         {32, L"Win32 共享进程      "},
     {272, L"互动进程    "},           {288, L"互动共享    "},
+    // Per-user services: the template, and the instance made of it at a logon.
+    {80, L"用户进程模板    "},       {96, L"用户共享模板    "},
+    {208, L"用户进程实例    "},      {224, L"用户共享实例    "},
+};
+
+struct MarkedStart {
+    long long code;
+    bool delayed;
+    bool triggered;
+    // cppcheck-suppress unusedStructMember ; read through the lookups below
+    const wchar_t* text;
+};
+
+// The first entry whose marks the start has wins: a delayed start that has
+// a trigger too shows the delay.
+constexpr MarkedStart kMarkedStarts[] = {
+    {2, true, false, L"自动(延迟)"},
+    {2, false, true, L"自动(触发)"},
+    {3, false, true, L"手动(触发)"},
 };
 
 constexpr const wchar_t* kUnknown = kUnknownText;
@@ -80,6 +99,20 @@ std::wstring StartTypeText(long long code) {
 std::wstring StartTypeText(std::wstring_view code) {
     const wchar_t* text = Find(kStartTypes, ParseCode(code));
     return text ? text : kUnknown;
+}
+
+std::wstring StartTypeText(std::wstring_view code, StartMarks marks) {
+    const std::optional<long long> value = ParseCode(code);
+    const auto found = std::find_if(std::begin(kMarkedStarts), std::end(kMarkedStarts), [&](const MarkedStart& m) {
+        return value == m.code && ((m.delayed && marks.delayed) || (m.triggered && marks.triggered));
+    });
+    return found == std::end(kMarkedStarts) ? StartTypeText(code) : found->text;
+}
+
+std::wstring UnmarkedStartTypeText(std::wstring_view cell) {
+    const auto found = std::find_if(std::begin(kMarkedStarts), std::end(kMarkedStarts),
+                                    [&](const MarkedStart& m) { return cell == m.text; });
+    return found == std::end(kMarkedStarts) ? std::wstring(cell) : StartTypeText(found->code);
 }
 
 std::wstring ErrorControlText(long long code) {

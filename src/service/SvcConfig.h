@@ -3,6 +3,15 @@
 
 namespace varnicle {
 
+// How an automatic or manual start happens beyond its code, where the
+// manager says it (Windows Vista and later; Wine says nothing of it): an
+// automatic start put off until the others are done, a start on an event.
+struct StartMarks {
+    bool delayed = false;    // only ever set for an automatic start
+    bool triggered = false;  // a trigger that starts the service
+    bool operator==(const StartMarks&) const = default;
+};
+
 // A service's configuration as texts. Numbers are held as decimal text.
 // When ResultCode is not 0 every text is empty.
 struct SvcConfig {
@@ -16,6 +25,7 @@ struct SvcConfig {
     std::wstring BinaryPath;      // program or driver path with its arguments
     std::wstring StartType;
     std::wstring ServiceType;
+    StartMarks Marks;             // none when the manager does not say
 
     bool operator==(const SvcConfig&) const = default;
 };

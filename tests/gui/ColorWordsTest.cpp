@@ -28,6 +28,10 @@ TEST(ColorWordsTest, WholeTextsTakeTheirSlotsAndEverythingElseNone) {
         {L"驱动服务    ", 9}, {L"Win32 进程     ", 15}, {L"Win32 共享进程      ", 16}, {L"互动进程    ", 17},
         {L"互动共享    ", 18}, {L"自动  ", 10}, {L"引导  ", 11}, {L"系统  ", 12}, {L"手动  ", 13},
         {L"禁用  ", 14},
+        // Delayed and trigger starts as their start type; per-user templates
+        // and instances as their process kind.
+        {L"自动(延迟)", 10}, {L"自动(触发)", 10}, {L"手动(触发)", 13},
+        {L"用户进程模板    ", 15}, {L"用户进程实例    ", 15}, {L"用户共享模板    ", 16}, {L"用户共享实例    ", 16},
     };
     for (const auto& [text, slot] : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << slot);

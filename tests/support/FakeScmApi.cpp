@@ -46,6 +46,11 @@ int FakeScmApi::CallCount(const std::string& name) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
+int FakeScmApi::LevelQueries(DWORD level) const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count(levelsAsked.begin(), levelsAsked.end(), level));
+}
+
 FakeService* FakeScmApi::Find(const std::wstring& name) {
     const std::lock_guard lock(mutex_);
     for (auto& s : services)
@@ -283,6 +288,7 @@ BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS
     const DWORD access = control == SERVICE_CONTROL_STOP ? SERVICE_STOP : SERVICE_PAUSE_CONTINUE;
     FakeService* s = ServiceOf(service, access);
     if (!s) return FALSE;
+    if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
     if (s->state == SERVICE_STOPPED) return Fail(ERROR_SERVICE_NOT_ACTIVE);
     switch (control) {
         case SERVICE_CONTROL_STOP: s->state = SERVICE_STOPPED; break;
@@ -300,6 +306,7 @@ BOOL FakeScmApi::StartService(SC_HANDLE service) {
     FakeService* s = ServiceOf(service, SERVICE_START);
     if (!s) return FALSE;
     if (s->startError != 0) return Fail(s->startError);
+    if ((s->serviceType & kUserService) && !(s->serviceType & kUserServiceInstance)) return Fail(kTemplateStartError);
     if (s->startType == SERVICE_DISABLED) return Fail(ERROR_SERVICE_DISABLED);
     if (s->state != SERVICE_STOPPED) return Fail(ERROR_SERVICE_ALREADY_RUNNING);
     s->state = s->startedState;
@@ -312,6 +319,7 @@ BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD
     calls.emplace_back("ChangeServiceConfig");
     FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
     if (!s) return FALSE;
+    if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
     if (serviceType != SERVICE_NO_CHANGE) s->serviceType = serviceType;
     if (startType != SERVICE_NO_CHANGE) s->startType = startType;
     if (errorControl != SERVICE_NO_CHANGE) s->errorControl = errorControl;
@@ -323,9 +331,10 @@ BOOL FakeScmApi::QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* b
                                      DWORD* bytesNeeded) {
     const std::lock_guard lock(mutex_);
     calls.emplace_back("QueryServiceConfig2");
+    levelsAsked.push_back(infoLevel);
     FakeService* s = ServiceOf(service, SERVICE_QUERY_CONFIG);
     if (!s) return FALSE;
-    if (infoLevel != SERVICE_CONFIG_DESCRIPTION) return Fail(ERROR_INVALID_LEVEL);
+    if (infoLevel != SERVICE_CONFIG_DESCRIPTION) return QueryNewerLevel(*s, infoLevel, buffer, bufferSize, bytesNeeded);
     // As the platform does, no description is a null pointer, not an empty text.
     const DWORD needed = static_cast<DWORD>(sizeof(SERVICE_DESCRIPTIONW)) +
                          (s->description.empty() ? 0 : TextBytes(s->description));
@@ -340,14 +349,75 @@ BOOL FakeScmApi::QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* b
     return Succeed();
 }
 
+BOOL FakeScmApi::QueryNewerLevel(const FakeService& s, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
+                                 DWORD* bytesNeeded) {
+    if (!newerLevels) return Fail(ERROR_INVALID_LEVEL);
+    DWORD needed = 0;
+    switch (infoLevel) {
+        case kDelayedAutoStartLevel: needed = sizeof(DelayedAutoStartInfo); break;
+        case kLaunchProtectedLevel: needed = sizeof(LaunchProtectedInfo); break;
+        // The record, then the triggers, then each trigger's subtype.
+        case kTriggerLevel:
+            needed = static_cast<DWORD>(sizeof(TriggerInfo) +
+                                        s.triggers.size() * (sizeof(ServiceTrigger) + sizeof(GUID)));
+            break;
+        default: return Fail(ERROR_INVALID_LEVEL);
+    }
+    // Nothing is written into a buffer too small.
+    *bytesNeeded = needed;
+    if (!buffer || bufferSize < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    switch (infoLevel) {
+        case kDelayedAutoStartLevel:
+            reinterpret_cast<DelayedAutoStartInfo*>(buffer)->fDelayedAutostart = s.delayedAutoStart ? TRUE : FALSE;
+            break;
+        case kLaunchProtectedLevel:
+            reinterpret_cast<LaunchProtectedInfo*>(buffer)->dwLaunchProtected = s.launchProtected;
+            break;
+        default: {
+            auto* info = reinterpret_cast<TriggerInfo*>(buffer);
+            auto* triggers = reinterpret_cast<ServiceTrigger*>(buffer + sizeof(TriggerInfo));
+            auto* subtypes = reinterpret_cast<GUID*>(buffer + sizeof(TriggerInfo) +
+                                                     s.triggers.size() * sizeof(ServiceTrigger));
+            *info = {static_cast<DWORD>(s.triggers.size()), s.triggers.empty() ? nullptr : triggers, nullptr};
+            for (size_t i = 0; i < s.triggers.size(); ++i) {
+                subtypes[i] = s.triggers[i].subtype;
+                triggers[i] = {s.triggers[i].type, s.triggers[i].action, &subtypes[i], 0, nullptr};
+            }
+        }
+    }
+    return Succeed();
+}
+
 BOOL FakeScmApi::ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* info) {
     const std::lock_guard lock(mutex_);
     calls.emplace_back("ChangeServiceConfig2");
     FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
     if (!s) return FALSE;
-    if (infoLevel != SERVICE_CONFIG_DESCRIPTION) return Fail(ERROR_INVALID_LEVEL);
-    const auto* in = static_cast<const SERVICE_DESCRIPTIONW*>(info);
-    if (in->lpDescription) s->description = in->lpDescription;
+    const bool newer =
+        infoLevel == kDelayedAutoStartLevel || infoLevel == kTriggerLevel || infoLevel == kLaunchProtectedLevel;
+    if (infoLevel != SERVICE_CONFIG_DESCRIPTION && !(newer && newerLevels)) return Fail(ERROR_INVALID_LEVEL);
+    if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
+    switch (infoLevel) {
+        case SERVICE_CONFIG_DESCRIPTION:
+            if (const auto* in = static_cast<const SERVICE_DESCRIPTIONW*>(info); in->lpDescription)
+                s->description = in->lpDescription;
+            break;
+        // Any service may carry the delay; it counts only for an automatic start.
+        case kDelayedAutoStartLevel:
+            s->delayedAutoStart = static_cast<const DelayedAutoStartInfo*>(info)->fDelayedAutostart != FALSE;
+            break;
+        case kTriggerLevel: {
+            const auto* in = static_cast<const TriggerInfo*>(info);
+            s->triggers.clear();
+            for (DWORD i = 0; i < in->cTriggers; ++i) {
+                const ServiceTrigger& t = in->pTriggers[i];
+                s->triggers.push_back({t.dwTriggerType, t.dwAction, t.pTriggerSubtype ? *t.pTriggerSubtype : GUID{}});
+            }
+            break;
+        }
+        // Protection is given at installation to signed antimalware only.
+        default: return Fail(ERROR_ACCESS_DENIED);
+    }
     return Succeed();
 }
 
@@ -356,6 +426,7 @@ BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
     calls.emplace_back("DeleteService");
     FakeService* s = ServiceOf(service, DELETE);
     if (!s) return FALSE;
+    if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
     Remove(s->name);
     return Succeed();
 }

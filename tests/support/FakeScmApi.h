@@ -7,6 +7,7 @@
 // Calls may come from several threads: they are served one at a time (the
 // hooks below included, which may use Find and Remove), and the last error
 // is, as the platform's, the calling thread's.
+#include "service/ConfigLevels.h"
 #include "service/ScmApi.h"
 
 #include <functional>
@@ -17,6 +18,15 @@
 #include <vector>
 
 namespace varnicle::test {
+
+// One trigger of a trigger start, as the trigger level reports it.
+struct FakeTrigger {
+    DWORD type = SERVICE_TRIGGER_TYPE_CUSTOM;  // SERVICE_TRIGGER_TYPE_*
+    DWORD action = kTriggerStartsService;
+    GUID subtype{};
+
+    bool operator==(const FakeTrigger&) const = default;
+};
 
 struct FakeService {
     std::wstring name;
@@ -44,6 +54,14 @@ struct FakeService {
     DWORD statusError = 0;
     // OpenService with SERVICE_CHANGE_CONFIG fails with this code.
     DWORD changeError = 0;
+    // The levels newer managers keep (answered only by a fake that answers
+    // them, see FakeScmApi::newerLevels): the delayed automatic start, the
+    // triggers, and the launch protection (SERVICE_LAUNCH_PROTECTED_*). A
+    // protected service refuses every change and control with
+    // ERROR_ACCESS_DENIED, as Windows refuses them to unprotected callers.
+    bool delayedAutoStart = false;
+    std::vector<FakeTrigger> triggers;
+    DWORD launchProtected = 0;
 };
 
 // A service with the given name, type and state; its display name is
@@ -61,6 +79,13 @@ public:
     DWORD enumDataError = 0;          // a data request (buffer given) fails with it
     int enumDataErrorOnPass = 0;      // ... from this data request on (0 = first)
     DWORD extraBytesReported = 0;     // sizing reports this much more than used (as Wine does)
+    // The delayed-start, trigger and launch-protected levels are answered
+    // as Windows answers them; false answers them with ERROR_INVALID_LEVEL
+    // (124), as Wine and old Windows do.
+    bool newerLevels = false;
+    // A start of a per-user template fails with this (nobody starts a
+    // template; the manager starts its instances at logon).
+    static constexpr DWORD kTemplateStartError = ERROR_NOT_SUPPORTED;
 
     // Runs before each EnumServicesStatusEx; `call` counts from 0.
     std::function<void(int call)> beforeEnum;
@@ -79,6 +104,9 @@ public:
     // Every call by name, in order ("OpenSCManager", "OpenService", ...).
     std::vector<std::string> calls;
     int CallCount(const std::string& name) const;
+    // The level of every QueryServiceConfig2, in order; how often one was asked.
+    std::vector<DWORD> levelsAsked;
+    int LevelQueries(DWORD level) const;
     // Handles opened and not closed yet.
     int OpenHandles() const {
         const std::lock_guard lock(mutex_);
@@ -111,8 +139,9 @@ public:
                               DWORD* bytesNeeded, DWORD* servicesReturned, DWORD* resumeHandle) override;
     BOOL QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
                             DWORD* bytesNeeded) override;
-    // Answers the description level; every other level fails with 124, as
-    // Wine does.
+    // Answers the description level, and the delayed-start, trigger and
+    // launch-protected levels when newerLevels says so; every other level
+    // fails with 124.
     BOOL QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
                              DWORD* bytesNeeded) override;
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override;
@@ -144,6 +173,9 @@ private:
         return TRUE;
     }
     SC_HANDLE NewHandle(Handle handle);
+    // The newer levels' records, laid out as QueryServiceConfig2 lays them.
+    BOOL QueryNewerLevel(const FakeService& s, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
+                         DWORD* bytesNeeded);
     Handle* Get(SC_HANDLE handle);
     FakeService* ServiceOf(SC_HANDLE handle, DWORD access);
 

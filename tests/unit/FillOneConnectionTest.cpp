@@ -32,7 +32,7 @@ TEST_F(OneConnectionTest, EachListedServiceIsOpenedOnceThroughTheFillsManager) {
     EXPECT_EQ(api.CallCount("OpenSCManager"), 1);
     EXPECT_EQ(access, std::vector<DWORD>(4, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS));
     EXPECT_EQ(api.CallCount("QueryServiceConfig"), 4);
-    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 4);
+    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 0);  // the states come with the enumeration
     EXPECT_EQ(api.CallCount("CloseServiceHandle"), 4 + 1);
 }
 

@@ -32,13 +32,15 @@ struct FillTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FillTest, RowCellsFromConfigurationAndFreshState) {
+// The state cell is the state the enumeration read, for all rows in one
+// instant: a change after it is the live following's to show, not the
+// fill's (a query per row would cost a round trip each).
+TEST_F(FillTest, RowCellsFromConfigurationAndTheEnumeratedState) {
     FakeService s = MakeService(L"Alpha", 272, SERVICE_RUNNING);
     s.startType = SERVICE_AUTO_START;
     FakeService noDisplay = MakeService(L"Beta");
     noDisplay.displayName = L"";
     api.services = {s, noDisplay};
-    // The state cell comes from its own query, not from the entry.
     api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
         if (name == L"Alpha" && (access & SERVICE_QUERY_STATUS)) api.Find(L"Alpha")->state = SERVICE_PAUSED;
     };
@@ -46,13 +48,14 @@ TEST_F(FillTest, RowCellsFromConfigurationAndFreshState) {
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
 
     ASSERT_EQ(sink.rows.size(), 2u);
-    EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"暂停  ", L"自动  "}));
+    EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"自动  "}));
+    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 0);
     EXPECT_EQ(sink.rows[1][kDescriptionColumn], L"无");
     EXPECT_TRUE(prompter.shown.empty());
 }
 
-// A caller that takes the enumeration's states asks no state of a row it
-// could read; a row it could not read still asks, as a fresh read does.
+// No fill asks the state of a row it could read, whichever states its
+// caller names; a row it could not read still asks for its own.
 TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
     FakeService readable = MakeService(L"Alpha", 16, SERVICE_RUNNING);
     FakeService refusing = MakeService(L"Beta", 16, SERVICE_RUNNING);
@@ -61,12 +64,18 @@ TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
     // Both change once the enumeration has been answered.
     api.beforeOpenService = [&](const std::wstring& name, DWORD) { api.Find(name)->state = SERVICE_PAUSED; };
 
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates, NTServiceControl::States::Enumerated);
+    for (const auto states : {NTServiceControl::States::Enumerated, NTServiceControl::States::Fresh}) {
+        sink.rows.clear();
+        api.calls.clear();
+        api.Find(L"Alpha")->state = SERVICE_RUNNING;
+        api.Find(L"Beta")->state = SERVICE_RUNNING;
+        control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates, states);
 
-    ASSERT_EQ(sink.rows.size(), 2u);
-    EXPECT_EQ(sink.rows[0], (SvcRow{L"Win32 进程     ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"手动  "}));
-    EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"无", L"", L"暂停  ", L"未知  "}));
-    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 1);
+        ASSERT_EQ(sink.rows.size(), 2u);
+        EXPECT_EQ(sink.rows[0], (SvcRow{L"Win32 进程     ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"手动  "}));
+        EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"无", L"", L"暂停  ", L"未知  "}));
+        EXPECT_EQ(api.CallCount("QueryServiceStatus"), 1);
+    }
     EXPECT_TRUE(prompter.shown.empty());
 }
 

@@ -45,7 +45,11 @@ TEST(SvcCodes, EveryCodeAsNumberAndAsText) {
         {"type", 1, L"内核模块驱动服务        "}, {"type", 2, L"文件系统驱动服务        "},
         {"type", 4, L"适配器服务     "}, {"type", 8, L"驱动服务    "}, {"type", 16, L"Win32 进程     "},
         {"type", 32, L"Win32 共享进程      "}, {"type", 272, L"互动进程    "}, {"type", 288, L"互动共享    "},
-        {"type", 80, L"未知  80 服务类型    "}, {"type", 0, L"未知  0 服务类型    "},
+        // Per-user templates (own, shared) and their instances; a code near
+        // them that names nothing still falls back.
+        {"type", 80, L"用户进程模板    "}, {"type", 96, L"用户共享模板    "}, {"type", 208, L"用户进程实例    "},
+        {"type", 224, L"用户共享实例    "}, {"type", 64, L"未知  64 服务类型    "}, {"type", 240, L"未知  240 服务类型    "},
+        {"type", 0, L"未知  0 服务类型    "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.code));
@@ -65,4 +69,31 @@ TEST(SvcCodes, TextFallbacksKeepTheCallersText) {
     EXPECT_EQ(SvcTypeText(std::wstring(L"0272")), L"互动进程    ");
     EXPECT_EQ(StartTypeText(std::wstring(L"x")), L"未知  ");
     EXPECT_EQ(StartTypeText(std::wstring(L"99999999999999999999999")), L"未知  ");
+}
+
+// A delayed or trigger start shows its mark only where it applies; the mark
+// comes off again to give what a profile stores.
+TEST(SvcCodes, MarkedStartTextsAndTheirUnmarkedTexts) {
+    struct Marked {
+        const wchar_t* code;
+        StartMarks marks;
+        const wchar_t* text;
+    };
+    const Marked cases[] = {
+        {L"2", {.delayed = true, .triggered = false}, L"自动(延迟)"},
+        {L"2", {.delayed = true, .triggered = true}, L"自动(延迟)"},
+        {L"2", {.delayed = false, .triggered = true}, L"自动(触发)"},
+        {L"3", {.delayed = false, .triggered = true}, L"手动(触发)"},
+        {L"3", {.delayed = true, .triggered = false}, L"手动  "},  // a delay counts for automatic starts only
+        {L"4", {.delayed = true, .triggered = true}, L"禁用  "},
+        {L"0", {.delayed = false, .triggered = true}, L"引导  "},
+        {L"2", {}, L"自动  "},
+        {L"", {.delayed = true, .triggered = true}, L"未知  "},
+    };
+    for (const Marked& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.marks.delayed << c.marks.triggered);
+        EXPECT_EQ(StartTypeText(std::wstring_view(c.code), c.marks), c.text);
+        EXPECT_EQ(UnmarkedStartTypeText(c.text), StartTypeText(std::wstring_view(c.code)));
+    }
+    EXPECT_EQ(UnmarkedStartTypeText(L"自动(延迟) "), L"自动(延迟) ");  // not a text of the table
 }
