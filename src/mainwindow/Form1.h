@@ -213,7 +213,7 @@ private:
     void ReadTableAfterRun() override { GetServiceList(-1); }
     void SetControlsEnabled(bool enabled) override { Frame2.SetEnabled(enabled); }
     void FollowRowsInView() override;
-    void ShowReport(const std::wstring& report, RunMode mode) override;
+    void ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) override;
     void ServeQueue() override { DoEvents(); }
     void Reload(std::int32_t row) override { GetServiceList(row); }
 

@@ -276,10 +276,11 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
 
     const bool closing = work_.CloseRequested();
     if (!closing) {
+        const ReportAbout about{.preview = preview, .profilePath = path, .undoPointSaved = report.HasUndoPoint()};
         if (mode == RunMode::CommandLine && preview)
-            ShowCheckReport(text);
+            ShowCheckReport(text, about);
         else
-            host_.ShowReport(text, mode);
+            host_.ShowReport(text, mode, about);
     }
     // Let go once the report shows, before the reload: the manager lists a
     // service deleted meanwhile for as long as a handle to it is open.

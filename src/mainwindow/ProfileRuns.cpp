@@ -41,9 +41,9 @@ std::wstring ProfileRuns::Folder() const {
     return host_.Surroundings().ProgramFolder() + L"\\" + kProfileFolderName + L"\\";
 }
 
-void ProfileRuns::ShowCheckReport(const std::wstring& report) {
+void ProfileRuns::ShowCheckReport(const std::wstring& report, const ReportAbout& about) {
     if (WriteToStandardOutput(report)) return;
-    host_.ShowReport(report, RunMode::CommandLine);
+    host_.ShowReport(report, RunMode::CommandLine, about);
 }
 
 void ProfileRuns::ReportWriteFailure(std::int32_t code) {

@@ -22,6 +22,13 @@ class ApplyReport;
 class IniDocument;
 class ServiceTable;
 
+// What the report window is told beside the report's text.
+struct ReportAbout {
+    bool preview = false;         // nothing was changed
+    std::wstring profilePath;     // the profile of the run: the name a save of the report offers
+    bool undoPointSaved = false;  // the profile list gains a file
+};
+
 // What a run needs of the window.
 class ProfileRunHost {
 public:
@@ -39,7 +46,7 @@ public:
     virtual void SetControlsEnabled(bool enabled) = 0;
     // The shown table's state cells follow their services again.
     virtual void FollowRowsInView() = 0;
-    virtual void ShowReport(const std::wstring& report, RunMode mode) = 0;
+    virtual void ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) = 0;
     // Serves the window's queue once (Cancel, closing, painting).
     virtual void ServeQueue() = 0;
 
@@ -96,7 +103,7 @@ private:
     std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied);
     // A check's report goes to standard output when there is one, else to
     // the report window.
-    void ShowCheckReport(const std::wstring& report);
+    void ShowCheckReport(const std::wstring& report, const ReportAbout& about);
     void ReportWriteFailure(std::int32_t code);
     void ReportReplaceFailure(std::int32_t code);
     // Said when the window is busy with another piece of work.

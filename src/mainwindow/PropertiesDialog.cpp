@@ -1,6 +1,7 @@
 // Opening the properties dialog, the compact settings panel and the report
 // window of a profile application; closing the dialog with the main window.
 #include "mainwindow/Form1.h"
+#include "profiles/ReportFile.h"
 
 namespace varnicle {
 namespace {
@@ -14,6 +15,10 @@ void Form1::BindDialogEvents() {
     // The service whose row opened the menu, whatever the table did since.
     moreinfo0->Click = [this] { NewDialog(false).OpenDetails(menuService_); };
     ChgSets0->Click = [this] { NewDialog(false).OpenSettingsPanel(menuService_); };
+    // The description the dialog shows in full, the row's tooltip in short.
+    table_.DescriptionOf = [this](const std::wstring& service) {
+        return GetSvcDescription(services_.Port(), service);
+    };
 }
 
 Form2& Form1::NewDialog(bool reportEndsRun) {
@@ -25,10 +30,14 @@ Form2& Form1::NewDialog(bool reportEndsRun) {
     return *dialog_;
 }
 
-void Form1::ShowReport(const std::wstring& report, RunMode mode) {
+void Form1::ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) {
     const bool commandLine = mode == RunMode::CommandLine;
+    // The undo point the report names is offered with the other profiles
+    // while the report is read.
+    if (!commandLine && about.undoPointSaved) RefreshProfileList();
     Form2& dialog = NewDialog(commandLine);
-    dialog.OpenReport(report, commandLine ? kReportCloseSeconds : 0, commandLine);
+    dialog.OpenReport(report, {.preview = about.preview, .saveName = ReportFileName(about.profilePath, about.preview)},
+                      commandLine ? kReportCloseSeconds : 0, commandLine);
     // Painted now: the window reloads its table next, without serving its
     // queue, and the report is what the user waits for.
     if (!commandLine && dialog.Handle())

@@ -1,13 +1,40 @@
-// The whole text of the cell under the pointer: as the column's tooltip
-// while the pointer moves, to the window on a press or release; and the
-// context menu asked for on a right press over a row, or from the keyboard
-// on the current row.
+// The whole text of the cell under the pointer, and the description the
+// manager keeps for its service: as the column's tooltip while the pointer
+// moves, the cell to the window on a press or release; and the context menu
+// asked for on a right press over a row, or from the keyboard on the
+// current row.
 #include "mainwindow/ServiceTable.h"
+
+#include "ui/TextWrap.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace varnicle {
+namespace {
+
+// A description in lines of about forty Chinese characters (well inside the
+// tooltip's width at any scale), shortened after a dozen lines: the dialog
+// shows it whole.
+constexpr int kTipColumns = 80;
+constexpr int kTipLines = 12;
+
+}  // namespace
+
+const std::wstring& ServiceTable::DescriptionTip(int row) {
+    const std::wstring service = row >= 0 ? List1[kNameColumn].List(row) : std::wstring();
+    if (service == tipService_) return tipDescription_;
+    tipService_ = service;
+    tipDescription_.clear();
+    // One round trip to the manager per row the pointer comes to, none
+    // while it moves within the row.
+    if (!service.empty() && DescriptionOf) {
+        const SvcDescription description = DescriptionOf(service);
+        if (description.ResultCode != 0 || !description.Text.empty())
+            tipDescription_ = ui::WrapText(L"说明: " + DescriptionText(description), kTipColumns, kTipLines);
+    }
+    return tipDescription_;
+}
 
 std::wstring ServiceTable::SetRowTip(ui::ListBox& column, float y, const std::wstring& defaultTip) {
     const std::int32_t row = RowAtPointer(column, y);
@@ -16,6 +43,10 @@ std::wstring ServiceTable::SetRowTip(ui::ListBox& column, float y, const std::ws
     if (row >= 0) {
         text = column.List(row);
         tip = text + L" (单击右键查询属性及设置)";
+        if (const std::wstring& description = DescriptionTip(row); !description.empty())
+            tip += L"\r\n" + description;
+    } else {
+        DescriptionTip(-1);  // the next row the pointer comes to is read afresh
     }
     // The pointer moves far more often than it changes rows.
     if (tip != column.ToolTipText()) column.SetToolTipText(tip);

@@ -10,6 +10,7 @@
 // window lays them out and tests read them back. What the table keeps of
 // its own (marked row, active column, search position) is private.
 #include "mainwindow/TypeAhead.h"
+#include "service/SvcDescription.h"
 #include "service/SvcRowSink.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
@@ -94,6 +95,10 @@ public:
     std::function<void()> OpenRequested;                            // Enter or a double-click on a row
     std::function<void()> ReloadRequested;                          // a sort went back to the manager's order
     std::function<void()> ColumnsResized;                           // a header drag changed a width
+    // The description the manager keeps for a service, read when the
+    // pointer comes to its row; a row's tooltip shows it under the cell's
+    // text. Unset, the tooltips show the cells alone.
+    std::function<SvcDescription(const std::wstring& service)> DescriptionOf;
     // Other rows are in view: a scroll, a refill, a sort or a new height,
     // seen by the synchronisation tick (so only while the window is shown).
     std::function<void()> ViewChanged;
@@ -130,6 +135,9 @@ private:
     // Sets the column's tooltip to the text of the row at `y` (or to
     // `defaultTip` below the last row) and returns that text (or nothing).
     std::wstring SetRowTip(ui::ListBox& column, float y, const std::wstring& defaultTip);
+    // The tooltip's description lines for the service of `row` (nothing for
+    // a service without one), read once while the pointer stays on its row.
+    const std::wstring& DescriptionTip(int row);
 
     // ColumnSync.cpp
     void Timer1_Tick();
@@ -185,6 +193,10 @@ private:
     std::pair<int, int> ViewRange() const;
     View lastView_;
     unsigned rewrites_ = 0;
+
+    // The service under the pointer and its description lines (RowTips.cpp).
+    std::wstring tipService_;
+    std::wstring tipDescription_;
 };
 
 }  // namespace varnicle

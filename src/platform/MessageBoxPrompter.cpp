@@ -1,5 +1,8 @@
 #include "platform/MessageBoxPrompter.h"
 
+#include <cderr.h>
+#include <commdlg.h>
+
 #include <algorithm>
 #include <cwchar>
 
@@ -89,6 +92,50 @@ UINT MessageBoxPrompter::Flags(const Prompt& prompt) {
     if (prompt.defaultButton == 2) flags |= MB_DEFBUTTON2;
     if (prompt.defaultButton == 3) flags |= MB_DEFBUTTON3;
     return flags;
+}
+
+std::optional<std::wstring> MessageBoxPrompter::AskSavePath(const SaveFileQuestion& question) {
+    // The question's kind of file first, then every file; pairs of a name
+    // and a pattern, the list ended by an empty name.
+    const std::wstring pattern = L"*." + question.extension;
+    std::wstring filter = question.typeName + L" (" + pattern + L")";
+    filter += L'\0';
+    filter += pattern;
+    filter += L'\0';
+    filter += L"所有文件 (*.*)";
+    filter += L'\0';
+    filter += L"*.*";
+    filter += L'\0';
+    std::wstring offered = question.fileName;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::wstring path(32768, L'\0');  // a long path fits too
+        offered.copy(path.data(), std::min(offered.size(), path.size() - 1));
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof(dialog);
+        dialog.hwndOwner = question.owner ? question.owner : owner_;
+        dialog.lpstrFilter = filter.c_str();
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = path.data();
+        dialog.nMaxFile = static_cast<DWORD>(path.size());
+        dialog.lpstrTitle = question.title.empty() ? nullptr : question.title.c_str();
+        dialog.lpstrDefExt = question.extension.empty() ? nullptr : question.extension.c_str();
+        dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+        if (GetSaveFileNameW(&dialog)) {
+            path.resize(std::wcslen(path.c_str()));
+            return path;
+        }
+        const DWORD failure = CommDlgExtendedError();
+        if (failure == 0) return std::nullopt;  // cancelled
+        // A name the dialog refuses to offer: asked again with none.
+        if (failure == FNERR_INVALIDFILENAME && !offered.empty()) {
+            offered.clear();
+            continue;
+        }
+        Show({L"无法打开保存对话框。\r\nCommDlgExtendedError = " + std::to_wstring(failure), question.title,
+              PromptIcon::Exclamation, PromptButtons::Ok});
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 PromptAnswer MessageBoxPrompter::Show(const Prompt& prompt) {

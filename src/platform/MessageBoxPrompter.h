@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace varnicle {
 
@@ -18,6 +20,8 @@ public:
     // Each box gets the whole time from its own showing; when it is up, its
     // default button is pressed as a person would.
     void CloseUnansweredAfter(std::chrono::milliseconds timeout) override { closeAfterMs_ = timeout.count(); }
+    // The system's save dialog; a dialog that cannot be shown is said in a box.
+    std::optional<std::wstring> AskSavePath(const SaveFileQuestion& question) override;
 
     // The MB_* flags for a prompt; kept apart so it can be checked.
     static UINT Flags(const Prompt& prompt);

@@ -1,7 +1,10 @@
 #pragma once
-// Message boxes as a port: the windows ask through it, tests record what
-// was asked and answer from a script.
+// Message boxes and the save dialog as a port: the windows ask through it,
+// tests record what was asked and answer from a script.
+#include <windows.h>
+
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace varnicle {
@@ -21,6 +24,17 @@ struct Prompt {
     bool operator==(const Prompt&) const = default;
 };
 
+// Where to save a file, asked in the system's save dialog.
+struct SaveFileQuestion {
+    std::wstring title;
+    std::wstring fileName;   // offered in the name box
+    std::wstring typeName;   // the kind of file the dialog lists, "文本文件"
+    std::wstring extension;  // without the dot: listed, and added to a name typed without one
+    HWND owner = nullptr;    // the window the dialog keeps waiting; none: the prompter's own
+
+    bool operator==(const SaveFileQuestion&) const = default;
+};
+
 // The answer of the prompt's default button; a default beyond the buttons
 // there are is the first, as the platform's boxes take it.
 PromptAnswer DefaultAnswer(const Prompt& prompt);
@@ -33,6 +47,9 @@ public:
     // its default answer (a run nobody watches must not wait for anybody);
     // zero: boxes wait for an answer, as they do unless told.
     virtual void CloseUnansweredAfter(std::chrono::milliseconds /*timeout*/) {}
+    // The path the user chose to save to, or nothing when the user cancelled
+    // (a prompter that shows no dialog answers as a cancelled one would).
+    virtual std::optional<std::wstring> AskSavePath(const SaveFileQuestion& /*question*/) { return std::nullopt; }
 };
 
 }  // namespace varnicle

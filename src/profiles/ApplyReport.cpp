@@ -105,7 +105,11 @@ void ApplyReport::AddCanceled() {
 }
 
 std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
-    std::wstring text = L"建立: " + std::to_wstring(found_) + L"/" + std::wstring(storedCount);
+    // The way back first: a report of thousands of lines must not hide it.
+    std::wstring text;
+    if (!undoPoint_.empty())
+        text = L"撤销点: " + undoPoint_ + L"\r\n撤销命令: " + LoadCommandLine(undoPoint_) + L"\r\n\r\n";
+    text += L"建立: " + std::to_wstring(found_) + L"/" + std::wstring(storedCount);
     auto list = [&](std::wstring_view heading, int count, const std::wstring& entries) {
         text.append(L"\r\n\r\n").append(heading).append(std::to_wstring(count)).append(L"\r\n").append(entries);
     };
@@ -116,7 +120,6 @@ std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
     list(L"无法建立: ", missing_, missingList_);
     if (notOnMachine_ > 0) list(kNotOnMachineHeading, notOnMachine_, notOnMachineList_);
     text += L"\r\n";
-    if (!undoPoint_.empty()) text += L"\r\n撤销点: " + undoPoint_ + L"\r\n撤销命令: " + LoadCommandLine(undoPoint_);
     return text;
 }
 

@@ -68,8 +68,9 @@ public:
     void AddFailed(std::wstring_view name, std::int32_t systemErrorCode);
     void AddCanceled();
     // Names the undo point saved before the run and the command line that
-    // applies it; they end the report.
+    // applies it; they open the report, an empty line after them.
     void SetUndoPoint(std::wstring_view fileName);
+    bool HasUndoPoint() const noexcept { return !undoPoint_.empty(); }
 
     // The entries under "错误": not recognised, cannot apply, failed, canceled.
     int Errors() const noexcept { return errors_; }

@@ -1,10 +1,14 @@
 #include "properties/Form2.h"
 
 #include "platform/SkipOnFailure.h"
+#include "profiles/ReportFile.h"
+#include "profiles/WholeFile.h"
+#include "properties/ReportFind.h"
 #include "properties/ServiceSettings.h"
 #include "ui/AccessKeys.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace varnicle {
@@ -15,6 +19,20 @@ constexpr int kMinHeight = 3375;
 
 const ui::FontSpec kNameFont{L"MS Sans Serif", 9.75f, true, false};
 
+constexpr int kCtrl = 2;  // the shift state's Ctrl bit
+constexpr wchar_t kSaveTitle[] = L"保存报告";
+
+// What a failed save of the report says: where, the system's text and
+// number, and that the report is still there to be saved elsewhere.
+std::wstring SaveFailureText(const std::wstring& path, std::int32_t code) {
+    std::wstring description = SvcErrorText(code);
+    while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n' ||
+                                     description.back() == L' '))
+        description.pop_back();
+    return L"无法保存报告:\r\n" + path + L"\r\n\r\n" + description + L" = " + std::to_wstring(code) +
+           L"\r\n\r\n报告仍在窗口中, 可另选位置再保存 (Ctrl+S)。";
+}
+
 }  // namespace
 
 Form2::Form2(NTServiceControl& services, Prompter& prompter, Form2Host host)
@@ -23,6 +41,7 @@ Form2::Form2(NTServiceControl& services, Prompter& prompter, Form2Host host)
 void Form2::OpenDetails(const std::wstring& service) {
     svcName_ = service;
     settingsOnly_ = false;
+    reportMode_ = false;
     LoadDialog();
     Show();
 }
@@ -30,19 +49,24 @@ void Form2::OpenDetails(const std::wstring& service) {
 void Form2::OpenSettingsPanel(const std::wstring& service) {
     svcName_ = service;
     settingsOnly_ = true;
+    reportMode_ = false;
     LoadDialog();
     MakeCompactPanel();
     Show();
 }
 
-void Form2::OpenReport(const std::wstring& report, int closeAfterSeconds, bool ownerStaysDisabled) {
+void Form2::OpenReport(const std::wstring& report, const ReportView& view, int closeAfterSeconds,
+                       bool ownerStaysDisabled) {
     settingsOnly_ = false;
+    reportMode_ = true;
+    view_ = view;
     reenableOwnerOnClose_ = !ownerStaysDisabled;
     LoadDialog();
-    SetText(L"系统服务配置");
+    SetText(view.preview ? kPreviewCaption : kReportCaption);
     Frame1.SetVisible(false);
+    MakeFindRow();
     Text1.SetText(L"");
-    Text1.SetText(report);
+    Text1.SetText(view.preview ? std::wstring(kPreviewFirstLine) + L"\r\n\r\n" + report : report);
     Show();
     if (closeAfterSeconds > 0) {
         closeAfter_ = closeAfterSeconds;
@@ -63,8 +87,13 @@ void Form2::LoadDialog() {
     CreateControls();
     Resize = [this] { Form_Resize(); };
     Unload = [this](bool&) { Form_Unload(); };
-    // Esc closes the dialog and the report, as their close box does.
+    // Esc closes the dialog and the report, as their close box does; the
+    // report's own keys come first (Esc in its find row closes the row).
     KeyPreview = [this](int& key, int shift) {
+        if (reportMode_ && ReportKey(key, shift)) {
+            key = 0;
+            return;
+        }
         if (key == VK_ESCAPE && shift == 0) {
             key = 0;
             Close();
@@ -99,7 +128,9 @@ void Form2::CreateControls() {
     Command2[0].Create(Frame1, {4035, 225, 1230, 315}, ui::WithAccessKey(L"刷新", L'R'));
     Command1.Create(Frame1, {4035, 555, 1230, 315}, ui::WithAccessKey(L"设置", L'A'));
     Command2[1].Create(Frame1, {4035, 900, 1230, 315}, ui::WithAccessKey(L"确定", L'O'));
-    Text1.Create(*this, {135, 375, 5340, 4755}, {.multiLine = true, .scrollBars = true});
+    // A report keeps what its search found shown while the find row has the focus.
+    Text1.Create(*this, {135, 375, 5340, 4755},
+                 {.multiLine = true, .scrollBars = true, .keepSelectionShown = reportMode_});
     // Front to back: the details, the settings frame, the report's close
     // button (seen only while the frame is hidden), the name. Each is kept
     // from painting over the ones in front of it.
@@ -127,7 +158,8 @@ void Form2::FillDialog() {
     SkipOnFailure([this] { Label1.SetText(svcName_); });
     SkipOnFailure([this] {
         Text1.SetText(L"");
-        Text1.SetText(DetailsText(config_, services_.GetSvcState(svcName_)));
+        const std::int32_t state = services_.GetSvcState(svcName_);
+        Text1.SetText(DetailsText(config_, state, GetSvcDescription(services_.Port(), svcName_)));
     });
     // A code that is no number (an unreadable record) leaves its box as it was.
     if (WholeNumber(config_.ServiceType)) {
@@ -176,6 +208,7 @@ void Form2::Form_Resize() {
     Text1.Move(Text1.Left(), Text1.Top(), Width() - 390, Height() - (Frame1.Height() + 1000));
     Frame1.SetTop(Text1.Top() + Text1.Height());
     Command2[2].SetTop(Text1.Top() + Text1.Height() + 500);
+    PlaceFindRow();
 }
 
 void Form2::Refresh() {
@@ -206,8 +239,122 @@ void Form2::Command2_Click(int index) {
 void Form2::Command2_MouseDown(int index, int button) {
     if (index != 2 || button != 2) return;
     // A right press keeps the report open until the button is pressed.
+    StopCountdown();
+}
+
+void Form2::StopCountdown() {
+    if (!countdown_.Enabled()) return;
     countdown_.SetEnabled(false);
     Command2[2].SetText(L"&Close");
+}
+
+bool Form2::ReportKey(int key, int shift) {
+    if (shift == kCtrl && key == 'F') {
+        ShowFindRow();
+        return true;
+    }
+    if (shift == kCtrl && key == 'S') {
+        SaveReport();
+        return true;
+    }
+    if (shift == 0 && key == VK_F3) {
+        if (Text2.Text().empty() || !Text2.Visible()) ShowFindRow();
+        FindNext();
+        return true;
+    }
+    if (!InFindRow()) return false;
+    if (shift == 0 && key == VK_RETURN) {
+        FindNext();
+        return true;
+    }
+    if (shift == 0 && key == VK_ESCAPE) {
+        HideFindRow();
+        return true;
+    }
+    return false;
+}
+
+void Form2::MakeFindRow() {
+    if (Text2.Handle()) return;
+    Text2.Create(*this, {135, 0, 1750, 315});
+    Text2.SetToolTipText(L"查找 (Ctrl+F); 下一个: Enter 或 F3");
+    Command3.Create(*this, {1945, 0, 1300, 315}, ui::WithAccessKey(L"查找下一个", L'N'));
+    Label3.Create(*this, {3305, 0, 780, 255});
+    // In the tab order behind the report's text and before its close button.
+    HWND after = Text1.Handle();
+    for (const ui::Control* control : std::initializer_list<const ui::Control*>{&Text2, &Command3, &Label3}) {
+        SetWindowPos(control->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = control->Handle();
+    }
+    Text2.Change = [this] { Label3.SetText(L""); };
+    Command3.Click = [this] { FindNext(); };
+    Text2.SetVisible(false);
+    Command3.SetVisible(false);
+    Label3.SetVisible(false);
+    PlaceFindRow();
+}
+
+void Form2::PlaceFindRow() {
+    if (!Text2.Handle()) return;
+    // Beside the close button, where the settings are in the full dialog.
+    const int top = Command2[2].Top();
+    Text2.SetTop(top);
+    Command3.SetTop(top);
+    Label3.SetTop(top + 45);
+}
+
+void Form2::ShowFindRow() {
+    if (!Text2.Handle()) return;
+    StopCountdown();  // someone is reading
+    Text2.SetVisible(true);
+    Command3.SetVisible(true);
+    Label3.SetVisible(true);
+    Text2.SetFocus();
+    Text2.Select(0, static_cast<int>(Text2.Text().size()));
+}
+
+void Form2::HideFindRow() {
+    Text2.SetVisible(false);
+    Command3.SetVisible(false);
+    Label3.SetVisible(false);
+    Text1.SetFocus();  // at what the search found
+}
+
+bool Form2::InFindRow() const {
+    if (!Text2.Handle() || !Text2.Visible()) return false;
+    const HWND focus = GetFocus();
+    return focus && (focus == Text2.Handle() || focus == Command3.Handle());
+}
+
+void Form2::FindNext() {
+    const std::wstring what = Text2.Text();
+    if (what.empty()) {
+        Label3.SetText(L"");
+        Text2.SetFocus();
+        return;
+    }
+    // After the selection: the match found last is passed over.
+    const auto from = static_cast<size_t>(Text1.SelStart() + Text1.SelLength());
+    const std::optional<size_t> at = FindWrapping(Text1.Text(), what, from);
+    if (!at) {
+        Label3.SetText(L"找不到");
+        return;
+    }
+    Label3.SetText(L"");
+    Text1.Select(static_cast<int>(*at), static_cast<int>(what.size()));
+    SendMessageW(Text1.Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+void Form2::SaveReport() {
+    StopCountdown();  // the dialog may take longer than the count
+    const std::optional<std::wstring> path =
+        prompter_.AskSavePath({kSaveTitle, view_.saveName, L"文本文件", L"txt", Handle()});
+    if (!path) return;
+    // Replaced whole: a failure leaves a file already there as it was, and
+    // the report stays in the window.
+    const std::int32_t code = WriteWholeFile(*path, ReportFileBytes(Text1.Text()));
+    if (code != 0)
+        prompter_.Show({SaveFailureText(*path, code), kSaveTitle, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 
 void Form2::Timer1_Tick() {

@@ -21,6 +21,18 @@
 
 namespace varnicle {
 
+// The report window's captions and a preview's first line.
+inline constexpr wchar_t kReportCaption[] = L"系统服务配置";
+inline constexpr wchar_t kPreviewCaption[] = L"预览 - 系统服务配置";
+inline constexpr wchar_t kPreviewFirstLine[] = L"预览: 未更改任何服务。";
+
+// How the report window presents a report.
+struct ReportView {
+    // A preview: the caption and the first line say that nothing was changed.
+    bool preview = false;
+    std::wstring saveName;  // the file name a save of the report offers
+};
+
 // What the dialog needs of the window that opens it.
 struct Form2Host {
     ui::Form& owner;                      // disabled while open; lends its icon and, to the panel, its corner
@@ -39,9 +51,12 @@ public:
     void OpenSettingsPanel(const std::wstring& service);
     // The report of a profile application, its settings frame hidden. With
     // `closeAfterSeconds` > 0 it counts down on its close button and closes
-    // itself then (a right press on the button stops the count). The owner
-    // is enabled again on closing unless `ownerStaysDisabled`.
-    void OpenReport(const std::wstring& report, int closeAfterSeconds, bool ownerStaysDisabled);
+    // itself then (a right press on the button, a search or a save stops the
+    // count). The owner is enabled again on closing unless
+    // `ownerStaysDisabled`. Ctrl+F shows a find row, Ctrl+S saves the report
+    // as a text file.
+    void OpenReport(const std::wstring& report, const ReportView& view, int closeAfterSeconds,
+                    bool ownerStaysDisabled);
 
     bool IsOpen() const { return Handle() != nullptr; }
     const std::wstring& SvcName() const noexcept { return svcName_; }
@@ -56,6 +71,10 @@ public:
     std::array<ui::ComboBox, 3> Combo1;  // service type, start type, error control
     std::array<ui::Button, 3> Command2;  // refresh, close, the report's close
     ui::Button Command1;                 // apply
+    // The report's find row (Ctrl+F): the text, "查找下一个", "找不到".
+    ui::TextBox Text2;
+    ui::Button Command3;
+    ui::Label Label3;
 
 private:
     friend struct Form2TestSeam;
@@ -76,6 +95,21 @@ private:
     void Timer1_Tick();
     void Refresh();
 
+    // The report window's own keys: Ctrl+F, Ctrl+S, F3, and Enter and Esc in
+    // the find row; true when the key was one of them.
+    bool ReportKey(int key, int shift);
+    void MakeFindRow();
+    void PlaceFindRow();
+    void ShowFindRow();
+    void HideFindRow();
+    bool InFindRow() const;
+    // Selects the next match of the find row's text after the selection;
+    // says "找不到" when there is none.
+    void FindNext();
+    // Asks where, then writes the report; a failure is said in a box.
+    void SaveReport();
+    void StopCountdown();
+
     NTServiceControl& services_;
     Prompter& prompter_;
     Form2Host host_;
@@ -83,6 +117,8 @@ private:
     std::wstring svcName_;
     bool settingsOnly_ = false;
     bool reenableOwnerOnClose_ = true;
+    bool reportMode_ = false;
+    ReportView view_;
     SvcConfig config_;          // the record read at loading and at every refresh
     ui::Timer countdown_;       // Timer1: the report's close countdown, 1 s
     int closeAfter_ = 0;        // seconds the countdown runs

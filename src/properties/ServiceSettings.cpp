@@ -1,6 +1,7 @@
 #include "properties/ServiceSettings.h"
 
 #include "service/SvcCodes.h"
+#include "ui/TextWrap.h"
 
 #include <iterator>
 
@@ -46,7 +47,14 @@ SvcConfig WithDefaults(SvcConfig config) {
     return config;
 }
 
-std::wstring DetailsText(const SvcConfig& c, std::int32_t state) {
+namespace {
+
+// About 26 Chinese characters: the width of the details box as it opens.
+constexpr int kDescriptionColumns = 52;
+
+}  // namespace
+
+std::wstring DetailsText(const SvcConfig& c, std::int32_t state, const SvcDescription& description) {
     constexpr wchar_t kBreak[] = L"\r\n";
     constexpr wchar_t kGap[] = L"\r\n\r\n";  // ends a line and leaves one empty
     std::wstring text;
@@ -62,6 +70,8 @@ std::wstring DetailsText(const SvcConfig& c, std::int32_t state) {
     text += L"组:" + (kBreak + c.LoadOrderGroup) + kGap + L"服务路径:" + kBreak + c.BinaryPath;
     text += kGap;
     text += L"ID:" + (kBreak + c.TagId) + kGap + L"服务状态:" + kBreak + SvcStateText(state);
+    text += kGap;
+    text += L"说明:" + (kBreak + ui::WrapText(DescriptionText(description), kDescriptionColumns));
     return text;
 }
 

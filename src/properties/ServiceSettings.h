@@ -3,6 +3,7 @@
 // entries, the defaults of a record, the details text, and the codes apply
 // sends.
 #include "service/SvcConfig.h"
+#include "service/SvcDescription.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,11 +40,13 @@ std::int32_t ServiceTypeCode(int index);
 // and group, "未知" for the path, start type and service type.
 SvcConfig WithDefaults(SvcConfig config);
 
-// The details text of a record (defaults applied) and the service's state
-// code. The type and start lines, and the description and error control
-// lines, are left out (their line breaks stay) when their codes are not
-// numbers, as in a record that could not be read.
-std::wstring DetailsText(const SvcConfig& config, std::int32_t state);
+// The details text of a record (defaults applied), the service's state code
+// and its description. The type and start lines, and the display name and
+// error control lines, are left out (their line breaks stay) when their
+// codes are not numbers, as in a record that could not be read. The
+// description comes last, broken into lines the box shows without scrolling
+// sideways; "无" when the service has none.
+std::wstring DetailsText(const SvcConfig& config, std::int32_t state, const SvcDescription& description);
 
 // The three codes apply sends: each -1 (no change) where the chosen entry
 // is what the record holds or no entry is chosen.

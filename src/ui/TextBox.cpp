@@ -8,6 +8,7 @@ void TextBox::Create(Container& parent, const TwipsRect& rect, const TextBoxStyl
     DWORD windowStyle = WS_TABSTOP;
     windowStyle |= style.multiLine ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
     if (style.readOnly) windowStyle |= ES_READONLY;
+    if (style.keepSelectionShown) windowStyle |= ES_NOHIDESEL;
     if (style.multiLine && style.scrollBars) windowStyle |= WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL;
     switch (style.alignment) {
     case Alignment::Center:

@@ -16,6 +16,7 @@ struct TextBoxStyle {
     Alignment alignment = Alignment::Left;
     bool readOnly = false;
     bool scrollBars = false;  // multi-line: both scroll bars, lines not wrapped
+    bool keepSelectionShown = false;  // the selection stays shown while another control has the focus
 };
 
 class TextBox : public Control, public MouseEvents, public ColorProperties<TextBox> {

@@ -4,8 +4,13 @@
 
 #include <array>
 
+#include "ui/Twips.h"
+
 namespace varnicle::ui {
 namespace {
+
+// Pixels at 96 DPI.
+constexpr int kMaxTipWidth96 = 800;
 
 TOOLINFOW ToolFor(HWND owner, HWND tool) {
     TOOLINFOW info{};
@@ -25,8 +30,10 @@ void ToolTip::Create(HWND owner) {
                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                                   GetModuleHandleW(nullptr), nullptr));
-    // A width limit lets texts with line breaks show as several lines.
-    if (window_) SendMessageW(window_.get(), TTM_SETMAXTIPWIDTH, 0, 800);
+    // A width limit lets texts with line breaks show as several lines. It
+    // grows with the scale, as the text does: a line that fits at 96 DPI
+    // (a path, a line of a description) still fits at 144.
+    if (window_) SendMessageW(window_.get(), TTM_SETMAXTIPWIDTH, 0, MulDiv(kMaxTipWidth96, WindowDpi(owner), 96));
 }
 
 void ToolTip::SetText(HWND tool, const std::wstring& text) {

@@ -73,10 +73,15 @@ struct ProfileApplyTest : ::testing::Test {
         QueryServiceConfigW(handle.get(), reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data()), 8192, &needed);
         return reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data())->dwStartType;
     }
+    // The report without the undo point's lines that open it.
+    static std::wstring WithoutUndoPoint(std::wstring report) {
+        if (report.rfind(L"撤销点: ", 0) == 0) report.erase(0, report.find(L"\r\n\r\n") + 4);
+        return report;
+    }
     // The report up to its missing list, and the missing list's entries (the
-    // undo point's closing line left out).
+    // undo point's opening lines left out).
     static std::pair<std::wstring, std::vector<std::wstring>> Split(std::wstring report) {
-        if (const size_t undo = report.find(L"\r\n撤销点: "); undo != std::wstring::npos) report.resize(undo + 2);
+        report = WithoutUndoPoint(std::move(report));
         const size_t missing = report.find(L"\r\n\r\n无法建立: ");
         std::vector<std::wstring> entries;
         size_t at = report.find(L"\r\n", missing + 4);
@@ -159,7 +164,7 @@ TEST_F(ProfileApplyTest, RefusedChangeIsListedAndTurnsTheBarRed) {
     });
     Apply(L"refused.ini");
     ASSERT_TRUE(deleted);
-    const std::wstring report = Report();
+    const std::wstring report = WithoutUndoPoint(Report());
     EXPECT_EQ(report.rfind(L"建立: 2/2\r\n\r\n错误: 1\r\n\r\n" + alpha.Name() + L" / ", 0), 0u) << testing::PrintToString(report);
     EXPECT_NE(report.find(L"\r\n\r\n设置: 0\r\n"), std::wstring::npos);
     EXPECT_EQ(form.Shape1[1].BackColor(), RGB(255, 0, 0));
@@ -173,7 +178,7 @@ TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
         if (text.rfind(L"打开服务文件 3 / ", 0) == 0) PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
     });
     Apply(L"cancel.ini");
-    const std::wstring report = Report();
+    const std::wstring report = WithoutUndoPoint(Report());
     // Three rows handled, each in exactly one list; the cancel is an error.
     const std::wstring found = report.substr(4, report.find(L'/') - 4);
     const auto missing = Split(report).second;
@@ -226,10 +231,9 @@ TEST_F(ProfileApplyTest, UndoPointPutsEveryChangedStartTypeBack) {
     ASSERT_EQ(points.names.size(), 1u) << "one undo point for one apply";
     const std::wstring& point = points.names[0];
     EXPECT_NE(point.find(L"(应用 change)"), std::wstring::npos);
-    // The report ends by naming it with the command line that applies it,
-    // and the open button's list offers it.
-    const std::wstring closing = L"\r\n撤销点: " + point + L"\r\n撤销命令: " + LoadCommandLine(point);
-    EXPECT_EQ(Report().substr(Report().size() - closing.size()), closing);
+    // The report opens by naming it with the command line that applies it.
+    const std::wstring opening = L"撤销点: " + point + L"\r\n撤销命令: " + LoadCommandLine(point) + L"\r\n\r\n建立: ";
+    EXPECT_EQ(Report().substr(0, opening.size()), opening);
 
     Apply(point);
     EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
@@ -251,7 +255,11 @@ TEST_F(ProfileApplyTest, PreviewSendsNothingAndListsTheChangesTheApplyThenMakes)
     form.Show();
     form.Combo4.SetText(L"preview.ini");
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.PreviewItem->Id(), 0), 0);
-    const std::wstring preview = Report();
+    // The preview says so first; then its report reads as the apply's.
+    const std::wstring previewLine = std::wstring(kPreviewFirstLine) + L"\r\n\r\n";
+    const std::wstring shown = Report();
+    ASSERT_EQ(shown.substr(0, previewLine.size()), previewLine);
+    const std::wstring preview = shown.substr(previewLine.size());
     lastReport.clear();
     EXPECT_EQ(StartTypeOf(alpha), static_cast<DWORD>(SERVICE_DEMAND_START));
     EXPECT_EQ(StartTypeOf(beta), static_cast<DWORD>(SERVICE_DISABLED));

@@ -69,6 +69,21 @@ TEST_F(PropertiesDialogFakeTest, EmptyFieldsShowTheirDefaults) {
     EXPECT_EQ(dialog.Combo1[0].Text(), L"内核模块驱动");
 }
 
+TEST_F(PropertiesDialogFakeTest, DescriptionComesLastAndIsReadAgainOnRefresh) {
+    fake.Find(L"Svc0")->description = L"为应用程序提供打印服务。";
+    Form2& dialog = Open(form.moreinfo0, 0);
+    EXPECT_EQ(Line(dialog, 27), L"服务状态:");
+    EXPECT_EQ(Line(dialog, 29), L"");
+    EXPECT_EQ(Line(dialog, 30), L"说明:");
+    EXPECT_EQ(Line(dialog, 31), L"为应用程序提供打印服务。");
+    EXPECT_EQ(Line(dialog, 32), L"<none>");
+
+    fake.Find(L"Svc0")->description.clear();
+    Click(dialog.Command2[0]);
+    EXPECT_EQ(Line(dialog, 31), L"无");
+    EXPECT_EQ(Line(dialog, 32), L"<none>");
+}
+
 TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
     Form2& dialog = Open(form.moreinfo0, 2);
     EXPECT_EQ(Line(dialog, 1), SvcTypeText(80));

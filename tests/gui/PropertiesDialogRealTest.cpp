@@ -69,6 +69,7 @@ TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyCh
     options.displayName = L"测试服务显示名";
     options.startType = SERVICE_AUTO_START;
     options.errorControl = SERVICE_ERROR_NORMAL;
+    options.description = L"为 Varnicle 的测试提供一个可以启动、暂停、继续和停止的服务；删除后即不再存在。";
     ScopedTestService service(options);
     std::vector<BYTE> buffer;
     const QUERY_SERVICE_CONFIGW* config = ConfigOf(service, buffer);
@@ -82,7 +83,7 @@ TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyCh
               Lines({L"服务类型:", L"Win32 进程     ", L"", L"启动类型:", L"自动  ", L"", L"描述:", L"测试服务显示名", L"",
                      L"错误控制:", L"正常性错误  ", L"", L"叙述:", config->lpServiceStartName, L"", L"依赖:", L"无", L"",
                      L"组:", L"无", L"", L"服务路径:", config->lpBinaryPathName, L"", L"ID:", L"0", L"", L"服务状态:",
-                     L"停止  "}));
+                     L"停止  ", L"", L"说明:", L"为 Varnicle 的测试提供一个可以启动、暂停、继续和停止", L"的服务；删除后即不再存在。"}));
     EXPECT_EQ(dialog.Combo1[0].Text(), L"Win32 进程");
     EXPECT_EQ(dialog.Combo1[1].Text(), L"自动");
     EXPECT_EQ(dialog.Combo1[2].Text(), L"正常性错误");
@@ -123,10 +124,35 @@ TEST_F(PropertiesDialogRealTest, ServiceDeletedWhileOpenGivesTheRefusalAndEmptyR
                                          PromptButtons::Ok, 1}));
     // The type, start, description and error lines are left out; the boxes
     // keep what they showed.
-    EXPECT_EQ(dialog.Text1.Text(), Lines({L"", L"", L"", L"", L"叙述:", L"无", L"", L"依赖:", L"无", L"", L"组:", L"无",
-                                          L"", L"服务路径:", L"未知", L"", L"ID:", L"", L"", L"服务状态:", L"未知  0"}));
+    // The description says why it could not be read, with the system's number.
+    const std::wstring text = dialog.Text1.Text();
+    const std::wstring kept = Lines({L"", L"", L"", L"", L"叙述:", L"无", L"", L"依赖:", L"无", L"", L"组:", L"无",
+                                     L"", L"服务路径:", L"未知", L"", L"ID:", L"", L"", L"服务状态:", L"未知  0", L"",
+                                     L"说明:", L"无法读取: "});
+    EXPECT_EQ(text.substr(0, kept.size()), kept);
+    EXPECT_TRUE(text.ends_with(L"1060")) << testing::PrintToString(text);
     EXPECT_EQ(dialog.Combo1[0].Text(), L"Win32 进程");
     EXPECT_EQ(dialog.Combo1[1].Text(), L"自动");
     EXPECT_TRUE(dialog.IsOpen());
     EXPECT_EQ(RowOf(form, name), -1);
+}
+
+TEST_F(PropertiesDialogRealTest, RowTooltipShowsTheDescriptionTheManagerKeeps) {
+    TestServiceOptions options;
+    options.description = L"为测试提供打印服务。";
+    ScopedTestService described(options);
+    ScopedTestService bare;
+    form.GetServiceList(-1);
+    const auto tipOver = [&](const std::wstring& name) {
+        ui::ListBox& column = form.Table().List1[1];
+        const int at = RowOf(form, name);
+        EXPECT_GE(at, 0);
+        SendMessageW(column.Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
+        const int height = static_cast<int>(SendMessageW(column.Handle(), LB_GETITEMHEIGHT, 0, 0));
+        const int y = (at - column.TopIndex()) * height + height / 2;
+        SendMessageW(column.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(10, y));
+        return form.ToolTips().Text(column.Handle());
+    };
+    EXPECT_EQ(tipOver(described.Name()), described.Name() + L" (单击右键查询属性及设置)\r\n说明: 为测试提供打印服务。");
+    EXPECT_EQ(tipOver(bare.Name()), bare.Name() + L" (单击右键查询属性及设置)");
 }

@@ -3,6 +3,7 @@
 #include "MenuWatch.h"
 #include "TableFixture.h"
 #include "TestSeams.h"
+#include "ui/TextWrap.h"
 
 #include <vector>
 
@@ -27,6 +28,60 @@ TEST_F(RowTipsTest, PointerOverARowShowsItsWholeTextAndBelowTheRowsTheHeader) {
 
     LoadRows(0);
     EXPECT_EQ(move(1, 0), L"服务名称");
+}
+
+TEST_F(RowTipsTest, PointerOverARowAddsTheServicesDescriptionReadOncePerRow) {
+    LoadRows(4);
+    api.Find(L"Svc101")->description = L"为应用程序提供打印服务。";
+    std::wstring longText;
+    while (longText.size() < 1200) longText += L"管理队列中的打印作业并与打印机交互，若关闭此服务将无法打印。";
+    api.Find(L"Svc103")->description = longText;
+    api.Remove(L"Svc102");  // gone since the table was read
+    const auto move = [&](size_t c, int row) {
+        Mouse(form.Table().List1[c].Handle(), WM_MOUSEMOVE, 0, 10, RowY(c, row));
+        return form.ToolTips().Text(form.Table().List1[c].Handle());
+    };
+    const auto reads = [&] { return api.CallCount("QueryServiceConfig2"); };
+
+    // Read when the pointer comes to the row: once (sized, then read),
+    // whatever it does within the row, whichever column it is over.
+    EXPECT_EQ(move(3, 1), L"C:\\svc\\Svc101.exe (单击右键查询属性及设置)\r\n说明: 为应用程序提供打印服务。");
+    const int perRead = reads();
+    EXPECT_EQ(perRead, 2);
+    EXPECT_EQ(move(1, 1), L"Svc101 (单击右键查询属性及设置)\r\n说明: 为应用程序提供打印服务。");
+    move(5, 1);
+    EXPECT_EQ(reads(), perRead);
+
+    // No description: today's tooltip, nothing added.
+    EXPECT_EQ(move(1, 0), L"Svc100 (单击右键查询属性及设置)");
+
+    // A service that is gone says why, with the system's number.
+    std::wstring gone = move(1, 2);
+    EXPECT_TRUE(gone.starts_with(L"Svc102 (单击右键查询属性及设置)\r\n说明: 无法读取: "));
+    for (size_t at; (at = gone.find(L"\r\n")) != std::wstring::npos;) gone.replace(at, 2, L" ");
+    EXPECT_TRUE(gone.ends_with(L" = 1060")) << testing::PrintToString(gone);
+
+    // A long one: in lines no wider than the tooltip's, shortened.
+    const std::wstring tip = move(1, 3);
+    std::vector<std::wstring> lines;
+    for (size_t start = 0;;) {
+        const size_t end = tip.find(L"\r\n", start);
+        lines.push_back(tip.substr(start, end == std::wstring::npos ? end : end - start));
+        if (end == std::wstring::npos) break;
+        start = end + 2;
+    }
+    EXPECT_EQ(lines.front(), L"Svc103 (单击右键查询属性及设置)");
+    EXPECT_TRUE(lines[1].starts_with(L"说明: 管理队列中的打印作业"));
+    EXPECT_GE(lines.size(), 5u);
+    EXPECT_LE(lines.size(), 13u);
+    for (const std::wstring& line : lines) EXPECT_LE(ui::TextColumns(line), 82) << testing::PrintToString(line);
+    EXPECT_TRUE(lines.back().ends_with(L"…"));
+
+    // Below the rows and back: the row is read afresh, so a description
+    // changed meanwhile shows.
+    api.Find(L"Svc101")->description = L"新的说明";
+    move(1, 9);
+    EXPECT_EQ(move(1, 1), L"Svc101 (单击右键查询属性及设置)\r\n说明: 新的说明");
 }
 
 TEST_F(RowTipsTest, PressAndReleasePutTheCellIntoTheDetailBox) {

@@ -22,7 +22,9 @@ struct Form1TestSeam {
     }
     static const ColorScheme& Colors(const Form1& form) { return form.colors_; }
     // The report window as a profile application opens it.
-    static void ShowReport(Form1& form, const std::wstring& report, RunMode mode) { form.ShowReport(report, mode); }
+    static void ShowReport(Form1& form, const std::wstring& report, RunMode mode, const ReportAbout& about = {}) {
+        form.ShowReport(report, mode, about);
+    }
 };
 
 struct Form2TestSeam {

@@ -330,7 +330,10 @@ BOOL FakeScmApi::QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* b
     const DWORD needed = static_cast<DWORD>(sizeof(SERVICE_DESCRIPTIONW)) +
                          (s->description.empty() ? 0 : TextBytes(s->description));
     *bytesNeeded = needed;
-    if (!buffer || bufferSize < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (!buffer || bufferSize < needed) {
+        if (betweenDescriptionQueries) betweenDescriptionQueries(*s);
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
     auto* out = reinterpret_cast<SERVICE_DESCRIPTIONW*>(buffer);
     BYTE* cursor = buffer + sizeof(SERVICE_DESCRIPTIONW);
     out->lpDescription = s->description.empty() ? nullptr : Place(cursor, s->description);

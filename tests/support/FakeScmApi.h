@@ -68,6 +68,9 @@ public:
     std::function<void(const std::wstring& name, DWORD access)> beforeOpenService;
     // Runs between the sizing and the data query of QueryServiceConfig.
     std::function<void(FakeService& service)> betweenConfigQueries;
+    // Runs after each description query (QueryServiceConfig2) that was
+    // refused for too small a buffer.
+    std::function<void(FakeService& service)> betweenDescriptionQueries;
 
     // The masks of the latest enumeration request.
     DWORD lastTypeMask = 0;

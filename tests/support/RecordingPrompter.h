@@ -1,13 +1,14 @@
 #pragma once
-// A Prompter that keeps every box it was asked to show and answers from a
-// script; then, where boxes close themselves (CloseUnansweredAfter), with
-// the box's default answer as the unanswered box would, else with the first
-// button.
+// A Prompter that keeps every box and save question it was asked to show
+// and answers from a script; then, where boxes close themselves
+// (CloseUnansweredAfter), with the box's default answer as the unanswered box
+// would, else with the first button.
 #include "platform/Prompter.h"
 
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace varnicle::test {
@@ -31,9 +32,20 @@ public:
         }
     }
     void CloseUnansweredAfter(std::chrono::milliseconds timeout) override { closeUnansweredAfter = timeout; }
+    // Keeps the question; answers with the next of `savePaths`, else as a
+    // cancelled dialog.
+    std::optional<std::wstring> AskSavePath(const SaveFileQuestion& question) override {
+        saveQuestions.push_back(question);
+        if (savePaths.empty()) return std::nullopt;
+        std::optional<std::wstring> path = savePaths.front();
+        savePaths.pop_front();
+        return path;
+    }
 
     std::vector<Prompt> shown;
     std::deque<PromptAnswer> answers;
+    std::vector<SaveFileQuestion> saveQuestions;
+    std::deque<std::optional<std::wstring>> savePaths;
     // The latest time given to CloseUnansweredAfter; none while never given.
     std::optional<std::chrono::milliseconds> closeUnansweredAfter;
 };

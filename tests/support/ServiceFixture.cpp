@@ -170,6 +170,12 @@ std::vector<std::wstring> AllServiceNames(SC_HANDLE manager) {
 
 }  // namespace
 
+void SetDescription(SC_HANDLE service, const std::wstring& description) {
+    std::wstring text = description;
+    SERVICE_DESCRIPTIONW info{text.data()};
+    if (!ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &info)) ThrowLastError("ChangeServiceConfig2W");
+}
+
 std::wstring TestServiceExePath() {
     const std::wstring exe = Win32Environment{}.ProgramFolder() + L"\\" + std::wstring(kServiceExe);
     if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -220,7 +226,10 @@ ScopedTestService::ScopedTestService(TestServiceOptions options) : binaryPath_(M
             manager.get(), name_.c_str(), options.displayName ? options.displayName->c_str() : nullptr,
             SERVICE_ALL_ACCESS, options.serviceType, options.startType, options.errorControl, binaryPath_.c_str(),
             nullptr, nullptr, options.dependencies.empty() ? nullptr : dependencies.c_str(), nullptr, nullptr));
-        if (service) return;
+        if (service) {
+            if (options.description) SetDescription(service.get(), *options.description);
+            return;
+        }
         const DWORD error = GetLastError();
         // A generated name can meet a leftover of an earlier program with the
         // same process id: take the next one. An exact name may still be

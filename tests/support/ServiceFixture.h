@@ -29,6 +29,8 @@ struct TestServiceOptions {
     std::optional<std::wstring> exactName;
     // Unset: the manager shows the name. Any text, the empty one included.
     std::optional<std::wstring> displayName;
+    // Set: the description the manager keeps for it (ChangeServiceConfig2).
+    std::optional<std::wstring> description;
     DWORD serviceType = SERVICE_WIN32_OWN_PROCESS;
     DWORD startType = SERVICE_DEMAND_START;
     DWORD errorControl = SERVICE_ERROR_NORMAL;
@@ -60,6 +62,10 @@ private:
     std::wstring name_;
     std::wstring binaryPath_;
 };
+
+// Gives the service (a handle with SERVICE_CHANGE_CONFIG) this description;
+// throws std::system_error when the manager refuses.
+void SetDescription(SC_HANDLE service, const std::wstring& description);
 
 // varnicle_testsvc.exe beside the running test program; throws
 // std::system_error if it is not there.

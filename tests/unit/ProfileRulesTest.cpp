@@ -118,7 +118,7 @@ TEST(ProfileRules, ReportErrorsAndCancel) {
 }
 
 // A preview says what an apply would change, in the same layout; an undo
-// point, when one was saved, and the command line that applies it end the
+// point, when one was saved, and the command line that applies it open the
 // report.
 TEST(ProfileRules, PreviewReportAndUndoPointLine) {
     ApplyReport preview(ApplyReportMode::Preview);
@@ -137,9 +137,10 @@ TEST(ProfileRules, PreviewReportAndUndoPointLine) {
     applied.AddChanged(L"AlphaSvc", L"手动  ", L"自动  ");
     applied.SetUndoPoint(L"撤销点 2024-03-05 070809 (应用 Work).ini");
     EXPECT_EQ(applied.Text(L"1"),
+              L"撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini\r\n"
+              L"撤销命令: varnicle.exe \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"\r\n\r\n"
               L"建立: 1/1\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\nAlphaSvc / Changed State - 手动   To 自动\r\n\r\n"
-              L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n\r\n撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini\r\n"
-              L"撤销命令: varnicle.exe \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"");
+              L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n");
 }
 
 // A failed change keeps the error text as the system gives it, closing

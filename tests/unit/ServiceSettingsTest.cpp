@@ -3,6 +3,8 @@
 // no change (-1), so applying never alters what the user did not touch.
 #include "properties/ServiceSettings.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 using namespace varnicle;
@@ -57,4 +59,22 @@ TEST(ServiceSettings, BoxEntriesAndCodesMapBothWays) {
     EXPECT_EQ(LeadingNumber(L"12abc"), 12);
     EXPECT_EQ(LeadingNumber(L"-3"), -3);
     EXPECT_EQ(LeadingNumber(L"未知"), 0);
+}
+
+// The description closes the details: its text in lines the box shows
+// without scrolling sideways, "无" for none, or why it could not be read.
+TEST(ServiceSettings, DetailsEndWithTheDescription) {
+    const SvcConfig record = Record(L"16", L"3", L"1");
+    const std::wstring state = L"服务状态:\r\n停止  \r\n\r\n说明:\r\n";
+    const auto tail = [&](const SvcDescription& description) {
+        const std::wstring text = DetailsText(record, SERVICE_STOPPED, description);
+        const size_t at = text.find(state);
+        return at == std::wstring::npos ? L"<no state line>" : text.substr(at + state.size());
+    };
+    EXPECT_EQ(tail({0, L"提供打印服务。"}), L"提供打印服务。");
+    EXPECT_EQ(tail({0, L""}), L"无");
+    EXPECT_EQ(tail({ERROR_SERVICE_DOES_NOT_EXIST, L""}), DescriptionText({ERROR_SERVICE_DOES_NOT_EXIST, L""}));
+    // Thirty characters: twenty-six on the first line.
+    const std::wstring longText(30, L'长');
+    EXPECT_EQ(tail({0, longText}), std::wstring(26, L'长') + L"\r\n" + std::wstring(4, L'长'));
 }
