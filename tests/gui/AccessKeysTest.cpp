@@ -192,6 +192,8 @@ TEST_F(AccessKeysTest, DialogKeysFocusTheBoxesAndPressTheButtons) {
         ASSERT_TRUE(DialogOpen());
         Form2& report = *form.Dialog();
         if (pass == 1) {
+            // A countdown stopped by a right press leaves "&Close".
+            Form2TestSeam::Countdown(report).SetEnabled(true);
             SendMessageW(report.Command2[2].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, 0);
             ASSERT_EQ(report.Command2[2].Text(), L"&Close");
         }
