@@ -4,6 +4,7 @@
 #include "mainwindow/ServiceFilters.h"
 #include "mainwindow/StateActionTable.h"
 #include "platform/AppInfo.h"
+#include "ui/AccessKeys.h"
 #include "ui/WaitCursor.h"
 
 #include <algorithm>
@@ -13,6 +14,10 @@ namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+// The reload button's caption, before and after the first reload, with its
+// access key.
+std::wstring ReloadCaption(const std::wstring& text) { return ui::WithAccessKey(text, L'R'); }
 
 }  // namespace
 
@@ -41,7 +46,7 @@ void Form1::CreateControlFrame() {
     Frame2.Create(*this, {0, 3765, 11880, 930});
     Combo1.Create(Frame2, {75, 180, 3015, 315}, kKindEntries[0].caption);
     for (const KindEntry& entry : kKindEntries) Combo1.AddItem(entry.caption);
-    Command1.Create(Frame2, {3135, 180, 2175, 315}, L"读取服务");
+    Command1.Create(Frame2, {3135, 180, 2175, 315}, ReloadCaption(L"读取服务"));
     // The state filter ends inside the client area of a window of the design
     // width whatever its frame; the layout widens it into the detail box
     // where its entries need more at the window's scale.
@@ -51,17 +56,17 @@ void Form1::CreateControlFrame() {
     for (const StateEntry& entry : kStateEntries) Combo2.AddItem(entry.caption);
     Combo3.Create(Frame2, {75, 555, 1590, 315}, kStateActions[kStart].caption);
     for (const StateAction& action : kStateActions) Combo3.AddItem(action.caption);
-    Command2.Create(Frame2, {1665, 555, 1395, 315}, kStateActions[kStart].caption);
+    Command2.Create(Frame2, {1665, 555, 1395, 315}, ActionCaption(kStateActions[kStart]));
     // Narrower than the reload button above it: at 1.5 times the scale its
     // rounded pixels would reach into the profile box beside it.
-    Command3[kSave].Create(Frame2, {3135, 555, 2160, 315}, L"保存当前服务设置");
+    Command3[kSave].Create(Frame2, {3135, 555, 2160, 315}, ui::WithAccessKey(L"保存当前服务设置", L'V'));
     Combo4.Create(Frame2, {5310, 555, 2130, 315}, L"CurrentConfiguration.ini");
-    Command3[kOpen].Create(Frame2, {7440, 555, 2355, 315}, L"打开服务文件");
+    Command3[kOpen].Create(Frame2, {7440, 555, 2355, 315}, ui::WithAccessKey(L"打开服务文件", L'O'));
 }
 
 void Form1::CreateProgressPanel() {
     Frame4.Create(*this, {4035, 4695, 3810, 1185}, L"请稍后...");
-    Command5.Create(Frame4, {2955, 795, 780, 300}, L"取消");
+    Command5.Create(Frame4, {2955, 795, 780, 300}, ui::WithAccessKey(L"取消", L'C'));
     Label5[0].Create(Frame4, {45, 240, 3720, 210}, L"保存当前服务设置 1/1");
     Label5[0].SetAlignment(ui::Alignment::Center);
     Label5[1].Create(Frame4, {60, 690, 2850, 390});
@@ -79,15 +84,15 @@ void Form1::CreateProgressPanel() {
 
 void Form1::CreateMenu() {
     MainMenu.Create(*this);
-    moreinfo0 = &MainMenu.Add(L"属性及设置");
-    ChgSets0 = &MainMenu.Add(L"设置");
-    CState = &MainMenu.Add(L"服务状态");
-    for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i] = &CState->Add(kStateActions[i].caption);
-    SearchColumn = &MainMenu.Add(L"搜索服务");
-    CopyRows = &MainMenu.Add(L"复制");
+    moreinfo0 = &MainMenu.Add(ui::WithAccessKey(L"属性及设置", L'R'));
+    ChgSets0 = &MainMenu.Add(ui::WithAccessKey(L"设置", L'S'));
+    CState = &MainMenu.Add(ui::WithAccessKey(L"服务状态", L'T'));
+    for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i] = &CState->Add(ActionCaption(kStateActions[i]));
+    SearchColumn = &MainMenu.Add(ui::WithAccessKey(L"搜索服务", L'F'));
+    CopyRows = &MainMenu.Add(ui::WithAccessKey(L"复制", L'C'));
     OpenMenu.Create(*this);
-    PreviewItem = &OpenMenu.Add(L"预览更改 (不应用)");
-    ExportItem = &OpenMenu.Add(L"导出为 Ansible playbook");
+    PreviewItem = &OpenMenu.Add(ui::WithAccessKey(L"预览更改 (不应用)", L'P'));
+    ExportItem = &OpenMenu.Add(ui::WithAccessKey(L"导出为 Ansible playbook", L'E'));
 }
 
 void Form1::BindEvents() {
@@ -156,7 +161,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     }
 
     const int rows = table_.RowCount();
-    Command1.SetText(L"服务数量  (" + std::to_wstring(rows) + L" 个)");
+    Command1.SetText(ReloadCaption(L"服务数量  (" + std::to_wstring(rows) + L" 个)"));
     table_.FlagRow(LastIndex);
     table_.VScroll1.SetMax(std::max(rows - 1, 0));
     table_.VScroll1.SetMin(0);

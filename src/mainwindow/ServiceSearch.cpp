@@ -1,6 +1,7 @@
 // Finding a service by the first letters of a cell in the active column, in
 // the search panel the context menu opens.
 #include "mainwindow/ServiceTable.h"
+#include "ui/AccessKeys.h"
 
 namespace varnicle {
 
@@ -8,7 +9,7 @@ void ServiceTable::OpenSearch() {
     Text2.SetText(L"");  // a change when it held text: one search with the empty text
     Label9.SetText(L"");
     searchFrom_ = -1;
-    Frame5.SetText(L"搜索服务 " + Label1[static_cast<size_t>(activeColumn_)].Text());
+    Frame5.SetText(ui::WithAccessKey(L"搜索服务 " + Label1[static_cast<size_t>(activeColumn_)].Text(), L'F'));
     Frame5.SetVisible(true);
     Frame5.ZOrder();
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/ServiceTable.h"
 
 #include "mainwindow/RowsText.h"
+#include "ui/AccessKeys.h"
 #include "ui/Clipboard.h"
 #include "ui/RedrawScope.h"
 
@@ -68,16 +69,19 @@ void ServiceTable::CreateTableFrame(ui::Form& form) {
         column.SetBackColor(kWhite);
         column.SetForeColor(kBlack);
     }
+    // The six columns are one stop of the Tab order.
+    form.Navigation().AddGroup({&List1[0], &List1[1], &List1[2], &List1[3], &List1[4], &List1[5]});
     Command6.Create(Frame1, {-30, 180, 60, 3210});
     Command6.SetBackColor(kBlack);
     Command6.SetVisible(false);
 }
 
 void ServiceTable::CreateSearchPanel(ui::Form& form) {
-    Frame5.Create(form, {7890, 4695, 7275, 930}, L"搜索服务");
+    // The panel's caption names the search text box (its access key focuses it).
+    Frame5.Create(form, {7890, 4695, 7275, 930}, ui::WithAccessKey(L"搜索服务", L'F'));
     Text2.Create(Frame5, {45, 195, 2985, 315});
-    Command7[kNext].Create(Frame5, {3060, 165, 840, 345}, L"下一个");
-    Command7[kDone].Create(Frame5, {3060, 555, 840, 330}, L"完成");
+    Command7[kNext].Create(Frame5, {3060, 165, 840, 345}, ui::WithAccessKey(L"下一个", L'N'));
+    Command7[kDone].Create(Frame5, {3060, 555, 840, 330}, ui::WithAccessKey(L"完成", L'D'));
     Label9.Create(Frame5, {45, 540, 2430, 255});
     Text3.Create(Frame5, {3960, 135, 3225, 720},
                  {.multiLine = true, .border = false, .alignment = ui::Alignment::Center, .readOnly = true},
@@ -108,6 +112,7 @@ void ServiceTable::BindEvents() {
         column.MouseUp = [this, i](int, int, float, float y) { List1_MouseUp(i, y); };
         column.KeyDown = [this, i](int& keyCode, int shift) { List1_KeyDown(i, keyCode, shift); };
         column.KeyMoved = [this, i] { MarkCurrentRow(i); };
+        column.KeyPress = [this, i](wchar_t& key) { List1_KeyPress(i, key); };
         column.DblClick = [this, i] { List1_DblClick(i); };
         column.MouseMove = [this, i](int, int, float, float y) { List1_MouseMove(i, y); };
         ui::Label& header = Label1[static_cast<size_t>(i)];

@@ -9,6 +9,7 @@
 // The controls keep their form names and are the window's own: the main
 // window lays them out and tests read them back. What the table keeps of
 // its own (marked row, active column, search position) is private.
+#include "mainwindow/TypeAhead.h"
 #include "service/SvcDescription.h"
 #include "service/SvcRowSink.h"
 #include "ui/Button.h"
@@ -20,6 +21,7 @@
 #include "ui/TextBox.h"
 #include "ui/Timer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -145,6 +147,8 @@ private:
     void List1_MouseUp(int index, float y);
     void List1_KeyDown(int index, int& keyCode, int shift);
     void List1_DblClick(int index);
+    // TypeAhead.cpp: a typed character finds a service by its name.
+    void List1_KeyPress(int index, wchar_t& key);
     // Marks the column's current row in all six columns and puts its cell
     // into the detail box, as a press on it does (after a key moved it).
     void MarkCurrentRow(int index);
@@ -172,6 +176,10 @@ private:
     std::int32_t searchFrom_ = 0;    // row of the last match; the next search starts after it
     bool complete_ = true;
     bool allMarked_ = false;         // every row carries its flag (Ctrl+A)
+    // What was typed to find a service; a pause of a second (or of the
+    // double-click time, when longer) starts a new text.
+    TypeAhead typeAhead_{std::max<UINT>(GetDoubleClickTime(), 1000)};
+    int typeAheadColumn_ = -1;       // the column typed in last
 
     // What decides the rows in view; `rewrites` counts refills and sorts.
     struct View {

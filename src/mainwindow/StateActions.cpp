@@ -25,7 +25,7 @@ void Form1::FitStateItems() {
 
 void Form1::Combo3_Click() {
     // The button names the action it will perform.
-    Command2.SetText(Combo3.List(Combo3.ListIndex()));
+    Command2.SetText(ActionCaption(StateActionFor(Combo3.ListIndex())));
 }
 
 std::wstring Form1::SelectedService() const {

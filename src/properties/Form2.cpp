@@ -5,6 +5,7 @@
 #include "profiles/WholeFile.h"
 #include "properties/ReportFind.h"
 #include "properties/ServiceSettings.h"
+#include "ui/AccessKeys.h"
 
 #include <initializer_list>
 #include <optional>
@@ -110,20 +111,23 @@ void Form2::LoadDialog() {
 void Form2::CreateControls() {
     Label1.Create(*this, {180, 45, 5295, 315});
     Label1.SetFont(kNameFont);
-    Command2[2].Create(*this, {4140, 6060, 1230, 315}, L"确定");
+    // Its key is the countdown's "&Close" key.
+    Command2[2].Create(*this, {4140, 6060, 1230, 315}, ui::WithAccessKey(L"确定", L'C'));
     Frame1.Create(*this, {105, 5145, 5370, 1365});
-    Label2[0].Create(Frame1, {45, 240, 1095, 255}, L"服务类型");
+    // Each label's access key focuses the box beside it.
+    Label2[0].Create(Frame1, {45, 240, 1095, 255}, ui::WithAccessKey(L"服务类型", L'T'));
     Combo1[0].Create(Frame1, {1215, 195, 2295, 315}, L"服务类型");
     for (const auto& entry : kServiceTypeEntries) Combo1[0].AddItem(entry.text);
-    Label2[1].Create(Frame1, {30, 555, 975, 255}, L"启动类型");
+    Label2[1].Create(Frame1, {30, 555, 975, 255}, ui::WithAccessKey(L"启动类型", L'S'));
     Combo1[1].Create(Frame1, {1740, 525, 1770, 315}, L"启动类型");
     for (const wchar_t* entry : kStartTypeEntries) Combo1[1].AddItem(entry);
-    Label2[2].Create(Frame1, {45, 930, 1335, 255}, L"错误控制");
+    Label2[2].Create(Frame1, {45, 930, 1335, 255}, ui::WithAccessKey(L"错误控制", L'E'));
     Combo1[2].Create(Frame1, {1740, 870, 1770, 315}, L"错误控制");
     for (const wchar_t* entry : kErrorControlEntries) Combo1[2].AddItem(entry);
-    Command2[0].Create(Frame1, {4035, 225, 1230, 315}, L"刷新");
-    Command1.Create(Frame1, {4035, 555, 1230, 315}, L"设置");
-    Command2[1].Create(Frame1, {4035, 900, 1230, 315}, L"确定");
+    for (ui::Label& label : Label2) label.SetUseMnemonic(true);
+    Command2[0].Create(Frame1, {4035, 225, 1230, 315}, ui::WithAccessKey(L"刷新", L'R'));
+    Command1.Create(Frame1, {4035, 555, 1230, 315}, ui::WithAccessKey(L"设置", L'A'));
+    Command2[1].Create(Frame1, {4035, 900, 1230, 315}, ui::WithAccessKey(L"确定", L'O'));
     // A report keeps what its search found shown while the find row has the focus.
     Text1.Create(*this, {135, 375, 5340, 4755},
                  {.multiLine = true, .scrollBars = true, .keepSelectionShown = reportMode_});
@@ -274,7 +278,7 @@ void Form2::MakeFindRow() {
     if (Text2.Handle()) return;
     Text2.Create(*this, {135, 0, 1750, 315});
     Text2.SetToolTipText(L"查找 (Ctrl+F); 下一个: Enter 或 F3");
-    Command3.Create(*this, {1945, 0, 1300, 315}, L"查找下一个");
+    Command3.Create(*this, {1945, 0, 1300, 315}, ui::WithAccessKey(L"查找下一个", L'N'));
     Label3.Create(*this, {3305, 0, 780, 255});
     // In the tab order behind the report's text and before its close button.
     HWND after = Text1.Handle();

@@ -96,6 +96,8 @@ LRESULT Control::Guarded(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     try {
         if (held_)
             if (const auto answer = HeldText(message, wParam, lParam)) return *answer;
+        if (message == WM_SETFOCUS)
+            if (Form* form = OwnerForm()) form->Navigation().FocusTaken(*this);
         return ControlProc(message, wParam, lParam);
     } catch (...) {
         SayHandlerFailed(Handle(), message);

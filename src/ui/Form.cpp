@@ -165,7 +165,7 @@ bool Form::PreviewKey(const MSG& message) {
     if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || !message.hwnd) return false;
     HWND root = GetAncestor(message.hwnd, GA_ROOT);
     const auto* form = dynamic_cast<const Form*>(Control::FromHandle(root));
-    if (!form || !form->KeyPreview || InDroppedComboBox(message.hwnd)) return false;
+    if (!form || InDroppedComboBox(message.hwnd)) return false;
     return SendMessageW(root, kPreviewKey, message.wParam, 0) != 0;
 }
 
@@ -186,7 +186,9 @@ LRESULT Form::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case kPreviewKey: {
         int key = static_cast<int>(wParam);
-        if (KeyPreview) KeyPreview(key, ShiftState());
+        const int shift = ShiftState();
+        if (KeyPreview) KeyPreview(key, shift);
+        if (key != 0 && navigation_.Perform(key, shift)) key = 0;
         return key == 0 ? 1 : 0;
     }
     case WM_WINDOWPOSCHANGED:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/Container.h"
+#include "ui/KeyboardNavigation.h"
 #include "ui/ToolTip.h"
 
 namespace varnicle::ui {
@@ -61,8 +62,13 @@ public:
     // A key pressed in the form or in any of its controls, before the
     // control sees it (as a dialog's accelerators are): the form's own keys,
     // wherever the focus is. Setting keyCode to 0 swallows the key. A
-    // dropped-down list of a combo box keeps its keys.
+    // dropped-down list of a combo box keeps its keys. What it leaves of Tab,
+    // Shift+Tab and Alt with an access key moves through the form (Navigation).
     std::function<void(int& keyCode, int shift)> KeyPreview;
+
+    // Tab order and access keys of the form's controls.
+    KeyboardNavigation& Navigation() noexcept { return navigation_; }
+    const KeyboardNavigation& Navigation() const noexcept { return navigation_; }
 
     // The window moved to a monitor of another scale: controls and fonts are
     // converted again at `dpi`, the window takes the system's rectangle.
@@ -83,6 +89,7 @@ private:
     bool DispatchMenuCommand(int id);
 
     ToolTip toolTip_;
+    KeyboardNavigation navigation_{*this};
     std::vector<PopupMenu*> menus_;
     int nextCommand_ = 0x1000;
     bool loaded_ = false;

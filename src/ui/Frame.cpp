@@ -18,19 +18,21 @@ void Frame::Paint() {
     const std::wstring caption = Text();
     if (!caption.empty()) {
         SelectedObject font(dc, FontHandle());
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        // "&X" shows X underlined: the frame's access key, as a button's.
+        RECT extent{};
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &extent, DT_SINGLELINE | DT_CALCRECT);
         RECT box{};
         GetClientRect(Handle(), &box);
-        box.top = extent.cy / 2;
+        box.top = extent.bottom / 2;
         DrawEdge(dc, &box, EDGE_ETCHED, BF_RECT);
         // The caption interrupts the top line, on the frame's own background.
         const int captionLeft = TwipsToPixels(120, Dpi());
-        RECT text{captionLeft, 0, captionLeft + extent.cx + 4, extent.cy};
+        RECT text{captionLeft, 0, captionLeft + extent.right + 4, extent.bottom};
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        ExtTextOutW(dc, captionLeft + 2, 0, ETO_OPAQUE, &text, caption.c_str(), static_cast<UINT>(caption.size()),
-                    nullptr);
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &text, nullptr, 0, nullptr);
+        text.left += 2;
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE);
     }
     EndPaint(Handle(), &ps);
 }

@@ -31,6 +31,18 @@ void Label::SetAlignment(Alignment alignment) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+bool Label::UseMnemonic() const {
+    return Handle() && !(GetWindowLongPtrW(Handle(), GWL_STYLE) & SS_NOPREFIX);
+}
+
+void Label::SetUseMnemonic(bool use) {
+    if (!Handle()) return;
+    auto style = static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE));
+    style = use ? (style & ~static_cast<DWORD>(SS_NOPREFIX)) : (style | SS_NOPREFIX);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, static_cast<LONG_PTR>(style));
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 bool Label::Border() const { return Handle() && (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_BORDER) != 0; }
 
 void Label::SetBorder(bool border) {

@@ -21,6 +21,11 @@ public:
     void SetAlignment(Alignment alignment);
     bool Border() const;
     void SetBorder(bool border);
+    // Whether "&X" in the caption shows X as an access key (Alt+X then
+    // focuses the control after the label); off by default, so that a label
+    // shows a service's name as it is.
+    bool UseMnemonic() const;
+    void SetUseMnemonic(bool use);
     MousePointer Pointer() const noexcept { return pointer_; }
     void SetMousePointer(MousePointer pointer) noexcept { pointer_ = pointer; }
 

@@ -169,7 +169,10 @@ LRESULT ListBox::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return Default(message, static_cast<WPARAM>(key), lParam);
     }
     case WM_CHAR: {
-        const LRESULT result = PerformKey(message, wParam, lParam);
+        auto typed = static_cast<wchar_t>(wParam);
+        if (KeyPress) KeyPress(typed);
+        if (typed == 0) return 0;
+        const LRESULT result = PerformKey(message, static_cast<WPARAM>(typed), lParam);
         if (ListCount() > 0) hasCurrent_ = true;  // typing a letter moves to a matching row
         return result;
     }

@@ -56,6 +56,9 @@ public:
     // Fires before the list acts on the key (system keys such as F10
     // included); setting keyCode to 0 swallows it.
     std::function<void(int& keyCode, int shift)> KeyDown;
+    // Fires before the list acts on a typed character (its own search for
+    // the next row starting with it); setting it to 0 swallows it.
+    std::function<void(wchar_t& key)> KeyPress;
     // Fires once the list has performed a key or a typed character that made
     // one of its rows current (a navigation key, a letter that found a row):
     // ListIndex() is that row, already scrolled into view. Whatever row the

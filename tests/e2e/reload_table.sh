@@ -24,7 +24,7 @@ program_pid=$!
 driver wait
 
 before="$(driver caption '读取服务')"
-[[ "$before" == "读取服务" ]] || { echo "unexpected caption before reload: $before"; exit 1; }
+[[ "$before" == "读取服务(&R)" ]] || { echo "unexpected caption before reload: $before"; exit 1; }
 [[ -z "$(driver dump)" ]] || { echo "table not empty before reload"; exit 1; }
 
 driver click '读取服务'
@@ -32,7 +32,7 @@ caption="$(driver caption '服务数量')"
 table="$(driver dump)"
 rows=$(printf '%s\n' "$table" | grep -c .)
 echo "caption: $caption, rows: $rows"
-[[ "$caption" == "服务数量  ($rows 个)" ]] || { echo "caption does not match $rows rows"; exit 1; }
+[[ "$caption" == "服务数量  ($rows 个)(&R)" ]] || { echo "caption does not match $rows rows"; exit 1; }
 (( rows > 5 )) || { echo "too few services listed"; exit 1; }
 
 expected=$(printf 'Win32 进程     \t%s\t端到端 测试\tC:\\e2e\\svc.exe --flag\t停止  \t手动  ' "$name")

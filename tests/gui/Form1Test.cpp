@@ -51,7 +51,7 @@ std::vector<std::vector<int>> MarkedInAll(int row) { return std::vector<std::vec
 
 TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
     EXPECT_EQ(form.Table().List1[0].ListCount(), 0);
-    EXPECT_EQ(form.Command1.Text(), L"读取服务");
+    EXPECT_EQ(form.Command1.Text(), L"读取服务(&R)");
     EXPECT_EQ(form.Combo1.ListIndex(), -1);
     EXPECT_EQ(form.Combo1.Text(), L"全部服务");
     EXPECT_EQ(form.Combo2.Text(), L"全部状态");
@@ -70,7 +70,7 @@ TEST_F(Form1Test, ReloadShowsTheCountAndEnablesTheActions) {
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Svc0", L"Svc1", L"Svc2", L"Svc3", L"Svc4"}));
     for (const auto& column : form.Table().List1) EXPECT_EQ(column.ListCount(), 5);
     EXPECT_EQ(form.Table().List1[4].List(0), L"停止  ");
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (5 个)");
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (5 个)(&R)");
     EXPECT_EQ(form.Table().VScroll1.Max(), 4);
     EXPECT_TRUE(form.Command2.Enabled());
     EXPECT_TRUE(form.Command3[0].Enabled());
@@ -80,7 +80,7 @@ TEST_F(Form1Test, ReloadShowsTheCountAndEnablesTheActions) {
 TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
     api.services.clear();
     ClickReload();
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)");
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)(&R)");
     EXPECT_EQ(form.Table().VScroll1.Max(), 0);
     EXPECT_EQ(form.LastIndex(), -1);
     EXPECT_TRUE(form.Command2.Enabled());
@@ -92,7 +92,7 @@ TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text.rfind(L"API 读取失败 打开管理失败\r\n", 0), 0u) << "then the system's text and number";
     EXPECT_NE(prompter.shown[0].text.find(L" = 5"), std::wstring::npos);
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)");
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)(&R)");
 }
 
 TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {

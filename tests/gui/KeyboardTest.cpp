@@ -141,7 +141,7 @@ TEST_F(KeyboardTest, F5ReloadsKeepingTheMarkedRowWhereverTheFocusIsWhileTheButto
         ++rows;
         Press(focus, VK_F5);
         EXPECT_EQ(form.Table().RowCount(), rows);
-        EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(rows) + L" 个)");
+        EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(rows) + L" 个)(&R)");
         EXPECT_EQ(Marks(), MarkedInAll(2));
     }
     // With the lower panel disabled (a run going on) F5 does nothing.

@@ -102,19 +102,21 @@ TEST_F(MarkedRowTest, NavigationKeysMarkTheRowTheListMovesToInAllSixColumns) {
     }
 }
 
-TEST_F(MarkedRowTest, ATypedCharacterMarksTheRowTheColumnFindsAndOneItCannotFindKeepsTheMark) {
+// A typed character finds a service by its name in whichever column it is
+// typed; a column's own texts (types, descriptions, states) find nothing.
+TEST_F(MarkedRowTest, ATypedCharacterMarksTheNextRowWhoseNameStartsWithItAndOneNoNameStartsWithKeepsTheMark) {
     struct Case {
         size_t column;
         std::wstring typed;     // A to Z: that letter's key; else the character itself
         std::vector<int> rows;  // the marked row after each character
     };
     const Case cases[] = {
-        {0, L"W", {4}},                   // past the drivers to the next "Win32 进程"
-        {1, L"QQQZ", {30, 45, 30, 30}},   // "Quartz", "quiet", round to the top, no "Z..."
-        {2, L"显", {1}},                  // every description starts so: the next row
-        {3, L"c", {1}},
-        {4, L"运运X", {20, 50, 50}},      // the running services
-        {5, L"自", {40}},                 // the automatic start
+        {0, L"W", {0}},                   // the types start with W, no name does
+        {1, L"QQQZ", {30, 45, 30, 30}},   // "Quartz", "quiet", round to the top, no "QQQZ..."
+        {2, L"显", {0}},                  // every description starts so, no name
+        {3, L"s", {1}},                   // the next "Svc..." after the first row
+        {4, L"QQ", {30, 45}},             // by name in the state column too
+        {5, L"自", {0}},                  // the automatic start's text, no name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.column);

@@ -14,7 +14,7 @@ namespace varnicle::test {
 
 // Opens the context menu with a right press on `row` of the name column,
 // closing it at once, as a click elsewhere would. Returns the entries the
-// open menu showed greyed ("服务状态 > 启动服务" for a submenu's item);
+// open menu showed greyed ("服务状态(&T) > 启动服务(&S)" for a submenu's item);
 // nothing when no menu opened.
 inline std::optional<std::vector<std::wstring>> OpenRowMenu(Form1& form, int row) {
     HWND names = form.Table().List1[1].Handle();

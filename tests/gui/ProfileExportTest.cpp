@@ -51,7 +51,7 @@ TEST_F(ProfileExportTest, TheOpenButtonsMenuOffersTheExport) {
     SendMessageW(open, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
     ui::Form::DoEvents();
     ASSERT_EQ(watch.entries.size(), 1u);
-    EXPECT_EQ(watch.entries[0], (std::vector<std::wstring>{L"预览更改 (不应用)", L"导出为 Ansible playbook"}));
+    EXPECT_EQ(watch.entries[0], (std::vector<std::wstring>{L"预览更改 (不应用)(&P)", L"导出为 Ansible playbook(&E)"}));
 }
 
 TEST_F(ProfileExportTest, MenuWritesThePlaybookBesideTheProfileAndSaysWhere) {

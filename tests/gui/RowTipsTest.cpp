@@ -127,9 +127,15 @@ TEST_F(RowTipsTest, MenuOffersTheDialogTheStateActionsInASubmenuAndTheSearch) {
     Click(2, 1, /*right=*/true);
     ASSERT_EQ(watch.entries.size(), 1u);
     const std::vector<std::wstring> expected{
-        L"属性及设置",          L"设置",
-        L"服务状态 > 启动服务", L"服务状态 > 停止服务", L"服务状态 > 暂停服务", L"服务状态 > 恢复服务",
-        L"服务状态 > 卸载服务", L"搜索服务",   L"复制",
+        L"属性及设置(&R)",
+        L"设置(&S)",
+        L"服务状态(&T) > 启动服务(&S)",
+        L"服务状态(&T) > 停止服务(&T)",
+        L"服务状态(&T) > 暂停服务(&P)",
+        L"服务状态(&T) > 恢复服务(&E)",
+        L"服务状态(&T) > 卸载服务(&U)",
+        L"搜索服务(&F)",
+        L"复制(&C)",
     };
     EXPECT_EQ(watch.entries[0], expected);
 }

@@ -32,7 +32,7 @@ TEST_F(SearchTest, PanelOpensOverTheLowerPanelNamingTheActiveColumn) {
     form.Table().Text2.SetText(L"old");
     OpenPanel();
     EXPECT_TRUE(form.Table().Frame5.Visible());
-    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称");
+    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称(&F)");
     EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
     EXPECT_EQ(form.Table().Frame5.Top(), form.Frame2.Top());
     EXPECT_EQ(form.Table().Text2.Text(), L"");
@@ -104,7 +104,7 @@ TEST_F(SearchTest, APressInAnotherColumnBetweenSearchesSwitchesTheColumn) {
     Next();
     EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), 2);
     EXPECT_EQ(form.Table().Label9.Text(), L"搜索相关服务");
-    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称");  // the caption keeps the column it was opened for
+    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称(&F)");  // the caption keeps the column it was opened for
 }
 
 TEST_F(SearchTest, AnEmptyTableFindsNothing) {

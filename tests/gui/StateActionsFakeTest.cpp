@@ -122,7 +122,7 @@ TEST_F(StateActionsFakeTest, MenuItemsActByTheirIndex) {
     ChooseFromRowMenu(form, 2, *form.Cserv[1]);
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
     // The menu leaves the action box and its button alone.
-    EXPECT_EQ(form.Command2.Text(), L"启动服务");
+    EXPECT_EQ(form.Command2.Text(), L"启动服务(&S)");
     EXPECT_EQ(form.Combo3.ListIndex(), -1);
 }
 
@@ -240,8 +240,8 @@ TEST_F(StateActionsFakeTest, UninstallQuestionNamesTheServiceAndNoSendsNothing) 
 // gives as it opens, whatever the state cell still says; an unreadable state
 // greys nothing, and an item greyed once is offered again when it applies.
 TEST_F(StateActionsFakeTest, MenuGreysTheStateItemsThatCannotApply) {
-    const std::wstring start = L"服务状态 > 启动服务", stop = L"服务状态 > 停止服务", pause = L"服务状态 > 暂停服务",
-                       resume = L"服务状态 > 恢复服务";
+    const std::wstring start = L"服务状态(&T) > 启动服务(&S)", stop = L"服务状态(&T) > 停止服务(&T)",
+                       pause = L"服务状态(&T) > 暂停服务(&P)", resume = L"服务状态(&T) > 恢复服务(&E)";
     struct Case {
         DWORD state;
         DWORD statusError;

@@ -81,10 +81,10 @@ TEST_F(StateActionsRealTest, EachCommandIsPolledUntilItsStateAndRewritesOnlyTheC
         const wchar_t* caption;
         DWORD state;
     };
-    const Step steps[] = {{0, L"启动服务", SERVICE_RUNNING},
-                          {2, L"暂停服务", SERVICE_PAUSED},
-                          {3, L"恢复服务", SERVICE_RUNNING},
-                          {1, L"停止服务", SERVICE_STOPPED}};
+    const Step steps[] = {{0, L"启动服务(&S)", SERVICE_RUNNING},
+                          {2, L"暂停服务(&P)", SERVICE_PAUSED},
+                          {3, L"恢复服务(&E)", SERVICE_RUNNING},
+                          {1, L"停止服务(&T)", SERVICE_STOPPED}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.action);
         Act(step.action);
