@@ -163,9 +163,9 @@ TEST_F(SimulatedWindowsReading, ManyTriggersGrowTheBuffer) {
 TEST_F(SimulatedWindowsReading, OneConfigurationCarriesItsMarksIntoTheDetails) {
     const SvcConfig delayed = control.GetSvcConfig(L"MapsBroker");
     EXPECT_EQ(delayed.Marks, (StartMarks{.delayed = true, .triggered = false}));
-    EXPECT_NE(DetailsText(delayed, SERVICE_RUNNING).find(L"启动类型:\r\n自动(延迟)"), std::wstring::npos);
+    EXPECT_NE(DetailsText(delayed, SERVICE_RUNNING, SvcDescription{}).find(L"启动类型:\r\n自动(延迟)"), std::wstring::npos);
     EXPECT_EQ(control.GetSvcConfig(L"W32Time").Marks, (StartMarks{.delayed = false, .triggered = true}));
-    EXPECT_NE(DetailsText(control.GetSvcConfig(L"OneSyncSvc_18f113"), SERVICE_RUNNING).find(L"服务类型:\r\n用户共享实例"),
+    EXPECT_NE(DetailsText(control.GetSvcConfig(L"OneSyncSvc_18f113"), SERVICE_RUNNING, SvcDescription{}).find(L"服务类型:\r\n用户共享实例"),
               std::wstring::npos);
     api.newerLevels = false;
     EXPECT_EQ(control.GetSvcConfig(L"MapsBroker").Marks, StartMarks{});
