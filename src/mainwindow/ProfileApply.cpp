@@ -262,10 +262,11 @@ void ProfileRuns::ChangeAndReport(Plan& plan, bool preview, ApplyReport& report,
         } else {
             switch (p.decision.action) {
             case ApplyAction::Match:
-                if (p.need == SystemNeed::None && p.ChangesMore())
-                    ChangeMoreAndReport(p, preview, report);
-                else
+                if (p.need == SystemNeed::None && p.ChangesMore()) {
+                    if (!ChangeMoreAndReport(p, preview, report)) panel.MarkFailure();
+                } else {
                     report.AddMatched(p.name, p.startType);
+                }
                 break;
             case ApplyAction::NotRecognised:
                 if (p.decision.CannotApply())

@@ -4,6 +4,8 @@
 // on a manager set up as Wine, nothing of it.
 #include "ProfileWindowFixture.h"
 #include "profiles/AnsiblePlaybook.h"
+#include "profiles/ApplyReport.h"
+#include "service/NTServiceControl.h"
 #include "profiles/UndoPoints.h"
 #include "support/SimulatedWindows.h"
 
