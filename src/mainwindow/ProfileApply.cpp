@@ -323,10 +323,10 @@ bool ProfileRuns::ChangeMoreAndReport(const RowPlan& p, bool preview, ApplyRepor
                 return false;
             }
     }
-    const std::optional<bool> from = p.ChangesDelay() ? p.delayNow : std::nullopt;
-    const std::optional<bool> to = p.ChangesDelay() ? p.delayWanted : std::nullopt;
-    report.AddChanged(p.name, from ? StartTypeWithDelay(p.startType, from) : p.startType,
-                      to ? StartTypeWithDelay(p.stored, to) : p.stored,
+    // The delay shows beside the start type where it is one of the changes.
+    const bool fromDelayed = p.ChangesDelay() && *p.delayNow;
+    report.AddChanged(p.name, fromDelayed ? StartTypeWithDelay(p.startType, true) : p.startType,
+                      p.ChangesDelay() ? StartTypeWithDelay(p.stored, p.delayWanted) : p.stored,
                       p.instances.empty() ? std::wstring() : InstancesNote(p.instances));
     return true;
 }

@@ -120,7 +120,7 @@ TEST_F(SimulatedWindowsProfiles, DelaysAreSetClearedReportedAndUndone) {
     EXPECT_FALSE(Service(clearMe).delayedAutoStart);
     EXPECT_EQ(Service(manual).startType, DWORD{SERVICE_AUTO_START});
     EXPECT_TRUE(Service(manual).delayedAutoStart);
-    EXPECT_TRUE(Has(report, setMe + L" / Changed State - 自动 To 自动(延迟)")) << testing::PrintToString(report);
+    EXPECT_TRUE(Has(report, setMe + L" / Changed State - 自动   To 自动(延迟)")) << testing::PrintToString(report);
     EXPECT_TRUE(Has(report, clearMe + L" / Changed State - 自动(延迟) To 自动")) << testing::PrintToString(report);
     EXPECT_TRUE(Has(report, manual + L" / Changed State - 手动   To 自动(延迟)")) << testing::PrintToString(report);
 
