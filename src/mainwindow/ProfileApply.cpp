@@ -110,9 +110,10 @@ ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
 }
 
 void ProfileRuns::PlanUserServicesAndDelays(const IniDocument& profile, Plan& plan) const {
-    std::vector<std::wstring> rowNames, sectionNames;
-    for (const RowPlan& p : plan) rowNames.push_back(p.name);
-    for (const ProfileService& s : ServicesOfProfile(profile)) sectionNames.push_back(s.name);
+    const std::vector<ProfileService> entries = ServicesOfProfile(profile);
+    std::vector<std::wstring> rowNames(plan.size()), sectionNames(entries.size());
+    std::transform(plan.begin(), plan.end(), rowNames.begin(), [](const RowPlan& p) { return p.name; });
+    std::transform(entries.begin(), entries.end(), sectionNames.begin(), [](const ProfileService& e) { return e.name; });
     const UserServiceNames machine(rowNames), sections(sectionNames);
     std::unordered_map<std::wstring, size_t> rowOf;
     for (size_t i = 0; i < plan.size(); ++i) rowOf.emplace(ToLower(plan[i].name), i);
@@ -184,8 +185,8 @@ bool ProfileRuns::AskToMakeWithheld(Plan& plan) {
 
 std::wstring ProfileRuns::SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report) {
     if (std::none_of(plan.begin(), plan.end(), [](const RowPlan& p) { return ChangesAnything(p); })) return {};
-    std::vector<std::optional<bool>> delays;
-    for (const RowPlan& p : plan) delays.push_back(p.delayNow);
+    std::vector<std::optional<bool>> delays(plan.size());
+    std::transform(plan.begin(), plan.end(), delays.begin(), [](const RowPlan& p) { return p.delayNow; });
     const auto undo = SaveUndoPoint(FileNameOf(path), delays);
     if (const auto* name = std::get_if<std::wstring>(&undo)) {
         report.SetUndoPoint(*name);

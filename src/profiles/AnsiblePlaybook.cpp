@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <optional>
 
@@ -64,8 +65,9 @@ std::wstring Play(const std::wstring& name, const wchar_t* tags, const std::wstr
 std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services) {
     std::wstring serviceTasks, driverTasks, leftOut, badNames, instances;
     int drivers = 0;
-    std::vector<std::wstring> sectionNames;
-    for (const ProfileService& service : services) sectionNames.push_back(service.name);
+    std::vector<std::wstring> sectionNames(services.size());
+    std::transform(services.begin(), services.end(), sectionNames.begin(),
+                   [](const ProfileService& service) { return service.name; });
     const UserServiceNames names(sectionNames);
     for (const ProfileService& service : services) {
         // A per-user instance's name holds the suffix of one logon on one

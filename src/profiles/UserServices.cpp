@@ -2,6 +2,8 @@
 
 #include "profiles/ProfileText.h"
 
+#include <algorithm>
+
 namespace varnicle {
 namespace {
 
@@ -19,8 +21,7 @@ std::optional<std::wstring> InstanceTemplateName(std::wstring_view name) {
     if (underscore == std::wstring_view::npos || underscore == 0) return std::nullopt;
     const std::wstring_view suffix = name.substr(underscore + 1);
     if (suffix.size() < kShortestSuffix || suffix.size() > kLongestSuffix) return std::nullopt;
-    for (const wchar_t c : suffix)
-        if (!IsHexDigit(c)) return std::nullopt;
+    if (!std::all_of(suffix.begin(), suffix.end(), IsHexDigit)) return std::nullopt;
     return std::wstring(name.substr(0, underscore));
 }
 
