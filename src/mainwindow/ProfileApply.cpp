@@ -4,6 +4,9 @@
 #include "mainwindow/RunWindow.h"
 #include "mainwindow/ServiceTable.h"
 #include "profiles/ApplyReport.h"
+#include "profiles/DelayedStarts.h"
+#include "profiles/LaunchProtection.h"
+#include "profiles/UserServices.h"
 #include "profiles/IniFile.h"
 #include "profiles/ProfileHeader.h"
 #include "profiles/ProfileServices.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace varnicle {
@@ -33,6 +37,18 @@ struct ProfileRuns::RowPlan {
     // says to make it).
     SystemNeed need = SystemNeed::None;
     size_t change = 0;  // its place among the run's changes, if it is one
+    // The delay the profile's line asks for and the one the service has
+    // (nullopt: not said, or not known where the platform does not keep it).
+    std::optional<bool> delayWanted, delayNow;
+    // A per-user template: the instances of this machine the profile does
+    // not name by themselves follow it (those whose start type differs);
+    // each such instance's own row is reported on the template's line.
+    std::vector<std::wstring> instances;
+    bool byTemplate = false;
+
+    bool ChangesDelay() const { return delayWanted && delayNow && *delayWanted != *delayNow; }
+    // Something besides the start type the row's line changes.
+    bool ChangesMore() const { return ChangesDelay() || !instances.empty(); }
 };
 
 namespace {
@@ -41,6 +57,13 @@ namespace {
 template <class RowPlan>
 bool IsChange(const RowPlan& p) {
     return p.described && p.decision.action == ApplyAction::Change && p.need == SystemNeed::None;
+}
+
+// Anything at all the run changes (or a preview reports as a change).
+template <class RowPlan>
+bool ChangesAnything(const RowPlan& p) {
+    return IsChange(p) || (p.described && p.need == SystemNeed::None && p.decision.action == ApplyAction::Match &&
+                           p.ChangesMore());
 }
 
 template <class RowPlan>
@@ -98,7 +121,63 @@ ProfileRuns::Plan ProfileRuns::PlanRows(const IniDocument& profile) const {
                                    .newStartType = p.decision.startType};
         p.need = WhatTheSystemNeeds(change);
     }
+    PlanUserServicesAndDelays(profile, plan);
     return plan;
+}
+
+void ProfileRuns::PlanUserServicesAndDelays(const IniDocument& profile, Plan& plan) const {
+    const std::vector<ProfileService> entries = ServicesOfProfile(profile);
+    std::vector<std::wstring> rowNames(plan.size()), sectionNames(entries.size());
+    std::transform(plan.begin(), plan.end(), rowNames.begin(), [](const RowPlan& p) { return p.name; });
+    std::transform(entries.begin(), entries.end(), sectionNames.begin(), [](const ProfileService& e) { return e.name; });
+    const UserServiceNames machine(rowNames), sections(sectionNames);
+    std::unordered_map<std::wstring, size_t> rowOf;
+    for (size_t i = 0; i < plan.size(); ++i) rowOf.emplace(ToLower(plan[i].name), i);
+    const auto sectionOf = [](const std::wstring& name) { return ToProfileBytes(name); };
+
+    // A template the profile names only through an instance of another
+    // machine takes that instance's entry.
+    for (RowPlan& p : plan) {
+        if (p.described || sections.Contains(p.name)) continue;
+        const std::vector<std::wstring> saved = sections.InstancesOf(p.name);
+        if (saved.empty()) continue;
+        const std::string section = sectionOf(saved.front());
+        if (!DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), p.description)) continue;
+        p.described = true;
+        p.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
+        p.decision = DecideStartType(p.stored, p.startType, KindOfTypeCell(host_.Table().Cell(
+                                                                   static_cast<int>(&p - plan.data()), kTypeColumn)));
+    }
+    // This machine's instances the profile does not name follow their
+    // template's entry, on its line.
+    for (RowPlan& p : plan) {
+        if (sections.Contains(p.name)) continue;
+        const auto templateName = machine.TemplateOf(p.name);
+        if (!templateName) continue;
+        RowPlan& owner = plan[rowOf.at(ToLower(*templateName))];
+        if (!owner.described) continue;
+        p.described = false;
+        p.byTemplate = true;
+        const StartTypeDecision follow = DecideStartType(owner.stored, p.startType);
+        if (follow.action == ApplyAction::Change && owner.decision.action != ApplyAction::NotRecognised)
+            owner.instances.push_back(p.name);
+    }
+    // The delays the profile says, where the start type is one it takes.
+    std::vector<std::wstring> names;
+    std::vector<bool> ask;
+    for (RowPlan& p : plan) {
+        names.push_back(p.name);
+        if (p.described && p.decision.action != ApplyAction::NotRecognised) {
+            const std::vector<std::wstring> saved = sections.Contains(p.name) ? std::vector<std::wstring>{p.name}
+                                                                               : sections.InstancesOf(p.name);
+            if (!saved.empty())
+                p.delayWanted =
+                    DelayedStartFromProfile(ProfileValue(profile, sectionOf(saved.front()), kDelayedStartKey, L""));
+        }
+        ask.push_back(p.delayWanted.has_value());
+    }
+    const std::vector<std::optional<bool>> delays = ReadDelayedStarts(services_.Port(), names, ask);
+    for (size_t i = 0; i < plan.size(); ++i) plan[i].delayNow = delays[i];
 }
 
 bool ProfileRuns::AskToMakeWithheld(Plan& plan) {
@@ -138,8 +217,10 @@ bool ProfileRuns::AskToApply(const Plan& plan, const std::wstring& path) {
 }
 
 std::wstring ProfileRuns::SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report) {
-    if (std::none_of(plan.begin(), plan.end(), [](const RowPlan& p) { return IsChange(p); })) return {};
-    const auto undo = SaveUndoPoint(FileNameOf(path));
+    if (std::none_of(plan.begin(), plan.end(), [](const RowPlan& p) { return ChangesAnything(p); })) return {};
+    std::vector<std::optional<bool>> delays(plan.size());
+    std::transform(plan.begin(), plan.end(), delays.begin(), [](const RowPlan& p) { return p.delayNow; });
+    const auto undo = SaveUndoPoint(FileNameOf(path), delays);
     if (const auto* name = std::get_if<std::wstring>(&undo)) {
         report.SetUndoPoint(*name);
         return {};
@@ -217,12 +298,18 @@ void ProfileRuns::ChangeAndReport(Plan& plan, size_t entries, bool preview, Appl
         // progress; an empty queue is not passed through.
         if (window.Throttle().Show(row + 1 == rows) || ui::MessagesWaiting()) host_.ServeQueue();
         panel.SetName(p.name);
-        if (!p.described) {
+        if (p.byTemplate) {
+            // Reported on its template's line.
+        } else if (!p.described) {
             report.AddMissing(p.description);
         } else {
             switch (p.decision.action) {
             case ApplyAction::Match:
-                report.AddMatched(p.name, p.startType);
+                if (p.need == SystemNeed::None && p.ChangesMore()) {
+                    if (!ChangeMoreAndReport(p, preview, report)) panel.MarkFailure();
+                } else {
+                    report.AddMatched(p.name, p.startType);
+                }
                 break;
             case ApplyAction::NotRecognised:
                 if (p.decision.CannotApply())
@@ -234,11 +321,11 @@ void ProfileRuns::ChangeAndReport(Plan& plan, size_t entries, bool preview, Appl
                 if (p.need != SystemNeed::None) {
                     report.AddWithheld(p.name, p.startType, p.stored, p.need);
                 } else if (preview) {
-                    report.AddChanged(p.name, p.startType, p.stored);
+                    ChangeMoreAndReport(p, preview, report);
                 } else if (const std::int32_t rc = changes ? changes->Outcome(p.change) : notStarted; rc == 0) {
-                    report.AddChanged(p.name, p.startType, p.stored);
+                    if (!ChangeMoreAndReport(p, preview, report)) panel.MarkFailure();
                 } else {
-                    report.AddFailed(p.name, rc);
+                    report.AddFailed(p.name, FailureText(p.name, rc));
                     panel.MarkFailure();
                 }
                 break;
@@ -253,6 +340,38 @@ void ProfileRuns::ChangeAndReport(Plan& plan, size_t entries, bool preview, Appl
             break;
         }
     }
+}
+
+std::wstring ProfileRuns::FailureText(const std::wstring& name, std::int32_t code) {
+    // Windows refuses every change of a launch-protected service: said so,
+    // not as a bare access denied.
+    if (code == ERROR_ACCESS_DENIED && IsLaunchProtected(services_.Port(), name))
+        return std::wstring(kProtectedServiceText) + L"\r\n";
+    return SvcErrorText(code);
+}
+
+bool ProfileRuns::ChangeMoreAndReport(const RowPlan& p, bool preview, ApplyReport& report) {
+    // The start type is made (or matched) by now; the row's instances and
+    // its delay follow it, one call each, few in a run.
+    const std::optional<std::int32_t> startType = StartTypeFromProfile(p.stored);
+    if (!preview) {
+        for (const std::wstring& instance : p.instances)
+            if (const std::int32_t rc = services_.SetSvcConfig(instance, -1, startType.value_or(-1), -1); rc != 0) {
+                report.AddFailed(p.name, L"本机实例 " + instance + L": " + FailureText(instance, rc));
+                return false;
+            }
+        if (p.ChangesDelay())
+            if (const std::int32_t rc = SetDelayedStart(services_.Port(), p.name, *p.delayWanted); rc != 0) {
+                report.AddFailed(p.name, FailureText(p.name, rc));
+                return false;
+            }
+    }
+    // The delay shows beside the start type where it is one of the changes.
+    const bool fromDelayed = p.ChangesDelay() && *p.delayNow;
+    report.AddChanged(p.name, fromDelayed ? StartTypeWithDelay(p.startType, true) : p.startType,
+                      p.ChangesDelay() ? StartTypeWithDelay(p.stored, p.delayWanted) : p.stored,
+                      p.instances.empty() ? std::wstring() : InstancesNote(p.instances));
+    return true;
 }
 
 ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKind kind) {
@@ -320,8 +439,10 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
             // Entries for services this machine lacks, listed after the rows.
             std::vector<std::wstring> names(plan.size());
             std::transform(plan.begin(), plan.end(), names.begin(), [](const RowPlan& p) { return p.name; });
+            // An instance of another machine is this machine's through its template.
+            const UserServiceNames machine(names);
             for (const ProfileService& absent : ServicesNotOnMachine(profile, names))
-                report.AddNotOnMachine(absent.name);
+                if (!machine.TemplateOf(absent.name)) report.AddNotOnMachine(absent.name);
             outcome.errors = report.Errors();
             outcome.changes = report.Changes();
             outcome.checkExitCode = report.CheckExitCode();

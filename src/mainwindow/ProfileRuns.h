@@ -11,6 +11,7 @@
 #include "service/StartTypeChanges.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -88,6 +89,9 @@ private:
     // service (by the host), then
     // every row decided before anything is sent;
     Plan PlanRows(const IniDocument& profile) const;
+    // (part of it) per-user instances matched through their templates, and
+    // the delays the profile says read where they may change;
+    void PlanUserServicesAndDelays(const IniDocument& profile, Plan& plan) const;
     // (in the window) the changes that would take what the system needs
     // asked about, all together: true when the user says to make them too;
     bool AskToMakeWithheld(Plan& plan);
@@ -101,10 +105,19 @@ private:
     // the changes made a few at once, each row reported in order, with the
     // panel (counting the profile's `entries`) and the queue served between rows.
     void ChangeAndReport(Plan& plan, size_t entries, bool preview, ApplyReport& report, RunWindow& window);
+    // What a row changes besides its start type (its instances, its delay),
+    // made and reported on the row's one line; false when a change failed.
+    bool ChangeMoreAndReport(const RowPlan& p, bool preview, ApplyReport& report);
+    // The report's text for a change of `name` refused with `code`.
+    std::wstring FailureText(const std::wstring& name, std::int32_t code);
 
     // Saves the listed services' start types as an undo point before
     // `applied` changes them; the point's file name, or the failure's code.
-    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied);
+    // `delays` are the rows' delays where known (they go into the point).
+    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied,
+                                                           const std::vector<std::optional<bool>>& delays);
+    // The delays of the automatic starts among `rows` (nullopt where not known).
+    std::vector<std::optional<bool>> ReadRowDelays(const std::vector<SvcRow>& rows);
     // A check's report goes to standard output when there is one, else to
     // the report window.
     void ShowCheckReport(const std::wstring& report, const ReportAbout& about);

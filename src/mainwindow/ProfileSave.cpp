@@ -2,6 +2,7 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/RunWindow.h"
 #include "mainwindow/ServiceTable.h"
+#include "profiles/DelayedStarts.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"
@@ -42,6 +43,8 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
     cells.reserve(static_cast<size_t>(rows));
     for (int row = 0; row < rows; ++row) cells.push_back(table.Row(row));
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
+    // Where the manager keeps the delay of automatic starts, it is saved too.
+    const std::vector<std::optional<bool>> delays = ReadRowDelays(cells);
 
     const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
     RunWindow window(host_, RunWindow::kDisableTable);
@@ -64,6 +67,7 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         // A profile keeps the start type alone, in the texts every reader knows.
         profile.AddRow(row_cells[kNameColumn], row_cells[kDescriptionColumn],
                        UnmarkedStartTypeText(row_cells[kStartColumn]));
+        if (const auto delayed = delays[static_cast<size_t>(row)]) profile.AddDelayedStart(row_cells[kNameColumn], *delayed);
         if (work_.CancelRequested()) return SaveOutcome::Cancelled;
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {
@@ -72,6 +76,15 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Written;
+}
+
+std::vector<std::optional<bool>> ProfileRuns::ReadRowDelays(const std::vector<SvcRow>& rows) {
+    std::vector<std::wstring> names, startTypes;
+    for (const SvcRow& row : rows) {
+        names.push_back(row[kNameColumn]);
+        startTypes.push_back(UnmarkedStartTypeText(row[kStartColumn]));
+    }
+    return ReadAutomaticStartDelays(services_.Port(), names, startTypes);
 }
 
 }  // namespace varnicle

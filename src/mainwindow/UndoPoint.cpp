@@ -29,7 +29,8 @@ LocalTime NextSecond(const LocalTime& time) {
 
 }  // namespace
 
-std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::wstring& applied) {
+std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::wstring& applied,
+                                                                   const std::vector<std::optional<bool>>& delays) {
     const std::wstring folder = Folder();
     LocalTime at = host_.Surroundings().Now();
     std::wstring name = UndoPointName(at, applied);
@@ -44,9 +45,13 @@ std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::w
     const int rows = table.RowCount();
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
     ProfileBuilder profile(at, rows, kindFilter, stateFilter);
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
         profile.AddRow(table.Cell(row, kNameColumn), table.Cell(row, kDescriptionColumn),
                        UnmarkedStartTypeText(table.Cell(row, kStartColumn)));
+        // The delays the apply reads (those it may change): the undo sets them back.
+        if (const size_t index = static_cast<size_t>(row); index < delays.size() && delays[index])
+            profile.AddDelayedStart(table.Cell(row, kNameColumn), *delays[index]);
+    }
     if (const std::int32_t rc = WriteWholeFile(folder + name, profile.Bytes()); rc != 0) return rc;
     // Only the newest are kept (this one always, whatever the clock did
     // before); a point that cannot be deleted stays.

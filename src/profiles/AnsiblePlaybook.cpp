@@ -2,8 +2,12 @@
 
 #include "profiles/ProfileNames.h"
 #include "profiles/StartTypeTable.h"
+#include "profiles/UserServices.h"
 #include "profiles/YamlText.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cwchar>
 #include <optional>
 
@@ -59,9 +63,19 @@ std::wstring Play(const std::wstring& name, const wchar_t* tags, const std::wstr
 }  // namespace
 
 std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services) {
-    std::wstring serviceTasks, driverTasks, leftOut, badNames;
+    std::wstring serviceTasks, driverTasks, leftOut, badNames, instances;
     int drivers = 0;
+    std::vector<std::wstring> sectionNames(services.size());
+    std::transform(services.begin(), services.end(), sectionNames.begin(),
+                   [](const ProfileService& service) { return service.name; });
+    const UserServiceNames names(sectionNames);
     for (const ProfileService& service : services) {
+        // A per-user instance's name holds the suffix of one logon on one
+        // machine: its template's task sets it, for every machine.
+        if (const auto templateName = names.TemplateOf(service.name)) {
+            instances += L"#   " + YamlQuoted(service.name) + L" -> " + YamlQuoted(*templateName) + L"\n";
+            continue;
+        }
         // No service is named with a path separator; in the registry path
         // such a name would reach another key.
         if (service.name.find_first_of(L"\\/") != std::wstring::npos) {
@@ -73,10 +87,12 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
             leftOut += L"#   " + YamlQuoted(service.name) + L": " + YamlQuoted(service.startType) + L"\n";
             continue;
         }
-        if (const auto mode = StartMode(*startType)) {
+        // win_service says "delayed" for a delayed automatic start.
+        const bool delayed = *startType == SERVICE_AUTO_START && service.delayed.value_or(false);
+        if (const auto mode = delayed ? std::optional<const wchar_t*>(L"delayed") : StartMode(*startType)) {
             // A machine without the service skips it; an automatic start
             // is met by a delayed one too, as the program itself sees both.
-            const std::wstring when = *startType == 2
+            const std::wstring when = *startType == 2 && !delayed
                                           ? std::wstring(kModesOfService) + L" not in [[], ['delayed']]"
                                           : std::wstring(kModesOfService) + L" | length > 0";
             serviceTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_service:\n        name: " +
@@ -105,6 +121,9 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
                         L"#   (主机组默认为 windows, 可用 -e target=组名 另选)\n";
     if (!leftOut.empty())
         text += L"#\n# 以下服务未导出, 其启动状态无法识别 (服务名: 保存的启动状态):\n" + leftOut;
+    if (!instances.empty())
+        text += L"#\n# 以下每用户服务实例的名称带有本机登录的后缀, 随其模板导出 (实例 -> 模板):\n" + instances;
+    text += L"#\n# 触发启动: win_service 不改变服务的触发器, 按触发器启动的服务保持其触发器。\n";
     if (!badNames.empty()) text += L"#\n# 以下服务未导出, 其名称含有路径分隔符 (\\ 或 /), 不是服务名:\n" + badNames;
     text += L"---\n";
     text += Play(L"服务启动类型 (配置文件 " + origin.profileName + L")", nullptr,

@@ -71,12 +71,13 @@ void ApplyReport::AddNotOnMachine(std::wstring_view name) {
 }
 
 void ApplyReport::AddChanged(std::wstring_view name, std::wstring_view startTypeCell,
-                             std::wstring_view storedStartType) {
+                             std::wstring_view storedStartType, std::wstring_view note) {
     ++found_;
     ++changed_;
     const wchar_t* verb = mode_ == ApplyReportMode::Preview ? L" / Would Change State - " : L" / Changed State - ";
     Append(changedList_, std::wstring(name) + verb + std::wstring(startTypeCell) + L" To " +
-                             std::wstring(WithoutTrailingBlanks(storedStartType)));
+                             std::wstring(WithoutTrailingBlanks(storedStartType)) +
+                             (note.empty() ? std::wstring() : L" (" + std::wstring(note) + L")"));
 }
 
 void ApplyReport::AddFailed(std::wstring_view name, std::wstring_view errorText) {

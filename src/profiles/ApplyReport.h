@@ -59,8 +59,10 @@ public:
     // An entry of the profile for a service this machine lacks
     // (ServicesNotOnMachine), listed apart by its name.
     void AddNotOnMachine(std::wstring_view name);
-    // Apply: "Changed State"; preview: "Would Change State".
-    void AddChanged(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view storedStartType);
+    // Apply: "Changed State"; preview: "Would Change State". A note (what
+    // else the change took in) follows in brackets.
+    void AddChanged(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view storedStartType,
+                    std::wstring_view note = {});
     // A refused change with the error text exactly as given, its closing
     // line break included. A preview changes nothing, so it takes none.
     void AddFailed(std::wstring_view name, std::wstring_view errorText);

@@ -2,6 +2,7 @@
 
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileText.h"
+#include "profiles/StartTypeTable.h"
 
 namespace varnicle {
 
@@ -16,6 +17,10 @@ ProfileBuilder::ProfileBuilder(const LocalTime& savedAt, int rows, std::wstring_
 void ProfileBuilder::AddRow(std::wstring_view name, std::wstring_view description, std::wstring_view startType) {
     Set(name, kDescriptionKey, description);
     Set(name, kStartTypeKey, startType);
+}
+
+void ProfileBuilder::AddDelayedStart(std::wstring_view name, bool delayed) {
+    Set(name, kDelayedStartKey, DelayedStartValue(delayed));
 }
 
 void ProfileBuilder::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {

@@ -19,6 +19,8 @@ public:
     // Writes one row: "描述" and "启动状态" in the section named by the
     // service name; a second row of the same name replaces the first's values.
     void AddRow(std::wstring_view name, std::wstring_view description, std::wstring_view startType);
+    // The delayed-start line of the row's section, where the delay is known.
+    void AddDelayedStart(std::wstring_view name, bool delayed);
 
     // The file's bytes so far: code page 936, CR LF lines, no mark.
     const std::string& Bytes() const noexcept { return document_.Bytes(); }

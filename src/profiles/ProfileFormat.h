@@ -14,6 +14,10 @@ inline constexpr wchar_t kCountKey[] = L"数量";
 inline constexpr wchar_t kFiltersKey[] = L"属性";
 inline constexpr wchar_t kDescriptionKey[] = L"描述";
 inline constexpr wchar_t kStartTypeKey[] = L"启动状态";
+// Written where the manager keeps the delay of an automatic start: "1" for a
+// delayed start, "0" for one that is not. Readers of only the two keys above
+// are not affected; a section without it leaves the service's delay as it is.
+inline constexpr wchar_t kDelayedStartKey[] = L"延迟启动";
 
 inline constexpr wchar_t kHeaderDefault[] = L"N/A";     // date, time, count
 inline constexpr wchar_t kServiceDefault[] = L"0";      // description, start type

@@ -3,6 +3,7 @@
 #include "profiles/IniFile.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileText.h"
+#include "profiles/StartTypeTable.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -20,7 +21,8 @@ std::vector<ProfileService> ServicesOfProfile(const IniDocument& document) {
         if (repeated) continue;
         seen.push_back(section);
         services.push_back({FromProfileBytes(section), ProfileValue(document, section, kDescriptionKey, L""),
-                            ProfileValue(document, section, kStartTypeKey, kServiceDefault)});
+                            ProfileValue(document, section, kStartTypeKey, kServiceDefault),
+                            DelayedStartFromProfile(ProfileValue(document, section, kDelayedStartKey, L""))});
     }
     return services;
 }

@@ -3,6 +3,7 @@
 // header, in file order, with the values a reader of single keys would get.
 #include "profiles/IniDocument.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct ProfileService {
     std::wstring name;         // the section's name: the service name
     std::wstring description;  // "描述" as stored; empty when missing
     std::wstring startType;    // "启动状态" as stored, or "0" when missing
+    std::optional<bool> delayed = std::nullopt;  // "延迟启动" as read (DelayedStartFromProfile)
 };
 
 // A section whose name repeats an earlier one (without regard to case) is

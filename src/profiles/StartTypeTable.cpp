@@ -24,4 +24,18 @@ std::optional<std::int32_t> StartTypeFromProfile(std::wstring_view stored) {
     return std::nullopt;
 }
 
+std::optional<bool> DelayedStartFromProfile(std::wstring_view stored) {
+    std::wstring_view text = WithoutTrailingBlanks(stored);
+    while (!text.empty() && text.front() == L' ') text.remove_prefix(1);
+    if (text == L"1") return true;
+    if (text == L"0") return false;
+    return std::nullopt;
+}
+
+std::wstring StartTypeWithDelay(std::wstring_view startType, std::optional<bool> delayed) {
+    std::wstring text(WithoutTrailingBlanks(startType));
+    if (delayed.value_or(false)) text += L"(延迟)";
+    return text;
+}
+
 }  // namespace varnicle

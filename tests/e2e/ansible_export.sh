@@ -107,6 +107,32 @@ PROFILE
 judge hostile.ini
 grep -qF '!unsafe' "$folder/hostile.yml" || fail "no text was marked for Ansible as plain"
 
+# Delayed automatic starts and the per-user instances of another machine, as
+# a save on newer Windows writes them.
+cat <<'PROFILE' | sed 's/$/\r/' | gbk delayed.ini
+[Ruxel Profile Data 0.1.4]
+数量=5
+[Schedule]
+描述=Task Scheduler
+启动状态=自动  
+延迟启动=1
+[Dhcp]
+描述=DHCP Client
+启动状态=自动  
+延迟启动=0
+[CDPUserSvc]
+描述=Connected Devices Platform User Service
+启动状态=自动  
+[CDPUserSvc_18f113]
+描述=Connected Devices Platform User Service
+启动状态=自动  
+[wuauserv]
+描述=Windows Update
+启动状态=手动  
+PROFILE
+judge delayed.ini
+grep -q 'start_mode: delayed' "$folder/delayed.yml" || fail "delayed.yml does not say delayed"
+
 # 500 more services in Wine's manager, saved by the program, exported.
 run "$bin/varnicle_fleet.exe" create "$fleet" 500 || fail "could not create the services"
 rc="$(program "Save=fleet.ini")"

@@ -58,7 +58,7 @@ yaml.SafeLoader.add_constructor("!unsafe", unsafe)
 
 
 def read_profile(path):
-    """[(name, description or None, start type text)] in file order."""
+    """[(name, description or None, start type text, delayed-start text or None)] in file order."""
     with open(path, "rb") as f:
         text = f.read().decode("gb18030")
     sections = []  # [name, {key: value}]
@@ -79,7 +79,7 @@ def read_profile(path):
         if name.lower() in seen or not name:
             continue
         seen.add(name.lower())
-        services.append((name, keys.get("描述"), keys.get("启动状态", "0")))
+        services.append((name, keys.get("描述"), keys.get("启动状态", "0"), keys.get("延迟启动")))
     return services
 
 
@@ -247,9 +247,17 @@ def main():
         problem("no comment says that the drivers' start types take effect at the next start")
 
     # Against the profile, service by service.
-    want_services, want_drivers, left_out = [], [], []
-    for name, description, stored in profile:
+    want_services, want_drivers, left_out, instances = [], [], [], []
+    sections = {name.lower() for name, *_ in profile}
+    for name, description, stored, delayed in profile:
+        # A per-user instance ("<template>_<hex suffix>" beside its template)
+        # goes with its template's task, and the header names it.
+        if re.fullmatch(r"(.+)_[0-9a-fA-F]{4,16}", name) and name.rsplit("_", 1)[0].lower() in sections:
+            instances.append(name)
+            continue
         wanted = START_TYPES.get(stored.rstrip(" ").lower())
+        if wanted == "auto" and (delayed or "").strip() == "1":
+            wanted = "delayed"
         task_name = description if description else name
         # A name with a path separator is no service's: left out, listed.
         if wanted is None or "\\" in name or "/" in name:
@@ -265,6 +273,9 @@ def main():
     for name in left_out:
         if json.dumps(name, ensure_ascii=False) not in comment:
             problem(f"left-out service {name!r} is not listed at the top")
+    for name in instances:
+        if json.dumps(name, ensure_ascii=False) not in comment:
+            problem(f"per-user instance {name!r} is not named at the top beside its template")
     if len(plays) == 2 and not want_drivers:
         problem("a drivers play without drivers")
 

@@ -2,6 +2,7 @@
 // GetPrivateProfileStringA does under code page 936: the same files, the
 // same lookups, the same answers.
 #include "profiles/IniFile.h"
+#include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileHeader.h"
 #include "profiles/ProfileText.h"
 #include "support/TempFolder.h"
@@ -354,4 +355,39 @@ TEST(IniEngineVsPlatform, WriteToAMarkedFileRewritesItInCodePage936) {
         ASSERT_EQ(WriteProfileValue(path, L"服务", L"新", L"值"), 0);
         EXPECT_EQ(ReadFileBytes(path), Gbk(L"[服务]\r\n描述=中文\r\nk=v\r\n新=值\r\n"));
     }
+}
+
+// A save that knows the delays writes a line beside the two keys every
+// earlier reader looks up: through the platform's reader those two come back
+// the same with the line as without it, wherever it stands in the section.
+TEST(IniEngineVsPlatform, ADelayedStartLineLeavesDescriptionAndStartTypeAsTheyRead) {
+    ASSERT_EQ(GetACP(), 936u) << "run under code page 936 (LC_ALL=zh_CN.UTF-8)";
+    const LocalTime at{2026, 12, 16, 23, 30, 0};
+    ProfileBuilder plain(at, 3, L"全部服务", L"全部状态");
+    ProfileBuilder delayed(at, 3, L"全部服务", L"全部状态");
+    for (ProfileBuilder* builder : {&plain, &delayed}) {
+        builder->AddRow(L"Schedule", L"Task Scheduler", L"自动  ");
+        builder->AddRow(L"Dhcp", L"DHCP 客户端", L"自动  ");
+        builder->AddRow(L"wuauserv", L"Windows Update", L"手动  ");
+    }
+    delayed.AddDelayedStart(L"Schedule", true);
+    delayed.AddDelayedStart(L"Dhcp", false);
+    ASSERT_NE(delayed.Bytes().find(Gbk(L"启动状态=自动  \r\n延迟启动=1\r\n")), std::string::npos);
+    // The line first in its section, as a hand-edited file may have it.
+    const std::string leading = Gbk(L"[Ruxel Profile Data 0.1.4]\r\n[Schedule]\r\n延迟启动=1\r\n描述=Task Scheduler\r\n"
+                                    L"启动状态=自动  \r\n[Dhcp]\r\n延迟启动=0\r\n描述=DHCP 客户端\r\n启动状态=自动  \r\n"
+                                    L"[wuauserv]\r\n描述=Windows Update\r\n启动状态=手动  \r\n");
+    const TempFolder folder;
+    WriteFileBytes(folder.Path() + L"plain.ini", plain.Bytes());
+    WriteFileBytes(folder.Path() + L"delayed.ini", delayed.Bytes());
+    WriteFileBytes(folder.Path() + L"leading.ini", leading);
+    for (const char* section : {"Schedule", "Dhcp", "wuauserv"})
+        for (const std::wstring key : {L"描述", L"启动状态"}) {
+            const Lookup lookup{section, Gbk(key)};
+            const std::wstring expected = PlatformRead(folder.PathA() + "plain.ini", lookup);
+            EXPECT_NE(expected, L"DEF");
+            EXPECT_EQ(PlatformRead(folder.PathA() + "delayed.ini", lookup), expected) << section;
+            EXPECT_EQ(PlatformRead(folder.PathA() + "leading.ini", lookup), expected) << section;
+        }
+    EXPECT_EQ(PlatformRead(folder.PathA() + "delayed.ini", {"Schedule", Gbk(L"延迟启动")}), L"1");
 }
