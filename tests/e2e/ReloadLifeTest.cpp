@@ -139,7 +139,7 @@ TEST(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
         EXPECT_GE(counted, 1) << "no count of the rows read in a reload of " << reloadMs << " ms";
         EXPECT_LE(counted, static_cast<long>(reloadMs / 200) + 1) << "shown more often than a few times a second";
     }
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(newRows) + L" 个)");
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(newRows) + L" 个)(&R)");
     form.Close();
 }
 

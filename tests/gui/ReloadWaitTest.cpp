@@ -212,5 +212,5 @@ TEST_F(ReloadWaitTest, ALongReadCountsTheRowsReadOnTheButton) {
     }
     EXPECT_GT(counts.back().second, 0);
     EXPECT_LE(counts.back().second, 60);
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (60 个)");
+    EXPECT_EQ(form.Command1.Text(), L"服务数量  (60 个)(&R)");
 }

@@ -41,7 +41,7 @@ TEST_F(RowTipsTest, PointerOverARowAddsTheServicesDescriptionReadOncePerRow) {
         Mouse(form.Table().List1[c].Handle(), WM_MOUSEMOVE, 0, 10, RowY(c, row));
         return form.ToolTips().Text(form.Table().List1[c].Handle());
     };
-    const auto reads = [&] { return api.CallCount("QueryServiceConfig2"); };
+    const auto reads = [&] { return api.LevelQueries(SERVICE_CONFIG_DESCRIPTION); };
 
     // Read when the pointer comes to the row: once (sized, then read),
     // whatever it does within the row, whichever column it is over.

@@ -195,7 +195,9 @@ TEST_F(SimulatedWindowsProfiles, OnAManagerWithoutTheLevelsNothingOfItHappens) {
     const int asked = api.LevelQueries(kDelayedAutoStartLevel);
     ApplyOutcome outcome;
     const std::wstring report = Run(L"first.ini", ApplyKind::Apply, &outcome);
-    EXPECT_LE(api.LevelQueries(kDelayedAutoStartLevel) - asked, 1) << "not one question a row";
+    // One question for each reading of the table (before the apply and after
+    // it) and one of the apply's own: a few in the run, not one a row.
+    EXPECT_LE(api.LevelQueries(kDelayedAutoStartLevel) - asked, 3) << "not one question a row";
     EXPECT_FALSE(Has(report, L"(延迟)")) << testing::PrintToString(report);
     std::vector<std::wstring> delayedAfter;
     for (const FakeService& s : api.services)

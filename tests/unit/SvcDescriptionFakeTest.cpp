@@ -86,5 +86,5 @@ TEST_F(DescriptionTest, AReloadNeverReadsDescriptions) {
     CollectingRowSink sink;
     ASSERT_TRUE(control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates));
     EXPECT_EQ(sink.rows.size(), 3u);
-    EXPECT_EQ(api.CallCount("QueryServiceConfig2"), 0);
+    EXPECT_EQ(api.LevelQueries(SERVICE_CONFIG_DESCRIPTION), 0);
 }
