@@ -7,6 +7,7 @@
 // a monitor of 144 DPI.
 #include "LayoutChecks.h"
 #include "ListPaintSupport.h"
+#include "WindowPicture.h"
 #include "mainwindow/Form1.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
@@ -124,44 +125,7 @@ struct DpiTest : ::testing::Test {
         EXPECT_EQ(pixels.Dominant(above), GetSysColor(COLOR_WINDOW));
     }
 
-    // The window as it shows, kept as a picture beside the other screenshots.
-    void KeepScreenshot(const std::wstring& name) const {
-        // Beside the built program (the window itself runs from a temporary folder).
-        const std::wstring folder = Win32Environment().ProgramFolder() + L"\\..\\screenshots";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        ui::Form::DoEvents();
-        RECT r{};
-        GetWindowRect(form.Handle(), &r);
-        // A maximised window's frame lies beyond the screen: only the part on it is kept.
-        const RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        IntersectRect(&r, &r, &screenRect);
-        const int w = r.right - r.left;
-        const int h = r.bottom - r.top;
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        const DWORD stride = ((static_cast<DWORD>(w) * 3 + 3) / 4) * 4;
-        const DWORD size = stride * static_cast<DWORD>(h);
-        BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) + size,
-                              0, 0, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
-        if (FILE* out = _wfopen((folder + L"\\" + name).c_str(), L"wb")) {
-            fwrite(&file, sizeof(file), 1, out);
-            fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
-            fwrite(bits, 1, size, out);
-            fclose(out);
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    }
+    void KeepScreenshot(const std::wstring& name) const { KeepWindowPicture(form.Handle(), name); }
 };
 
 TEST_F(DpiTest, ControlsRowsAndPaintingFollowTheWindowsDpi) {

@@ -6,6 +6,7 @@
 #include "InputDriving.h"
 #include "ProfileWindowFixture.h"
 #include "TestSeams.h"
+#include "WindowPicture.h"
 #include "platform/Win32Environment.h"
 #include "profiles/CommandLine.h"
 #include "profiles/UndoPoints.h"
@@ -65,39 +66,7 @@ struct ReportWindowTest : ProfileWindowFixture {
             if (!TypeCharacter(c)) return false;
         return true;
     }
-    // The window as it shows, kept beside the other screenshots.
-    static void KeepPicture(HWND window, const std::wstring& name) {
-        const std::wstring folder = Win32Environment().ProgramFolder() + L"\\..\\screenshots";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        ui::Form::DoEvents();
-        RECT r{};
-        GetWindowRect(window, &r);
-        const int w = r.right - r.left;
-        const int h = r.bottom - r.top;
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        const DWORD size = ((static_cast<DWORD>(w) * 3 + 3) / 4) * 4 * static_cast<DWORD>(h);
-        const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-        const BITMAPFILEHEADER file{0x4D42, offset + size, 0, 0, offset};
-        if (FILE* out = _wfopen((folder + L"\\" + name).c_str(), L"wb")) {
-            fwrite(&file, sizeof(file), 1, out);
-            fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
-            fwrite(bits, 1, size, out);
-            fclose(out);
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    }
+    static void KeepPicture(HWND window, const std::wstring& name) { KeepWindowPicture(window, name); }
 };
 
 // The bytes a saved report holds: the mark, then the text in UTF-8 (the
