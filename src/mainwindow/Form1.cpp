@@ -143,11 +143,6 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     // The manager keeps a deleted service while a handle to it is open: the
     // followed services are let go first, or one deleted meanwhile is listed.
     if (watch_) watch_->Follow({});
-    // A run that hides the table reads it again before showing it: the
-    // states of this read are never seen, and the enumeration's serve the
-    // run's rows without a query each.
-    const auto states = work_.Current() == WindowWork::Kind::ProfileRun && !table_.Frame1.Visible() ? NTServiceControl::States::Enumerated
-                                                                   : NTServiceControl::States::Fresh;
     {
         // While the rows are read the window paints, and nothing else: the
         // count of rows read shows on the reload button, or on the progress
@@ -156,7 +151,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
         if (Frame4.Visible()) display = &Label5[1];
         ReloadWait wait(*display);
         table_.Refill([&](SvcRowSink& sink) {
-            return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, states, &wait);
+            return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, &wait);
         });
     }
 

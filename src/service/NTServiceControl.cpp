@@ -144,7 +144,7 @@ void NTServiceControl::ReportFailure(const wchar_t* reason, DWORD error) {
 }
 
 bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                                    std::int32_t StateMask, States, FillWait* wait) {
+                                    std::int32_t StateMask, FillWait* wait) {
     // A keeper's rows are read through its own manager handle, which
     // outlives the service handles it keeps.
     KeptServices* const keep = kept_ && kept_->manager_ ? kept_ : nullptr;

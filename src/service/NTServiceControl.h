@@ -78,12 +78,11 @@ public:
     // the marks of a delayed or trigger start where the manager tells them.
     // Each state cell is the state the enumeration reported, read for all
     // rows in one instant (a row whose configuration cannot be read asks
-    // for its own). `States` is no longer a choice: both give that state.
+    // for its own).
     // With `wait`, the calling thread leaves the reading of the rows to
     // other threads and waits as `wait` says meanwhile.
-    enum class States { Fresh, Enumerated };
     bool FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                      std::int32_t StateMask, States states = States::Fresh, FillWait* wait = nullptr);
+                      std::int32_t StateMask, FillWait* wait = nullptr);
     // The services of the latest fill whose configuration says that the
     // system cannot start without them (error control critical), in the
     // order of the rows. A profile must not take them away unasked.

@@ -54,8 +54,8 @@ TEST_F(FillTest, RowCellsFromConfigurationAndTheEnumeratedState) {
     EXPECT_TRUE(prompter.shown.empty());
 }
 
-// No fill asks the state of a row it could read, whichever states its
-// caller names; a row it could not read still asks for its own.
+// A fill asks no state of a row it could read; a row it could not read
+// still asks for its own.
 TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
     FakeService readable = MakeService(L"Alpha", 16, SERVICE_RUNNING);
     FakeService refusing = MakeService(L"Beta", 16, SERVICE_RUNNING);
@@ -64,18 +64,12 @@ TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
     // Both change once the enumeration has been answered.
     api.beforeOpenService = [&](const std::wstring& name, DWORD) { api.Find(name)->state = SERVICE_PAUSED; };
 
-    for (const auto states : {NTServiceControl::States::Enumerated, NTServiceControl::States::Fresh}) {
-        sink.rows.clear();
-        api.calls.clear();
-        api.Find(L"Alpha")->state = SERVICE_RUNNING;
-        api.Find(L"Beta")->state = SERVICE_RUNNING;
-        control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates, states);
+    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
 
-        ASSERT_EQ(sink.rows.size(), 2u);
-        EXPECT_EQ(sink.rows[0], (SvcRow{L"Win32 进程     ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"手动  "}));
-        EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"无", L"", L"暂停  ", L"未知  "}));
-        EXPECT_EQ(api.CallCount("QueryServiceStatus"), 1);
-    }
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0], (SvcRow{L"Win32 进程     ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"手动  "}));
+    EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"无", L"", L"暂停  ", L"未知  "}));
+    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 1);
     EXPECT_TRUE(prompter.shown.empty());
 }
 
