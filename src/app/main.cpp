@@ -49,7 +49,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                                               : varnicle::FailureBoxes::Outlet::Boxes);
         const varnicle::InstalledFailureReporter installed(failures);
 
-        varnicle::NTServiceControl services(scm, prompter);
+        varnicle::NTServiceControl services(scm);
         varnicle::Form1 form(services, prompter);
         form.SetEnvironment(environment);
         form.Create();

@@ -3,7 +3,7 @@
 #include "mainwindow/ProfileRuns.h"
 
 #include "mainwindow/ProfileBoxes.h"
-#include "mainwindow/RunWindow.h"
+#include "mainwindow/RunScope.h"
 #include "mainwindow/ServiceTable.h"
 #include "platform/FailureReport.h"
 #include "platform/StandardStreams.h"
@@ -11,14 +11,14 @@
 
 namespace varnicle {
 
-ProfileRuns::RunWindow::RunWindow(ProfileRunHost& host, TableDuringRun table) : host_(host), table_(table) {
+ProfileRuns::RunScope::RunScope(ProfileRunHost& host, TableDuringRun table) : host_(host), table_(table) {
     if (table_ == kDisableTable) host_.Table().Frame1.SetEnabled(false);
     host_.SetControlsEnabled(false);
     host_.Panel().Show();
     throttle_.emplace(host_.Panel());
 }
 
-ProfileRuns::RunWindow::~RunWindow() {
+ProfileRuns::RunScope::~RunScope() {
     throttle_.reset();
     if (keep_) return;
     host_.Panel().Hide();

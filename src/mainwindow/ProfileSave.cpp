@@ -1,8 +1,7 @@
 // Saving the table's rows to a profile.
 #include "mainwindow/ProfileBoxes.h"
-#include "mainwindow/RunWindow.h"
+#include "mainwindow/RunScope.h"
 #include "mainwindow/ServiceTable.h"
-#include "profiles/DelayedStarts.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"
@@ -36,18 +35,15 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         return SaveOutcome::Failed;
     }
 
-    // The rows as they stand now: a reload while the loop yields (a state
-    // poll ending) must not change what is saved.
-    const int rows = table.RowCount();
-    std::vector<SvcRow> cells;
-    cells.reserve(static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row) cells.push_back(table.Row(row));
+    // The services as they stand now: a reload while the loop yields (a
+    // state poll ending) must not change what is saved. Their delays came
+    // with the reading: nothing is asked of the manager again.
+    const std::vector<ServiceRecord> records = table.Records();
+    const int rows = static_cast<int>(records.size());
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
-    // Where the manager keeps the delay of automatic starts, it is saved too.
-    const std::vector<std::optional<bool>> delays = ReadRowDelays(cells);
 
     const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
-    RunWindow window(host_, RunWindow::kDisableTable);
+    RunScope window(host_, RunScope::kDisableTable);
     ProgressPanel& panel = host_.Panel();
 
     // The whole profile is built first and replaces the old one in one step:
@@ -62,12 +58,13 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         // queue (Cancel, closing) is served whenever the panel shows a new
         // row, at least every ~30 ms, and at the last row.
         if (window.Throttle().Show(row + 1 == rows)) host_.ServeQueue();
-        const SvcRow& row_cells = cells[static_cast<size_t>(row)];
-        panel.SetName(row_cells[kNameColumn]);
+        const ServiceRecord& record = records[static_cast<size_t>(row)];
+        panel.SetName(record.name);
         // A profile keeps the start type alone, in the texts every reader knows.
-        profile.AddRow(row_cells[kNameColumn], row_cells[kDescriptionColumn],
-                       UnmarkedStartTypeText(row_cells[kStartColumn]));
-        if (const auto delayed = delays[static_cast<size_t>(row)]) profile.AddDelayedStart(row_cells[kNameColumn], *delayed);
+        profile.AddRow(record.name, RowTexts(record)[kDescriptionColumn],
+                       record.configReadable ? StartTypeText(static_cast<long long>(record.startType))
+                                             : StartTypeText(std::wstring_view()));
+        if (record.delayed) profile.AddDelayedStart(record.name, *record.delayed);
         if (work_.CancelRequested()) return SaveOutcome::Cancelled;
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {
@@ -76,15 +73,6 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Written;
-}
-
-std::vector<std::optional<bool>> ProfileRuns::ReadRowDelays(const std::vector<SvcRow>& rows) {
-    std::vector<std::wstring> names, startTypes;
-    for (const SvcRow& row : rows) {
-        names.push_back(row[kNameColumn]);
-        startTypes.push_back(UnmarkedStartTypeText(row[kStartColumn]));
-    }
-    return ReadAutomaticStartDelays(services_.Port(), names, startTypes);
 }
 
 }  // namespace varnicle

@@ -173,7 +173,7 @@ void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcN
     }
     const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);
     if (state != poll_.ExpectedState && poll_.ActionRow >= 0)
-        host_.Table().SetCell(poll_.ActionRow, kStateColumn, SvcStateText(state));
+        host_.Table().SetState(poll_.ActionRow, state);
     // A run of its own, with its own count of polls.
     poller_.SetEnabled(true);
 }
@@ -194,7 +194,7 @@ void ServiceActions::Tick() {
     // The service's cell shows the state, wherever a sort or a reload has
     // moved the service since, and whichever row the user is on now.
     if (const int row = host_.Table().RowOf(poll_.ActionSvc, poll_.ActionRow); row >= 0) {
-        host_.Table().SetCell(row, kStateColumn, SvcStateText(state));
+        host_.Table().SetState(row, state);
         return;
     }
     // The service is not listed (a filter, a reload): the table is read
@@ -205,7 +205,7 @@ void ServiceActions::Tick() {
 
 void ServiceActions::ShowCurrentState(const std::wstring& service, int rowHint) {
     const int row = host_.Table().RowOf(service, rowHint);
-    if (row >= 0) host_.Table().SetCell(row, kStateColumn, SvcStateText(services_.GetSvcState(service)));
+    if (row >= 0) host_.Table().SetState(row, services_.GetSvcState(service));
 }
 
 }  // namespace varnicle

@@ -3,6 +3,7 @@
 #include "mainwindow/ProfileRuns.h"
 #include "mainwindow/ServiceTable.h"
 #include "profiles/ProfileBuilder.h"
+#include "profiles/ProfilePlan.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/UndoPoints.h"
 #include "profiles/WholeFile.h"
@@ -30,7 +31,7 @@ LocalTime NextSecond(const LocalTime& time) {
 }  // namespace
 
 std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::wstring& applied,
-                                                                   const std::vector<std::optional<bool>>& delays) {
+                                                                   const ProfilePlan& plan) {
     const std::wstring folder = Folder();
     LocalTime at = host_.Surroundings().Now();
     std::wstring name = UndoPointName(at, applied);
@@ -41,16 +42,14 @@ std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::w
         at = NextSecond(at);
         name = UndoPointName(at, applied);
     }
-    const ServiceTable& table = host_.Table();
-    const int rows = table.RowCount();
+    const std::vector<ServiceRecord>& records = host_.Table().Records();
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
-    ProfileBuilder profile(at, rows, kindFilter, stateFilter);
-    for (int row = 0; row < rows; ++row) {
-        profile.AddRow(table.Cell(row, kNameColumn), table.Cell(row, kDescriptionColumn),
-                       UnmarkedStartTypeText(table.Cell(row, kStartColumn)));
-        // The delays the apply reads (those it may change): the undo sets them back.
-        if (const size_t index = static_cast<size_t>(row); index < delays.size() && delays[index])
-            profile.AddDelayedStart(table.Cell(row, kNameColumn), *delays[index]);
+    ProfileBuilder profile(at, static_cast<int>(records.size()), kindFilter, stateFilter);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const PlannedEntry& entry = plan.entries.at(i);
+        profile.AddRow(entry.name, entry.description, entry.startType);
+        // The delays the apply may change and knows: the undo sets them back.
+        if (entry.delayWanted && entry.delayNow) profile.AddDelayedStart(entry.name, *entry.delayNow);
     }
     if (const std::int32_t rc = WriteWholeFile(folder + name, profile.Bytes()); rc != 0) return rc;
     // Only the newest are kept (this one always, whatever the clock did

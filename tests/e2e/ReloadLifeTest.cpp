@@ -62,7 +62,7 @@ TEST(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
 
     Win32ScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services(api, prompter);
+    NTServiceControl services(api);
     TempProgramEnvironment environment;
     Form1 form(services, prompter);
     GivenEnvironment<Form1> given(form, environment);

@@ -29,7 +29,7 @@ struct DpiTest : ::testing::Test {
     ScopedColorSettings settings{environment.ProgramFolder()};
     FakeScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     Form1 form{services, prompter};
 
     void SetUp() override {

@@ -26,7 +26,7 @@ constexpr int kStop = 1;  // "停止服务" in the action box
 struct MarkedRowRealTest : ::testing::Test {
     Win32ScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
     GivenEnvironment<Form1> given{form, environment};

@@ -21,7 +21,7 @@ namespace {
 struct ProfileApplyTest : ::testing::Test {
     Win32ScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     TempProgramEnvironment environment;
     Form1 form{services, prompter};
     GivenEnvironment<Form1> given{form, environment};

@@ -23,7 +23,7 @@ namespace varnicle::test {
 struct ProfileWindowFixture : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     TempProgramEnvironment environment;
     Form1 form{services, prompter};
     GivenEnvironment<Form1> given{form, environment};

@@ -32,7 +32,7 @@ struct PropertiesDialogRealTest : ::testing::Test {
     Win32ScmApi real;
     RecordingScmApi api{real};
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
     GivenEnvironment<Form1> given{form, environment};

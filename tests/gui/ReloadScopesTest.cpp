@@ -24,7 +24,7 @@ namespace {
 struct ReloadScopesTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
     GivenEnvironment<Form1> given{form, environment};

@@ -24,7 +24,7 @@ struct StartUpTest : ::testing::Test {
     ScopedColorSettings settings{environment.ProgramFolder()};
     FakeScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     Form1 form{services, prompter};
 
     void SetUp() override {
