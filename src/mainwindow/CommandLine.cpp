@@ -40,7 +40,7 @@ void Form1::RunCommandLine() {
         std::wstring folder = ProfileFolder();
         folder.pop_back();
         CreateProfileFolder(folder);
-        GetServiceList(-1);
+        // The save reads the services itself, once.
         // Only a profile written whole counts as done.
         if (SaveProfile(ProfileFolder() + *request->save) != SaveOutcome::Written) exitCode_ = 1;
     }

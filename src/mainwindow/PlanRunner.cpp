@@ -88,7 +88,7 @@ void PlanRunner::Run(const ProfilePlan& plan, bool preview, ApplyReport& report)
         panel.SetName(e.name);
         switch (e.outcome) {
         case EntryOutcome::FollowsTemplate: break;  // reported on its template's line
-        case EntryOutcome::NotDescribed: report.AddMissing(e.description); break;
+        case EntryOutcome::NotDescribed: report.AddMissing(e.description, e.listed); break;
         case EntryOutcome::Match:
             if (e.ChangesMore()) {
                 if (!ChangeMoreAndReport(e, preview, report)) panel.MarkFailure();

@@ -12,6 +12,7 @@
 #include "profiles/ProfilePlan.h"
 #include "profiles/ProfileServices.h"
 #include "profiles/ProfileText.h"
+#include "profiles/UndoPoints.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
     // service is missing from it or that the machine matches it.
     if (mode == RunMode::CommandLine && !IsProfile(profile))
         return {{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1}, NotAProfileLine(path) + L"\r\n"};
-    ProfilePlan plan = PlanProfile(host_.Table().Records(), profile);
+    ProfilePlan plan = PlanProfile(host_.Table().Records(), profile, IsUndoPointName(FileNameOf(path)));
     // What the system needs is changed only when the user at the window
     // says so; a script never changes it. At the window the whole apply is
     // asked about then: No changes nothing and saves no undo point.
@@ -97,7 +98,7 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
     // as it stood before.
     if (!preview)
         if (const std::optional<std::wstring> failure = SaveUndoPointFor(plan, path, report))
-            return {{.errors = 1, .checkExitCode = 1}, *failure};
+            return {{.errors = 1, .checkExitCode = 1, .exitCode = 1}, *failure};
     PlanRunner runner(services_,
                       {.panel = host_.Panel(),
                        .throttle = window.Throttle(),

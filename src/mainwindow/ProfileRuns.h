@@ -44,6 +44,8 @@ public:
     virtual void ReadEveryService() = 0;
     // The table read again as the user sees it once a run has ended.
     virtual void ReadTableAfterRun() = 0;
+    // The table read again with the filters it has, its marked row kept.
+    virtual void ReadTableAsShown() = 0;
     // The controls below the table, out of reach during a run.
     virtual void SetControlsEnabled(bool enabled) = 0;
     // The shown table's state cells follow their services again.
@@ -62,8 +64,9 @@ public:
         : services_(services), prompter_(prompter), host_(host), work_(work) {}
 
     // `path` is the profile's full path in each.
-    // Writes the table's rows to the profile, replacing the old one whole
-    // once every row is in; a failure is reported in a box.
+    // Reads the services again as the table shows them (its filters), then
+    // writes them to the profile, replacing the old one whole once every
+    // row is in; a failure is reported in a box.
     SaveOutcome Save(const std::wstring& path);
     // Reads every service, plans each row, saves an undo point, makes the
     // changes (a preview sends nothing) and shows the report.

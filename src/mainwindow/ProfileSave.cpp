@@ -19,10 +19,6 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         ReportBusy();
         return SaveOutcome::Failed;
     }
-    ServiceTable& table = host_.Table();
-    // A table the enumeration could not finish (it said why) is not all the
-    // services: saving it would replace a profile with part of one.
-    if (!table.Complete()) return SaveOutcome::Failed;
     // Any spelling of an existing file is asked about, not only its own name.
     if (FileExistsAt(path)) {
         const Prompt question{L"文件 '" + FileNameOf(path) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
@@ -35,16 +31,26 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         return SaveOutcome::Failed;
     }
 
+    const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
+    RunScope window(host_, RunScope::kDisableTable);
+    ProgressPanel& panel = host_.Panel();
+    // The machine as it is now, not as the table was last read: services
+    // made or changed since are saved as they are. The panel says how far
+    // the reading has come.
+    panel.SetStepLine(L"保存当前服务设置");
+    window.Throttle().Release();
+    panel.PaintNow();
+    host_.ReadTableAsShown();
+    const ServiceTable& table = host_.Table();
+    // A table the enumeration could not finish (it said why) is not all the
+    // services: saving it would replace a profile with part of one.
+    if (!table.Complete()) return SaveOutcome::Failed;
     // The services as they stand now: a reload while the loop yields (a
     // state poll ending) must not change what is saved. Their delays came
     // with the reading: nothing is asked of the manager again.
     const std::vector<ServiceRecord> records = table.Records();
     const int rows = static_cast<int>(records.size());
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
-
-    const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
-    RunScope window(host_, RunScope::kDisableTable);
-    ProgressPanel& panel = host_.Panel();
 
     // The whole profile is built first and replaces the old one in one step:
     // a cancel, a failure or a crash on the way leaves the old one as it was.

@@ -50,6 +50,9 @@ std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::w
         profile.AddRow(entry.name, entry.description, entry.startType);
         // The delays the apply may change and knows: the undo sets them back.
         if (entry.delayWanted && entry.delayNow) profile.AddDelayedStart(entry.name, *entry.delayNow);
+        // What the apply sets: the undo may take it back past the system guard.
+        if (entry.outcome == EntryOutcome::Change)
+            profile.AddAppliedStartType(entry.name, StartTypeText(static_cast<long long>(entry.newStartType)));
     }
     if (const std::int32_t rc = WriteWholeFile(folder + name, profile.Bytes()); rc != 0) return rc;
     // Only the newest are kept (this one always, whatever the clock did

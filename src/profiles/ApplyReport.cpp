@@ -31,8 +31,9 @@ StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstrin
     return {ApplyAction::Change, *code};
 }
 
-void ApplyReport::AddMissing(std::wstring_view descriptionCell) {
+void ApplyReport::AddMissing(std::wstring_view descriptionCell, bool entryNamed) {
     ++missing_;
+    if (entryNamed) ++notCompared_;
     Append(missingList_, descriptionCell);
 }
 
@@ -97,7 +98,7 @@ int ApplyReport::ApplyExitCode() const noexcept { return errors_ > 0 || withheld
 
 int ApplyReport::CheckExitCode() const noexcept {
     if (ApplyExitCode() != 0) return 1;
-    return changed_ > 0 || notOnMachine_ > 0 ? 3 : 0;
+    return changed_ > 0 || notOnMachine_ > 0 || notCompared_ > 0 ? 3 : 0;
 }
 
 void ApplyReport::AddCanceled() {

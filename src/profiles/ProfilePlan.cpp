@@ -38,7 +38,26 @@ EntryOutcome OutcomeOf(const Decided& d, SystemNeed need) {
     return EntryOutcome::NotRecognised;
 }
 
+// The per-user type bits: a user service, and an instance of one.
+constexpr std::int32_t kUserService = 0x40;
+constexpr std::int32_t kUserServiceInstance = 0x80;
+
+// What the report's list of services not described says of a service whose
+// configuration could not be read: its name and why, not a bare "无".
+std::wstring UnreadableDescription(const ServiceRecord& record) {
+    return record.name + (record.configError == ERROR_SERVICE_DOES_NOT_EXIST ? L" (读取时服务已删除)"
+                                                                             : L" (无法读取配置)");
+}
+
 }  // namespace
+
+bool IsUserServiceTemplate(std::int32_t type) {
+    return (type & kUserService) != 0 && (type & kUserServiceInstance) == 0;
+}
+
+bool IsUserServiceInstance(std::int32_t type) {
+    return (type & kUserService) != 0 && (type & kUserServiceInstance) != 0;
+}
 
 std::size_t ProfilePlan::Count(EntryOutcome outcome) const {
     return static_cast<std::size_t>(
@@ -57,7 +76,7 @@ void ProfilePlan::ReleaseWithheld() {
         }
 }
 
-ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocument& profile) {
+ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocument& profile, bool undoPoint) {
     ProfilePlan plan;
     const std::vector<ProfileService> services = ServicesOfProfile(profile);
     plan.profileEntries = services.size();
@@ -70,9 +89,19 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
     }
     std::vector<std::wstring> names(records.size());
     std::transform(records.begin(), records.end(), names.begin(), [](const ServiceRecord& r) { return r.name; });
-    const UserServiceNames machine(names), sections(sectionNames);
-    std::unordered_map<std::wstring, size_t> placeOf;
-    for (size_t i = 0; i < records.size(); ++i) placeOf.emplace(ToLower(names[i]), i);
+    const UserServiceNames sections(sectionNames);
+    // The per-user templates of this machine, as the manager says (never
+    // a name's shape alone): only they take another machine's instances.
+    std::unordered_map<std::wstring, size_t> templateAt;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (IsUserServiceTemplate(records[i].type)) templateAt.emplace(ToLower(names[i]), i);
+    const auto templateOf = [&](std::wstring_view name) -> std::optional<size_t> {
+        const std::optional<std::wstring> base = InstanceTemplateName(name);
+        if (!base) return std::nullopt;
+        const auto found = templateAt.find(ToLower(*base));
+        if (found == templateAt.end()) return std::nullopt;
+        return found->second;
+    };
     // The platform keeps the delay of automatic starts where it told one.
     const bool delaysKept =
         std::any_of(records.begin(), records.end(), [](const ServiceRecord& r) { return r.delayed.has_value(); });
@@ -84,7 +113,7 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
         const ServiceRecord& record = records[i];
         PlannedEntry& e = plan.entries[i];
         e.name = record.name;
-        e.description = RowTexts(record)[kDescriptionColumn];
+        e.description = record.configReadable ? RowTexts(record)[kDescriptionColumn] : UnreadableDescription(record);
         e.startType = record.configReadable ? StartTypeText(static_cast<long long>(record.startType))
                                             : StartTypeText(std::wstring_view());
         e.listed = listed.contains(ToLower(AsStoredInProfile(e.name)));
@@ -99,7 +128,7 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
     // machine takes that instance's entry.
     for (size_t i = 0; i < records.size(); ++i) {
         PlannedEntry& e = plan.entries[i];
-        if (decided[i].described || sections.Contains(e.name)) continue;
+        if (decided[i].described || sections.Contains(e.name) || !IsUserServiceTemplate(records[i].type)) continue;
         const std::vector<std::wstring> saved = sections.InstancesOf(e.name);
         if (saved.empty()) continue;
         const std::string section = ToProfileBytes(saved.front());
@@ -112,10 +141,10 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
     // follow their template's entry, on its line.
     for (size_t i = 0; i < records.size(); ++i) {
         PlannedEntry& e = plan.entries[i];
-        if (sections.Contains(e.name)) continue;
-        const auto templateName = machine.TemplateOf(e.name);
-        if (!templateName) continue;
-        const size_t owner = placeOf.at(ToLower(*templateName));
+        if (sections.Contains(e.name) || !IsUserServiceInstance(records[i].type)) continue;
+        const std::optional<size_t> templatePlace = templateOf(e.name);
+        if (!templatePlace) continue;
+        const size_t owner = *templatePlace;
         if (!decided[owner].described) continue;
         decided[i].described = false;
         decided[i].followsTemplate = true;
@@ -139,6 +168,12 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
                                      ? std::optional<std::int32_t>(SERVICE_ERROR_CRITICAL)
                                      : std::nullopt,
                  .newStartType = d.decision.startType});
+            // An undo point puts back what its apply set, from exactly that.
+            if (undoPoint && e.need != SystemNeed::None && record.configReadable) {
+                const std::optional<std::int32_t> applied = StartTypeFromProfile(
+                    ProfileValue(profile, ToProfileBytes(e.name), kAppliedStartKey, L""));
+                if (applied == record.startType) e.need = SystemNeed::None;
+            }
         }
         e.outcome = OutcomeOf(d, e.need);
         if (!d.described || d.decision.action == ApplyAction::NotRecognised) continue;
@@ -157,7 +192,7 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
     // Entries for services this machine lacks; an instance of another
     // machine is this machine's through its template.
     for (const ProfileService& absent : ServicesNotOnMachine(profile, names))
-        if (!machine.TemplateOf(absent.name)) plan.notOnMachine.push_back(absent.name);
+        if (!templateOf(absent.name)) plan.notOnMachine.push_back(absent.name);
     return plan;
 }
 

@@ -29,7 +29,9 @@ enum class EntryOutcome {
 
 struct PlannedEntry {
     std::wstring name;         // the service's key name
-    std::wstring description;  // the description as the table shows it
+    // The description as the table shows it; for a service whose
+    // configuration could not be read, its name and why.
+    std::wstring description;
     std::wstring startType;    // the current start type, as one of the stored texts
     std::wstring stored;       // the profile's start type text
     bool listed = false;       // the profile has an entry under this very name
@@ -69,7 +71,17 @@ struct ProfilePlan {
     void ReleaseWithheld();
 };
 
+// Per-user services, told by their type codes: a template (the manager
+// makes an instance of it at each logon) and such an instance.
+bool IsUserServiceTemplate(std::int32_t type);
+bool IsUserServiceInstance(std::int32_t type);
+
 // `records` are every service of this machine, as one reading gave them.
-ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocument& profile);
+// `undoPoint`: the profile is an undo point the program saved; a change
+// that puts a service back from the very start type the undo point says
+// its apply set passes the system guard (the point holds only states this
+// machine had). Every other change of any profile passes the guard.
+ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocument& profile,
+                        bool undoPoint = false);
 
 }  // namespace varnicle

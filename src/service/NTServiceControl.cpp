@@ -256,6 +256,7 @@ std::optional<ServiceRecord> NTServiceControl::RecordOf(const ENUM_SERVICE_STATU
         // away): listed with what the enumeration itself knows.
         record.type = Code(entry.ServiceStatusProcess.dwServiceType);
         if (RequiredType != 0 && record.type != RequiredType) return std::nullopt;
+        record.configError = config.ResultCode;
         record.delayed.reset();
     }
     // The enumeration read every state in one instant, a moment ago; the

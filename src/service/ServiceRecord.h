@@ -24,6 +24,7 @@ struct ServiceRecord {
     std::int32_t state = 0;          // current state code; 0 when not known
     std::wstring path;               // program or driver path with its arguments
     bool configReadable = false;     // the configuration was read
+    std::int32_t configError = 0;    // why not: the system error code (1060: the service is gone)
 
     bool operator==(const ServiceRecord&) const = default;
 };

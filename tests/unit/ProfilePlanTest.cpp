@@ -177,6 +177,77 @@ TEST(ProfilePlanTest, AnUnreadableServiceIsDescribedByNothingButItsName) {
     refused.configReadable = false;
     const ProfilePlan plan = PlanProfile({refused}, Profile({{L"Locked", L"Locked service", L"禁用"}}));
     EXPECT_EQ(plan.entries[0].outcome, EntryOutcome::NotDescribed);
-    EXPECT_EQ(plan.entries[0].description, L"无");
+    EXPECT_EQ(plan.entries[0].description, L"Locked (无法读取配置)");
     EXPECT_EQ(plan.entries[0].startType, L"未知  ");
+}
+
+// Sections shaped like per-user instances of what the system needs take
+// nothing from it: only a per-user template (by its type) takes another
+// machine's instance entry, and every change passes the guard.
+TEST(ProfilePlanTest, InstanceShapedEntriesOfWhatTheSystemNeedsChangeNothing) {
+    const std::vector<ServiceRecord> machine = {
+        Record(L"RpcSs", L"Remote Procedure Call", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START),
+        Record(L"EventLog", L"Windows Event Log", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START),
+        Record(L"disk", L"Disk Driver", SERVICE_KERNEL_DRIVER, SERVICE_BOOT_START),
+        Record(L"Keeper", L"Keeper", SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_CRITICAL),
+        Record(L"Plain_1234", L"Plain", SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START),
+    };
+    const IniDocument profile = Profile({
+        {L"RpcSs_0000", L"Remote Procedure Call", L"禁用"},
+        {L"EventLog_abcd", L"Windows Event Log", L"禁用"},
+        {L"disk_dead", L"Disk Driver", L"禁用"},
+        {L"Keeper_beef", L"Keeper", L"禁用"},
+        {L"Plain_ffff", L"Plain", L"禁用"},  // an instance-shaped name that is no instance
+    });
+    const ProfilePlan plan = PlanProfile(machine, profile);
+    for (const PlannedEntry& e : plan.entries) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.outcome, EntryOutcome::NotDescribed);
+        EXPECT_FALSE(e.ChangesAnything());
+    }
+    EXPECT_EQ(plan.notOnMachine, (std::vector<std::wstring>{L"RpcSs_0000", L"EventLog_abcd", L"disk_dead",
+                                                            L"Keeper_beef", L"Plain_ffff"}));
+}
+
+TEST(ProfilePlanTest, ADriverMovedToBootOrSystemStartIsWithheld) {
+    const std::vector<ServiceRecord> machine = {
+        Record(L"Ramdisk", L"Ram disk", SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START),
+        Record(L"Filter", L"Filter", SERVICE_FILE_SYSTEM_DRIVER, SERVICE_DISABLED),
+        Record(L"Usb", L"Usb", SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START)};
+    const ProfilePlan plan = PlanProfile(
+        machine, Profile({{L"Ramdisk", L"Ram disk", L"引导"}, {L"Filter", L"Filter", L"系统"}, {L"Usb", L"Usb", L"自动"}}));
+    EXPECT_EQ(plan.entries[0].outcome, EntryOutcome::Withheld);
+    EXPECT_EQ(plan.entries[0].need, SystemNeed::DriverToBootOrSystem);
+    EXPECT_EQ(plan.entries[1].need, SystemNeed::DriverToBootOrSystem);
+    EXPECT_EQ(plan.entries[2].outcome, EntryOutcome::Change) << "to automatic: loaded after the system is up";
+}
+
+// An undo point takes back what its apply set, past the guard, but only
+// from exactly the start type it says the apply set.
+TEST(ProfilePlanTest, AnUndoPointPutsBackWhatItsApplySet) {
+    const std::vector<ServiceRecord> machine = {
+        Record(L"RpcSs", L"Remote Procedure Call", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START),
+        Record(L"Ramdisk", L"Ram disk", SERVICE_KERNEL_DRIVER, SERVICE_BOOT_START),
+        Record(L"Winmgmt", L"WMI", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START)};
+    std::wstring text = L"[Ruxel Profile Data 0.1.4]\r\n"
+                        L"[RpcSs]\r\n描述=Remote Procedure Call\r\n启动状态=手动  \r\n应用为=自动  \r\n"
+                        L"[Ramdisk]\r\n描述=Ram disk\r\n启动状态=手动  \r\n应用为=引导  \r\n"
+                        L"[Winmgmt]\r\n描述=WMI\r\n启动状态=禁用  \r\n应用为=手动  \r\n";  // not what it is now
+    const IniDocument undo(ToProfileBytes(text));
+    const ProfilePlan asUndo = PlanProfile(machine, undo, true);
+    EXPECT_EQ(asUndo.entries[0].outcome, EntryOutcome::Change);
+    EXPECT_EQ(asUndo.entries[1].outcome, EntryOutcome::Change);
+    EXPECT_EQ(asUndo.entries[2].outcome, EntryOutcome::Withheld);
+    const ProfilePlan asProfile = PlanProfile(machine, undo, false);
+    for (const PlannedEntry& e : asProfile.entries) EXPECT_EQ(e.outcome, EntryOutcome::Withheld) << e.name;
+}
+
+TEST(ProfilePlanTest, AServiceGoneDuringTheReadingIsNamed) {
+    ServiceRecord gone = Record(L"Temp", L"", SERVICE_WIN32_OWN_PROCESS, -1);
+    gone.configReadable = false;
+    gone.configError = ERROR_SERVICE_DOES_NOT_EXIST;
+    const ProfilePlan plan = PlanProfile({gone}, Profile({{L"Temp", L"Temp service", L"禁用"}}));
+    EXPECT_EQ(plan.entries[0].outcome, EntryOutcome::NotDescribed);
+    EXPECT_TRUE(plan.entries[0].listed);
+    EXPECT_EQ(plan.entries[0].description, L"Temp (读取时服务已删除)");
 }
