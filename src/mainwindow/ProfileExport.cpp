@@ -1,11 +1,13 @@
 // Exporting a profile as an Ansible playbook beside it.
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/ProfileRuns.h"
+#include "mainwindow/ServiceTable.h"
 #include "profiles/AnsiblePlaybook.h"
 #include "profiles/IniFile.h"
 #include "profiles/ProfileHeader.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"
+#include "profiles/PlaybookGuard.h"
 #include "profiles/ProfileServices.h"
 #include "profiles/WholeFile.h"
 #include "profiles/YamlText.h"
@@ -49,8 +51,11 @@ ExportOutcome ProfileRuns::Export(const std::wstring& path, RunMode mode) {
         if (prompter_.Show(question) != PromptAnswer::Yes) return ExportOutcome::Declined;
     }
 
+    // The guard judges each entry against this machine, read now.
+    host_.ReadEveryService();
+    const GuardedServices guarded = GuardForPlaybook(ServicesOfProfile(profile), host_.Table().Records());
     const PlaybookOrigin origin{FileNameOf(path), host_.Surroundings().Now(), host_.Surroundings().ComputerName()};
-    const std::string bytes = Utf8Of(AnsiblePlaybook(origin, ServicesOfProfile(profile)));
+    const std::string bytes = Utf8Of(AnsiblePlaybook(origin, guarded.kept, guarded.withheld));
     if (const std::int32_t rc = WriteWholeFile(target, bytes); rc != 0) {
         ReportReplaceFailure(rc);
         return ExportOutcome::Failed;
