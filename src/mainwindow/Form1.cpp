@@ -139,7 +139,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     const KindEntry& kind = ChosenEntry(kKindEntries, Combo1.ListIndex());
     const StateEntry& state = ChosenEntry(kStateEntries, Combo2.ListIndex());
     // Never under start-type changes: they and the read would race.
-    work_.ExpectNoChanges("a reload while start-type changes run");
+    work_.ExpectNoChanges("正在更改启动类型, 却要重新读取服务列表");
     // The manager keeps a deleted service while a handle to it is open: the
     // followed services are let go first, or one deleted meanwhile is listed.
     if (watch_) watch_->Follow({});

@@ -227,7 +227,7 @@ std::wstring ProfileRuns::SaveUndoPointFor(const Plan& plan, const std::wstring&
     }
     // Without a way back, nothing is changed.
     const std::int32_t code = std::get<std::int32_t>(undo);
-    return L"无法建立撤销点, 未作任何更改: " + ErrorDescription(code) + L" = " +
+    return L"无法建立撤销点, 未作任何更改: " + SvcErrorLine(code) + L" = " +
            std::to_wstring(FileErrorNumber(code)) + L"\r\n";
 }
 
@@ -385,7 +385,7 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
     // the change: one open per changed service instead of two.
     std::optional<NTServiceControl::KeptServices> kept;
     if (!preview) {
-        work_.ExpectNoChanges("a handle keeper while start-type changes run");
+        work_.ExpectNoChanges("正在更改启动类型, 却要打开并保留服务句柄");
         kept.emplace(services_);
     }
     // Read once: every row is looked up in this copy, and another program

@@ -136,9 +136,7 @@ std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
 
 void NTServiceControl::ReportFailure(const wchar_t* reason, DWORD error) {
     // The system's own words without the line end they come with, and the number.
-    std::wstring system = SvcErrorText(Code(error));
-    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-        system.pop_back();
+    const std::wstring system = SvcErrorLine(Code(error));
     prompter_.Show({std::wstring(L"API 读取失败 ") + reason + L"\r\n" + system + L" = " + std::to_wstring(Code(error)),
                     kAppTitle, PromptIcon::None, PromptButtons::Ok, 1});
 }

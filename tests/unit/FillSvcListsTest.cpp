@@ -2,6 +2,7 @@
 // the resume position), the filters, and the failure messages.
 #include "platform/AppInfo.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 #include "support/CollectingRowSink.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
@@ -163,9 +164,7 @@ TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
 // the number, as the platform gives them.
 TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
     const auto box = [](const std::wstring& reason, std::int32_t code) {
-        std::wstring system = SvcErrorText(code);
-        while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-            system.pop_back();
+        const std::wstring system = SvcErrorLine(code);
         EXPECT_FALSE(system.empty());
         return Prompt{L"API 读取失败 " + reason + L"\r\n" + system + L" = " + std::to_wstring(code), kAppTitle,
                       PromptIcon::None, PromptButtons::Ok, 1};
