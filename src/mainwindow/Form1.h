@@ -65,7 +65,7 @@ public:
     // -1 counts as 0) to the service, reports a refusal, and otherwise shows
     // the outcome: a reload after an uninstall, else the state cell now and
     // again by Timer2's polling once the service reaches the aimed state.
-    void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) { actions_.ChangeSvcState(State, SvcNamel); }
+    void ChangeSvcState(std::int32_t State, const std::wstring& SvcName) { actions_.ChangeSvcState(State, SvcName); }
 
     // Profiles. `path` is the profile's full path.
     // Writes the table's rows to the profile, replacing the old one whole

@@ -75,7 +75,7 @@ std::optional<std::wstring> ProfileRuns::SaveUndoPointFor(const ProfilePlan& pla
     }
     // Without a way back, nothing is changed.
     const std::int32_t code = std::get<std::int32_t>(undo);
-    return L"无法建立撤销点, 未作任何更改: " + ErrorDescription(code) + L" = " +
+    return L"无法建立撤销点, 未作任何更改: " + SvcErrorLine(code) + L" = " +
            std::to_wstring(FileErrorNumber(code)) + L"\r\n";
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 // Titles and texts of the message boxes of the profile behaviours.
-#include "service/NTServiceControl.h"
-
 #include <windows.h>
 
 #include <cstdint>
@@ -20,13 +18,6 @@ inline constexpr wchar_t kDeleteErrorText[] = L"文件阅读\r\nNumber=";
 // A profile run or a service action asked for while a service action waits
 // for services to stop.
 inline constexpr wchar_t kBusyWaitingText[] = L"正在等待服务停止, 请稍后再试。";
-
-// The system's text for an error code, without the line break it ends in.
-inline std::wstring ErrorDescription(std::int32_t code) {
-    std::wstring text = SvcErrorText(code);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    return text;
-}
 
 // The number a profile box shows for a file failure: the program's own
 // numbers for file not found (53), path or file access (75) and path not

@@ -2,6 +2,7 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/ProfileRuns.h"
 #include "mainwindow/ServiceTable.h"
+#include "platform/CodePages.h"
 #include "profiles/AnsiblePlaybook.h"
 #include "profiles/IniFile.h"
 #include "profiles/ProfileHeader.h"
@@ -10,7 +11,7 @@
 #include "profiles/PlaybookGuard.h"
 #include "profiles/ProfileServices.h"
 #include "profiles/WholeFile.h"
-#include "profiles/YamlText.h"
+#include "service/SvcCodes.h"
 
 namespace varnicle {
 namespace {
@@ -26,7 +27,7 @@ ExportOutcome ProfileRuns::Export(const std::wstring& path, RunMode mode) {
     }
     IniDocument profile;
     if (const std::int32_t unreadable = ReadProfileDocument(path, profile); unreadable != 0) {
-        prompter_.Show({L"无法读取配置文件: " + path + L"\r\n" + ErrorDescription(unreadable) + L" = " +
+        prompter_.Show({L"无法读取配置文件: " + path + L"\r\n" + SvcErrorLine(unreadable) + L" = " +
                             std::to_wstring(FileErrorNumber(unreadable)) + L"\r\n\r\n没有导出任何内容。",
                         kExportTitle, PromptIcon::Exclamation, PromptButtons::Ok});
         return ExportOutcome::Unreadable;
@@ -45,11 +46,7 @@ ExportOutcome ProfileRuns::Export(const std::wstring& path, RunMode mode) {
         return ExportOutcome::Failed;
     }
     // A script re-exports without being asked; a person is asked, as a save asks.
-    if (mode == RunMode::Window && FileExistsAt(target)) {
-        const Prompt question{L"文件 '" + FileNameOf(target) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
-                              PromptIcon::Question, PromptButtons::YesNo, 2};
-        if (prompter_.Show(question) != PromptAnswer::Yes) return ExportOutcome::Declined;
-    }
+    if (mode == RunMode::Window && !MayOverwrite(target)) return ExportOutcome::Declined;
 
     // The guard judges each entry against this machine, read now.
     host_.ReadEveryService();

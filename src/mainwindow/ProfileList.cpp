@@ -6,6 +6,7 @@
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSummary.h"
+#include "service/SvcCodes.h"
 
 namespace varnicle {
 namespace {
@@ -69,7 +70,7 @@ void Form1::FillProfileList(const std::wstring& folder, const std::wstring& endi
         error = CreateProfileFolder(WithoutTrailingBackslash(folder));
         if (error == 0) return;
     }
-    prompter_.Show({kFolderErrorText + ErrorDescription(error) + L" = " + std::to_wstring(FileErrorNumber(error)),
+    prompter_.Show({kFolderErrorText + SvcErrorLine(error) + L" = " + std::to_wstring(FileErrorNumber(error)),
                     kNoticeTitle, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 

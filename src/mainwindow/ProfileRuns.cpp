@@ -1,5 +1,6 @@
 // What every profile run shares: the window during the run, the profile
-// folder, the boxes of file failures and where a check's report goes.
+// folder, the question before a file is overwritten, the boxes of file
+// failures and where a check's report goes.
 #include "mainwindow/ProfileRuns.h"
 
 #include "mainwindow/ProfileBoxes.h"
@@ -7,7 +8,10 @@
 #include "mainwindow/ServiceTable.h"
 #include "platform/FailureReport.h"
 #include "platform/StandardStreams.h"
+#include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
+#include "profiles/ProfileNames.h"
+#include "service/SvcCodes.h"
 
 namespace varnicle {
 
@@ -46,8 +50,15 @@ void ProfileRuns::ShowCheckReport(const std::wstring& report, const ReportAbout&
     host_.ShowReport(report, RunMode::CommandLine, about);
 }
 
+bool ProfileRuns::MayOverwrite(const std::wstring& path) {
+    if (!FileExistsAt(path)) return true;
+    const Prompt question{L"文件 '" + FileNameOf(path) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
+                          PromptIcon::Question, PromptButtons::YesNo, 2};
+    return prompter_.Show(question) == PromptAnswer::Yes;
+}
+
 void ProfileRuns::ReportWriteFailure(std::int32_t code) {
-    prompter_.Show({ErrorDescription(code) + L"\r\nNumber=" + std::to_wstring(FileErrorNumber(code)), kWriteErrorTitle,
+    prompter_.Show({SvcErrorLine(code) + L"\r\nNumber=" + std::to_wstring(FileErrorNumber(code)), kWriteErrorTitle,
                     PromptIcon::Exclamation, PromptButtons::Ok});
 }
 

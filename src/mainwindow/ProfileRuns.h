@@ -114,6 +114,9 @@ private:
     // A check's report goes to standard output when there is one, else to
     // the report window.
     void ShowCheckReport(const std::wstring& report, const ReportAbout& about);
+    // True when no file is at `path`, or when the user, asked whether to
+    // overwrite the one there (any spelling of its name), says yes.
+    bool MayOverwrite(const std::wstring& path);
     void ReportWriteFailure(std::int32_t code);
     void ReportReplaceFailure(std::int32_t code);
     // Said when the window is busy with another piece of work.

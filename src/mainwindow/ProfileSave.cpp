@@ -19,12 +19,7 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         ReportBusy();
         return SaveOutcome::Failed;
     }
-    // Any spelling of an existing file is asked about, not only its own name.
-    if (FileExistsAt(path)) {
-        const Prompt question{L"文件 '" + FileNameOf(path) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
-                              PromptIcon::Question, PromptButtons::YesNo, 2};
-        if (prompter_.Show(question) != PromptAnswer::Yes) return SaveOutcome::Declined;
-    }
+    if (!MayOverwrite(path)) return SaveOutcome::Declined;
     // The question served the queue: something else may have begun meanwhile.
     if (!work_.CanBegin()) {
         ReportBusy();

@@ -1,5 +1,7 @@
 #include "platform/StandardStreams.h"
 
+#include "platform/CodePages.h"
+
 #include <string>
 
 namespace varnicle {
@@ -12,11 +14,7 @@ bool WriteToStandardHandle(DWORD which, const std::wstring& text) {
         DWORD written = 0;
         return WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
     }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    const std::string bytes = Utf8Of(text);
     DWORD written = 0;
     return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
            written == bytes.size();

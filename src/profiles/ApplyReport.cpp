@@ -4,6 +4,7 @@
 #include "profiles/ProfileText.h"
 #include "profiles/StartTypeTable.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 
 #include <windows.h>
 
@@ -127,11 +128,8 @@ std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
 
 std::wstring UnreadableProfileLine(const std::wstring& path, std::int32_t systemErrorCode) {
     // One line: the system's text loses the line break it ends in.
-    std::wstring description = SvcErrorText(systemErrorCode);
-    while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n' ||
-                                     description.back() == L' '))
-        description.pop_back();
-    return L"无法读取配置文件: " + path + L" (" + description + L" = " + std::to_wstring(systemErrorCode) + L")";
+    return L"无法读取配置文件: " + path + L" (" + SvcErrorLine(systemErrorCode) + L" = " +
+           std::to_wstring(systemErrorCode) + L")";
 }
 
 }  // namespace varnicle

@@ -110,9 +110,9 @@ std::int32_t WriteFrom(HANDLE file, const std::string& after, size_t same, size_
     return 0;
 }
 
-// The file a write session keeps open.
+// The file a ProfileWrite keeps open.
 struct HeldFile {
-    int sessions = 0;
+    int writes = 0;  // the ProfileWrites under way
     std::wstring path;
     UniqueFile file;
 };
@@ -192,18 +192,18 @@ std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view secti
         return rc;
     }
     Remember(path, std::move(document), false, StampOf(file));
-    if (opened && held.sessions > 0) {
+    if (opened && held.writes > 0) {
         held.path = path;
         held.file = std::move(opened);
     }
     return 0;
 }
 
-ProfileWriteSession::ProfileWriteSession() noexcept { ++Held().sessions; }
+ProfileWrite::ProfileWrite() noexcept { ++Held().writes; }
 
-ProfileWriteSession::~ProfileWriteSession() {
+ProfileWrite::~ProfileWrite() {
     HeldFile& held = Held();
-    if (--held.sessions == 0) {
+    if (--held.writes == 0) {
         held.file.reset();
         held.path.clear();
     }

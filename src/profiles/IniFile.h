@@ -32,16 +32,17 @@ std::wstring ProfileValue(const IniDocument& document, std::string_view section,
 std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                 std::wstring_view value);
 
-// While a session lives, the file written last stays open between writes
-// (a save writes two keys per row to one file; opening and closing it for
-// each would cost more than the writing). Each key still reaches the file
-// when it is written. The file is closed when the last session ends.
-class ProfileWriteSession {
+// One write of a profile file key by key: while it lives, the file written
+// last stays open between the writes of its keys (a save writes two keys
+// per row to one file; opening and closing it for each would cost more than
+// the writing). Each key still reaches the file when it is written. The
+// file is closed when the last write that is under way ends.
+class ProfileWrite {
 public:
-    ProfileWriteSession() noexcept;
-    ~ProfileWriteSession();
-    ProfileWriteSession(const ProfileWriteSession&) = delete;
-    ProfileWriteSession& operator=(const ProfileWriteSession&) = delete;
+    ProfileWrite() noexcept;
+    ~ProfileWrite();
+    ProfileWrite(const ProfileWrite&) = delete;
+    ProfileWrite& operator=(const ProfileWrite&) = delete;
 };
 
 }  // namespace varnicle

@@ -1,8 +1,7 @@
 #include "profiles/ProfileEncoding.h"
 
+#include "platform/CodePages.h"
 #include "profiles/ProfileText.h"
-
-#include <windows.h>
 
 #include <string_view>
 
@@ -25,20 +24,11 @@ std::wstring Utf16(const std::string& bytes, bool bigEndian) {
     return text;
 }
 
-std::wstring Utf8(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int chars = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-    std::wstring text(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), chars);
-    return text;
-}
-
 }  // namespace
 
 ProfileFileText ProfileTextOfFile(std::string fileBytes) {
     if (StartsWith(fileBytes, "\xEF\xBB\xBF"))
-        return {ToProfileBytes(Utf8(std::string_view(fileBytes).substr(3))), true};
+        return {ToProfileBytes(FromCodePage(std::string_view(fileBytes).substr(3), kUtf8CodePage)), true};
     if (StartsWith(fileBytes, "\xFF\xFE")) return {ToProfileBytes(Utf16(fileBytes, false)), true};
     if (StartsWith(fileBytes, "\xFE\xFF")) return {ToProfileBytes(Utf16(fileBytes, true)), true};
     return {std::move(fileBytes), false};

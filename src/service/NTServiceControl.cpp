@@ -147,9 +147,7 @@ std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
 
 std::wstring FillFailureText(const FillFailure& failure) {
     // The system's own words without the line end they come with, and the number.
-    std::wstring system = SvcErrorText(failure.code);
-    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-        system.pop_back();
+    const std::wstring system = SvcErrorLine(failure.code);
     return L"API 读取失败 " + failure.step + L"\r\n" + system + L" = " + std::to_wstring(failure.code);
 }
 

@@ -23,9 +23,7 @@ namespace {
 
 // A refusal's system part: the system's text without its line end, " = " and the code.
 std::wstring SystemWords(DWORD code) {
-    std::wstring text = SvcErrorText(static_cast<std::int32_t>(code));
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text + L" = " + std::to_wstring(code);
+    return SvcErrorLine(static_cast<std::int32_t>(code)) + L" = " + std::to_wstring(code);
 }
 
 struct StateActionsFakeTest : ::testing::Test {

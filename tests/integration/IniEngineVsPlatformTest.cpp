@@ -232,17 +232,18 @@ TEST(IniEngineVsPlatform, ChangesByOthersAreNotLost) {
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nmine=1\r\ntheirs=3\r\nmore=4\r\n");
 }
 
-// A write session keeps its file open between writes, yet every key is in
-// the file as soon as it is written, and the file is free once it ends.
-TEST(IniEngineVsPlatform, WriteSessionWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
+// A profile write keeps its file open between the writes of its keys, yet
+// every key is in the file as soon as it is written, and the file is free
+// once it ends.
+TEST(IniEngineVsPlatform, AProfileWriteWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
     const TempFolder folder;
-    const std::wstring path = folder.Path() + L"session.ini";
+    const std::wstring path = folder.Path() + L"keys.ini";
     const std::wstring other = folder.Path() + L"other.ini";
     {
-        const ProfileWriteSession session;
+        const ProfileWrite keyByKey;
         ASSERT_EQ(WriteProfileValue(path, L"S", L"a", L"1"), 0);
         EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\n");
-        ASSERT_EQ(WriteProfileValue(other, L"T", L"b", L"2"), 0);  // the session moves to the other file
+        ASSERT_EQ(WriteProfileValue(other, L"T", L"b", L"2"), 0);  // the open file moves to the other one
         ASSERT_EQ(WriteProfileValue(path, L"S", L"c", L"3"), 0);
         EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\nc=3\r\n");
         EXPECT_EQ(ReadProfileValue(path, L"S", L"c", L"DEF"), L"3");
@@ -298,11 +299,11 @@ void ChangeInPlace(const std::wstring& path) {
 
 }  // namespace
 
-// A write session holds its file open; when someone else changes the file
+// A profile write holds its file open; when someone else changes the file
 // between two writes, the next write starts from the whole file as it now
 // is, as the platform's own writer does (values without outer blanks, which
 // the platform's writer would trim).
-TEST(IniEngineVsPlatform, WriteSessionKeepsWhatOthersChangedMeanwhile) {
+TEST(IniEngineVsPlatform, AProfileWriteKeepsWhatOthersChangedMeanwhile) {
     struct Change {
         const char* name;
         void (*apply)(const std::wstring& path);
@@ -330,7 +331,7 @@ TEST(IniEngineVsPlatform, WriteSessionKeepsWhatOthersChangedMeanwhile) {
             EXPECT_TRUE(WritePrivateProfileStringA(key.first, name.c_str(), value.c_str(), theirsA.c_str()));
         };
         {
-            const ProfileWriteSession session;
+            const ProfileWrite keyByKey;
             for (const auto& key : before) write(key);
             change.apply(ours);
             change.apply(theirs);

@@ -1,6 +1,7 @@
 // The enumeration over the fake manager: the multi-pass logic (Wine ignores
 // the resume position), the filters, and the failure messages.
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 #include "support/CollectingRowSink.h"
 #include "support/FakeScmApi.h"
 
@@ -168,9 +169,7 @@ TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
 // the number, as the platform gives them.
 TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
     const auto box = [](const std::wstring& reason, std::int32_t code) {
-        std::wstring system = SvcErrorText(code);
-        while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-            system.pop_back();
+        const std::wstring system = SvcErrorLine(code);
         EXPECT_FALSE(system.empty());
         return L"API 读取失败 " + reason + L"\r\n" + system + L" = " + std::to_wstring(code);
     };

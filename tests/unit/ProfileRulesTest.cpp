@@ -10,6 +10,7 @@
 #include "profiles/UndoPoints.h"
 #include "platform/Win32Environment.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -236,9 +237,7 @@ TEST(ProfileRules, CheckExitCodes) {
 
 TEST(ProfileRules, UnreadableProfileLineIsOneLineWithTheSystemText) {
     const std::wstring line = UnreadableProfileLine(L"C:\\p\\Configurations\\typo.ini", 2);
-    std::wstring description = SvcErrorText(2);
-    while (!description.empty() && (description.back() == L'\n' || description.back() == L'\r')) description.pop_back();
-    EXPECT_EQ(line, L"无法读取配置文件: C:\\p\\Configurations\\typo.ini (" + description + L" = 2)");
+    EXPECT_EQ(line, L"无法读取配置文件: C:\\p\\Configurations\\typo.ini (" + SvcErrorLine(2) + L" = 2)");
     EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
 }
 
