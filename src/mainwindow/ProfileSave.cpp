@@ -2,7 +2,7 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/RunWindow.h"
 #include "mainwindow/ServiceTable.h"
-#include "profiles/DelayedStarts.h"
+#include "profiles/AutomaticStartDelays.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"

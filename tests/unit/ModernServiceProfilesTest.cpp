@@ -3,10 +3,11 @@
 // protection, per-user instances told by their names, the delay line's
 // values, and the playbook's "delayed" and instances.
 #include "profiles/AnsiblePlaybook.h"
-#include "profiles/DelayedStarts.h"
-#include "profiles/LaunchProtection.h"
+#include "profiles/AutomaticStartDelays.h"
 #include "profiles/StartTypeTable.h"
 #include "profiles/UserServices.h"
+#include "service/DelayedStarts.h"
+#include "service/LaunchProtection.h"
 #include "support/SimulatedWindows.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-#include "profiles/DelayedStarts.h"
+#include "service/DelayedStarts.h"
 
-#include "profiles/StartTypeTable.h"
 #include "service/ConfigLevels.h"
 
 namespace varnicle {
@@ -34,14 +33,6 @@ std::vector<std::optional<bool>> ReadDelayedStarts(ScmApi& api, const std::vecto
         delays[i] = reader->Delayed(names[i]);
     }
     return delays;
-}
-
-std::vector<std::optional<bool>> ReadAutomaticStartDelays(ScmApi& api, const std::vector<std::wstring>& names,
-                                                          const std::vector<std::wstring>& startTypes) {
-    std::vector<bool> automatic(names.size(), false);
-    for (size_t i = 0; i < names.size() && i < startTypes.size(); ++i)
-        automatic[i] = StartTypeFromProfile(startTypes[i]) == SERVICE_AUTO_START;
-    return ReadDelayedStarts(api, names, automatic);
 }
 
 std::int32_t SetDelayedStart(ScmApi& api, const std::wstring& name, bool delayed) {

@@ -39,14 +39,6 @@ private:
 std::vector<std::optional<bool>> ReadDelayedStarts(ScmApi& api, const std::vector<std::wstring>& names,
                                                    const std::vector<bool>& ask);
 
-// The delays of the automatic starts among `names`, whose start types are
-// `startTypes` (texts of the start-type column or of a profile); nullopt for
-// every other row and wherever not known. This is the one place that asks
-// the manager for them: a reading of the table that carries the delay can
-// take its place.
-std::vector<std::optional<bool>> ReadAutomaticStartDelays(ScmApi& api, const std::vector<std::wstring>& names,
-                                                          const std::vector<std::wstring>& startTypes);
-
 // Sets or clears the service's delay; 0 or the system error code (124 where
 // the platform does not keep it).
 std::int32_t SetDelayedStart(ScmApi& api, const std::wstring& name, bool delayed);
