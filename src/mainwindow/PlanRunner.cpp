@@ -1,7 +1,7 @@
 #include "mainwindow/PlanRunner.h"
 
-#include "profiles/LaunchProtection.h"
-#include "profiles/DelayedStarts.h"
+#include "service/LaunchProtection.h"
+#include "service/DelayedStarts.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/StartTypeTable.h"
 #include "profiles/UserServices.h"
