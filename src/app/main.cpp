@@ -70,7 +70,8 @@ int RunProgram(HINSTANCE instance, Entry entry) {
         varnicle::MessageBoxPrompter boxes;
         if (commandLine) boxes.CloseUnansweredAfter(kUnattendedBoxTime);
         varnicle::ConsolePrompter lines(boxes);
-        varnicle::Prompter& prompter = console ? static_cast<varnicle::Prompter&>(lines) : boxes;
+        varnicle::Prompter* const chosen = console ? static_cast<varnicle::Prompter*>(&lines) : &boxes;
+        varnicle::Prompter& prompter = *chosen;
         // Failures caught by the guards below (handlers, ticks, notices) are
         // shown from the message loop; the command-line mode says them on
         // standard error where it has one.

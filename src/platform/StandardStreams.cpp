@@ -25,12 +25,6 @@ bool StartsStream(DWORD which, HANDLE out) {
     return marked.exchange(out) != out;
 }
 
-bool WriteBytes(HANDLE out, const std::string& bytes) {
-    DWORD written = 0;
-    return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
-           written == bytes.size();
-}
-
 }  // namespace
 
 StreamForm ChooseStreamForm(bool toConsole, UINT consoleOutputCodePage) {
@@ -54,7 +48,9 @@ bool WriteToStandardHandle(DWORD which, const std::wstring& text) {
     WideCharToMultiByte(form.codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
                         nullptr);
     if (form.byteOrderMark && StartsStream(which, out)) bytes.insert(0, kUtf8Mark);
-    return WriteBytes(out, bytes);
+    DWORD written = 0;
+    return WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+           written == bytes.size();
 }
 
 }  // namespace varnicle
