@@ -2,7 +2,9 @@
 // window.
 #include "mainwindow/Form1.h"
 #include "platform/AppInfo.h"
+#include "platform/RightsTexts.h"
 #include "profiles/CommandLine.h"
+#include "profiles/FolderRights.h"
 #include "profiles/ProfileFolder.h"
 
 #include <string>
@@ -17,6 +19,15 @@ void Form1::RunCommandLine() {
     if (!request && !check && !exported) {
         prompter_.Show({CommandLineUsageText(), kAppTitle, PromptIcon::Exclamation, PromptButtons::Ok});
         exitCode_ = 2;
+        Close();
+        return;
+    }
+    // Changing services needs an administrator's full rights: without them
+    // the run stops before anything, rather than fail service by service
+    // (the companion runs with its caller's rights and never asks for more).
+    if (request && request->load && !StartUpEnvironment().Elevated()) {
+        prompter_.Show({kLoadNeedsAdministratorText, kAppTitle, PromptIcon::Error, PromptButtons::Ok});
+        exitCode_ = 1;
         Close();
         return;
     }
@@ -39,15 +50,24 @@ void Form1::RunCommandLine() {
         // make (one that exists is left as it is; a failure shows in the save's).
         std::wstring folder = ProfileFolder();
         folder.pop_back();
-        CreateProfileFolder(folder);
+        if (const std::int32_t made = CreateProfileFolder(folder);
+            made == ERROR_ACCESS_DENIED || made == ERROR_WRITE_PROTECT) {
+            // A program folder this user may not write to (under Program Files).
+            prompter_.Show({UnwritableFolderText(folder), kAppTitle, PromptIcon::Exclamation, PromptButtons::Ok});
+            exitCode_ = 1;
+            Close();
+            return;
+        }
         // The save reads the services itself, once.
         // Only a profile written whole counts as done.
         if (SaveProfile(ProfileFolder() + *request->save) != SaveOutcome::Written) exitCode_ = 1;
     }
     if (request->load) {
-        // The report ends the program when it closes.
+        // The report window ends the program when it closes; a report
+        // written to standard output, at once.
         const ApplyOutcome applied = ApplyProfile(ProfileFolder() + *request->load, RunMode::CommandLine);
         if (!applied.readable || applied.exitCode != 0) exitCode_ = 1;
+        if (!Dialog() || !Dialog()->IsOpen()) Close();
         return;
     }
     Close();

@@ -47,6 +47,10 @@ public:
     // display settings, screen width. The program passes the real ones;
     // without them the window starts in window mode on the real system.
     void SetEnvironment(const Environment& environment) noexcept { environment_ = &environment; }
+    // The console companion's command-line mode: an apply's report goes to
+    // standard output where the program has one, not to the report window
+    // (a console needs no window that closes after 30 s).
+    void SetReportsToStandardOutput(bool toStandardOutput) noexcept { reportsToStandardOutput_ = toStandardOutput; }
 
     // Refills the table under the two filters and marks row `LastIndex`
     // when the new table has it. While the rows are read the window paints
@@ -229,6 +233,7 @@ private:
 
     std::unique_ptr<Form2> dialog_;
     bool reportEndsRun_ = false;
+    bool reportsToStandardOutput_ = false;
     std::wstring menuService_;  // the service whose row opened the context menu
 };
 

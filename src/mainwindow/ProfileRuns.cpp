@@ -8,6 +8,7 @@
 #include "mainwindow/ServiceTable.h"
 #include "platform/FailureReport.h"
 #include "platform/StandardStreams.h"
+#include "profiles/FolderRights.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
@@ -63,6 +64,10 @@ void ProfileRuns::ReportWriteFailure(std::int32_t code) {
 }
 
 void ProfileRuns::ReportReplaceFailure(std::int32_t code) {
+    if (FolderRefusesWriting(Folder(), code)) {
+        prompter_.Show({UnwritableFolderText(Folder()), kWriteErrorTitle, PromptIcon::Exclamation, PromptButtons::Ok});
+        return;
+    }
     // A file that may not be replaced (read-only, held by another program)
     // has a box of its own; any other failure is a write failure.
     if (FileErrorNumber(code) == 75) {

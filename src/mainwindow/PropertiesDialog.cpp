@@ -1,6 +1,7 @@
 // Opening the properties dialog, the compact settings panel and the report
 // window of a profile application; closing the dialog with the main window.
 #include "mainwindow/Form1.h"
+#include "platform/StandardStreams.h"
 #include "profiles/ReportFile.h"
 
 namespace varnicle {
@@ -32,6 +33,7 @@ Form2& Form1::NewDialog(bool reportEndsRun) {
 
 void Form1::ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) {
     const bool commandLine = mode == RunMode::CommandLine;
+    if (commandLine && reportsToStandardOutput_ && WriteToStandardOutput(report)) return;
     // The undo point the report names is offered with the other profiles
     // while the report is read.
     if (!commandLine && about.undoPointSaved) RefreshProfileList();

@@ -5,6 +5,7 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/ServiceTable.h"
 #include "mainwindow/StateActionTable.h"
+#include "platform/RightsTexts.h"
 #include "service/SvcCodes.h"
 
 namespace varnicle {
@@ -32,6 +33,7 @@ std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, s
     std::wstring text =
         service + L" = " + SvcStateText(aimedState) + L"\r\n" + SvcErrorLine(code) + L" = " + std::to_wstring(code);
     if (code == ERROR_INVALID_SERVICE_CONTROL) text += L"\r\n该服务当前的状态不接受此命令。";
+    if (code == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + kNeedsAdministratorLine;
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Win32Environment.h"
 
+#include "platform/Handles.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -70,6 +72,16 @@ std::wstring Win32Environment::GetSetting(const std::wstring& application, const
     if (rc != ERROR_SUCCESS) return fallback;
     value.resize(wcsnlen(value.c_str(), value.size()));
     return value;
+}
+
+bool Win32Environment::Elevated() const {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;
+    const UniqueFile owned(token);  // any kernel handle closes as a file's does
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size)) return true;
+    return elevation.TokenIsElevated != 0;
 }
 
 }  // namespace varnicle

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
 
@@ -16,6 +17,9 @@ namespace {
 constexpr wchar_t kTempPrefix[] = L"~varnicle-save-";
 constexpr wchar_t kTempEnding[] = L".tmp";
 constexpr size_t kTempDigits = 8;
+// The waits before each new try of a refused replace: about a second in all,
+// long enough for a scanner's look at a small file, short enough for a save.
+constexpr std::array<DWORD, 5> kReplaceRetryWaitsMs{50, 100, 200, 300, 400};
 
 std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
 
@@ -54,9 +58,27 @@ std::int32_t WriteAndFlush(HANDLE file, std::string_view bytes) {
     return FlushFileBuffers(file) ? 0 : LastError();
 }
 
+bool MayPassSoon(std::int32_t code) { return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION; }
+
+// The replace, tried again while its refusal may be another program's
+// moment; the old file stays as it is between the tries.
+std::int32_t ReplaceRetrying(const FileReplacer& replace, const std::wstring& from, const std::wstring& to) {
+    std::int32_t rc = replace(from, to);
+    for (const DWORD waitMs : kReplaceRetryWaitsMs) {
+        if (!MayPassSoon(rc)) break;
+        Sleep(waitMs);
+        rc = replace(from, to);
+    }
+    return rc;
+}
+
 }  // namespace
 
-std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
+std::int32_t MoveInPlace(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
+}
+
+std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes, const FileReplacer& replace) {
     // A read-only file is not replaced: Windows refuses to, and a save that
     // deleted the old file first was refused too. Wine would replace it.
     if (const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -69,8 +91,7 @@ std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
         if (!temp) return LastError();
         rc = WriteAndFlush(temp.get(), bytes);
     }
-    if (rc == 0 && !MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        rc = LastError();
+    if (rc == 0) rc = ReplaceRetrying(replace, tempPath, path);
     if (rc != 0) DeleteFileW(tempPath.c_str());
     return rc;
 }

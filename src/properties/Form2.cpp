@@ -1,5 +1,6 @@
 #include "properties/Form2.h"
 
+#include "platform/RightsTexts.h"
 #include "platform/SkipOnFailure.h"
 #include "profiles/ReportFile.h"
 #include "profiles/WholeFile.h"
@@ -222,7 +223,8 @@ void Form2::Command1_Click() {
     // The dialog shows what is in force now, whether or not the change was made.
     SkipOnFailure([this] { Refresh(); });
     if (result != 0)
-        prompter_.Show({SvcErrorText(result), L"错误", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+        prompter_.Show({SvcErrorText(result) + (result == ERROR_ACCESS_DENIED ? kNeedsAdministratorLine : L""), L"错误",
+                        PromptIcon::Exclamation, PromptButtons::Ok, 1});
     if (settingsOnly_) Close();
 }
 

@@ -2,6 +2,7 @@
 // show on demand: a service that never reaches the aimed state (the run
 // gives up after 31 polls), the selection checks and the menu's road.
 #include "mainwindow/Form1.h"
+#include "platform/RightsTexts.h"
 #include "profiles/ProfileFolder.h"
 #include "support/TempProgramEnvironment.h"
 #include "service/SvcCodes.h"
@@ -152,7 +153,8 @@ TEST_F(StateActionsFakeTest, RefusedStartNamesTheDependencyThatKeepsItFromStarti
     };
     for (const Case& c : {Case{ERROR_SERVICE_DEPENDENCY_FAIL, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
                           Case{ERROR_SERVICE_DISABLED, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
-                          Case{ERROR_ACCESS_DENIED, L""}}) {
+                          // Refused for rights: what to do, where the refusal is worded.
+                          Case{ERROR_ACCESS_DENIED, L"\r\n" + std::wstring(kNeedsAdministratorLine)}}) {
         SCOPED_TRACE(c.refusal);
         api.Find(L"Svc1")->startError = c.refusal;
         prompter.shown.clear();
@@ -293,7 +295,8 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
     ChooseFromRowMenu(form, 0, *form.Cserv[1]);
     ASSERT_EQ(prompter.shown.size(), 3u);
-    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompter.shown[2].text,
+              L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
 
@@ -316,7 +319,8 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;
     ChooseFromRowMenu(form, 0, *form.Cserv[4]);
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
-    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompter.shown[2].text,
+              L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
 }
 
 // While a stop waits for the services that depend on it, the window serves
