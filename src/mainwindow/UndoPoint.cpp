@@ -48,8 +48,11 @@ std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::w
     for (size_t i = 0; i < records.size(); ++i) {
         const PlannedEntry& entry = plan.entries.at(i);
         profile.AddRow(entry.name, entry.description, entry.startType);
-        // The delays the apply may change and knows: the undo sets them back.
-        if (entry.delayWanted && entry.delayNow) profile.AddDelayedStart(entry.name, *entry.delayNow);
+        // The delays the apply may change: the undo sets them back. A start
+        // that was not automatic had its delay unread; it goes back not
+        // delayed, which is all a start that is not automatic can use.
+        if (entry.delayWanted && (entry.delayNow || entry.ChangesDelay()))
+            profile.AddDelayedStart(entry.name, entry.delayNow.value_or(false));
         // What the apply sets: the undo may take it back past the system guard.
         if (entry.outcome == EntryOutcome::Change)
             profile.AddAppliedStartType(entry.name, StartTypeText(static_cast<long long>(entry.newStartType)));
