@@ -1,6 +1,7 @@
 // Program entry: wires the real platform into the main window, and holds
 // the guard at the top of the program (docs/error-policy.md).
 #include "mainwindow/Form1.h"
+#include "platform/EchoingPrompter.h"
 #include "platform/FailureBoxes.h"
 #include "platform/FailureReport.h"
 #include "platform/MessageBoxPrompter.h"
@@ -40,26 +41,31 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const auto sayAtTop = [](const std::wstring& text) { varnicle::SayTopFailure(topPrompter, text); };
     return varnicle::RunGuarded(commandLine, sayAtTop, [&] {
         varnicle::Win32ScmApi scm;
-        varnicle::MessageBoxPrompter prompter;
-        if (commandLine) prompter.CloseUnansweredAfter(kUnattendedBoxTime);
+        varnicle::MessageBoxPrompter boxes;
+        if (commandLine) boxes.CloseUnansweredAfter(kUnattendedBoxTime);
         // Failures caught by the guards below (handlers, ticks, notices) are
         // shown from the message loop; the command-line mode says them on
         // standard error where it has one.
-        varnicle::FailureBoxes failures(prompter, commandLine ? varnicle::FailureBoxes::Outlet::StandardErrorFirst
-                                                              : varnicle::FailureBoxes::Outlet::Boxes);
+        varnicle::FailureBoxes failures(boxes, commandLine ? varnicle::FailureBoxes::Outlet::StandardErrorFirst
+                                                           : varnicle::FailureBoxes::Outlet::Boxes);
         const varnicle::InstalledFailureReporter installed(failures);
+        // The command-line mode's boxes reach a script's log too.
+        varnicle::EchoingPrompter echoed(boxes);
+        varnicle::Prompter* prompts = &boxes;
+        if (commandLine) prompts = &echoed;
+        varnicle::Prompter& prompter = *prompts;
 
         varnicle::NTServiceControl services(scm, prompter);
         varnicle::Form1 form(services, prompter);
         form.SetEnvironment(environment);
         form.Create();
         form.FollowStates();
-        prompter.SetOwner(form.Handle());
+        boxes.SetOwner(form.Handle());
         form.SetIcon(LoadIconW(instance, MAKEINTRESOURCEW(IDI_VARNICLE)));
         form.Show();
         const int result = form.Run();
         // Boxes still waiting when the loop ended are shown now, owned by no window.
-        prompter.SetOwner(nullptr);
+        boxes.SetOwner(nullptr);
         failures.ShowWaiting();
         return result != 0 ? result : form.ExitCode();
     });

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <cwctype>
 
@@ -32,7 +33,7 @@ std::wstring TempName(unsigned number) {
 
 // A new file of our pattern in `folder`, opened for writing by us alone.
 UniqueFile CreateTemp(const std::wstring& folder, std::wstring& tempPath) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // writers on several threads at once
     unsigned number = (GetCurrentProcessId() << 16) ^ static_cast<unsigned>(GetTickCount64()) ^ (++counter << 24);
     for (int attempt = 0; attempt < 100; ++attempt, number += 0x9E3779B9u) {
         tempPath = folder + TempName(number);
@@ -54,6 +55,21 @@ std::int32_t WriteAndFlush(HANDLE file, std::string_view bytes) {
     return FlushFileBuffers(file) ? 0 : LastError();
 }
 
+// The bytes in a temporary file beside `path`, flushed, then moved to `path`
+// with `moveFlags`; on failure the temporary file is gone.
+std::int32_t WriteThroughTemp(const std::wstring& path, std::string_view bytes, DWORD moveFlags) {
+    std::wstring tempPath;
+    std::int32_t rc = 0;
+    {
+        const UniqueFile temp = CreateTemp(FolderOf(path), tempPath);
+        if (!temp) return LastError();
+        rc = WriteAndFlush(temp.get(), bytes);
+    }
+    if (rc == 0 && !MoveFileExW(tempPath.c_str(), path.c_str(), moveFlags | MOVEFILE_WRITE_THROUGH)) rc = LastError();
+    if (rc != 0) DeleteFileW(tempPath.c_str());
+    return rc;
+}
+
 }  // namespace
 
 std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
@@ -62,17 +78,14 @@ std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     if (const DWORD attributes = GetFileAttributesW(path.c_str());
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         return ERROR_ACCESS_DENIED;
-    std::wstring tempPath;
-    std::int32_t rc = 0;
-    {
-        const UniqueFile temp = CreateTemp(FolderOf(path), tempPath);
-        if (!temp) return LastError();
-        rc = WriteAndFlush(temp.get(), bytes);
-    }
-    if (rc == 0 && !MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        rc = LastError();
-    if (rc != 0) DeleteFileW(tempPath.c_str());
-    return rc;
+    return WriteThroughTemp(path, bytes, MOVEFILE_REPLACE_EXISTING);
+}
+
+std::int32_t WriteNewFile(const std::wstring& path, std::string_view bytes) {
+    // Looked at first only to spare the writing: the move decides.
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return ERROR_ALREADY_EXISTS;
+    const std::int32_t rc = WriteThroughTemp(path, bytes, 0);
+    return rc == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : rc;
 }
 
 bool IsSaveTempFileName(std::wstring_view name) {

@@ -1,6 +1,7 @@
 // Saving the table to a profile from the window: real files in a temporary
 // program folder, the table from the fake manager.
 #include "ProfileWindowFixture.h"
+#include "profiles/ApplyReport.h"
 #include "TestSeams.h"
 
 using namespace varnicle;
@@ -224,7 +225,8 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     prompter.answers = {PromptAnswer::Yes};
     SaveAs(L"locked.ini");
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[1], (Prompt{L"文件阅读\r\nNumber=75", L"当前写入 提示", PromptIcon::Exclamation}));
+    EXPECT_EQ(prompter.shown[1], (Prompt{UnwritableFileLine(ProfilePath(L"locked.ini"), ERROR_ACCESS_DENIED),
+                                         L"当前写入 提示", PromptIcon::Exclamation}));
     EXPECT_EQ(ReadFileBytes(ProfilePath(L"locked.ini")), "old");
     SetFileAttributesW(ProfilePath(L"locked.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
 
@@ -236,7 +238,7 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     SaveAs(L"new.ini");
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].title, L"当前写入配置 错误");
-    EXPECT_NE(prompter.shown[0].text.find(L"\r\nNumber=76"), std::wstring::npos);
+    EXPECT_EQ(prompter.shown[0].text, UnwritableFileLine(ProfilePath(L"new.ini"), ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(prompter.shown[1].text.substr(0, 7), L"不能配置文件夹");
     EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
     EXPECT_FALSE(form.Frame4.Visible());
