@@ -67,10 +67,14 @@ for line in "Load=" "Save=" "/x"; do
   grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
 done
 
-# Everything behind the keyword is the name: "x.ini /x" cannot be read, and
-# the report says so.
-out="$(answered 系统服务配置 "Load=${tag}_1.ini /x")"
-grep -q '^无法读取配置文件: ' <<<"$out" || fail "Load= with trailing text: $out"
+# Everything behind the keyword is the name: "x.ini /x" is no name of a file
+# in the profile folder (its part "x.ini " would lose its blank), and the box
+# says so.
+out="$(answered 提示1.5 "Load=${tag}_1.ini /x")"
+grep -qF "无效的配置文件名: ${tag}_1.ini /x" <<<"$out" || fail "Load= with trailing text: $out"
+grep -qx 'exit=1' <<<"$out" || fail "exit code of an apply of nothing: $out"
+out="$(answered 系统服务配置 "Load=${tag}_typo.ini")"
+grep -q '^无法读取配置文件: .*'"${tag}_typo.ini"' (' <<<"$out" || fail "Load= of a missing profile: $out"
 grep -qx 'exit=1' <<<"$out" || fail "exit code of an apply of nothing: $out"
 
 # An apply that changes the real service, then ends when its report closes.
@@ -244,7 +248,7 @@ EOF_CASES
 [[ "$(program "Save=${tag}_kw.ini")" == 0 ]] || fail "save after the keyword cases"
 [[ "$(start_of "${tag}_kw.ini" "$name")" == "$before" ]] || fail "a keyword case changed $name"
 [[ "$(ls "$folder" | grep -c '^撤销点 ' || true)" == "$points_before" ]] || fail "a keyword case made an undo point"
-ls "$folder" | grep -q "${tag}_k" && fail "a keyword case wrote: $(ls "$folder")"
+ls "$folder" | grep -q "${tag}_k\.\|${tag}_auto\.yml" && fail "a keyword case wrote: $(ls "$folder")"
 
 # A save declined before an apply: nothing applied, exit 1, and said on
 # standard error with the box's question and its answer.
@@ -274,7 +278,7 @@ for keyword in Save Load Check Export; do
   done
 done
 [[ "$(ls -A "$prog")" == "$(printf 'Configurations\nstderr.txt\nvarnicle.exe')" ]] || fail "written beside the folder: $(ls -A "$prog")"
-ls "$folder" | grep -q "${tag}_escape\|${tag}_abs" && fail "a refused name was written: $(ls "$folder")"
+ls "$folder" | grep -q "${tag}_escape\.\|${tag}_abs\.ini" && fail "a refused name was written: $(ls "$folder")"
 [[ -e "$root/${tag}_escape.ini" || -e "$root/build/wineprefix/drive_c/${tag}_abs.ini" ]] && fail "written outside"
 "$root/scripts/wine-exec" "$prog/varnicle.exe" "Check=..\\${tag}_escape.ini" >/dev/null 2>"$errors" &
 pid=$!

@@ -2,6 +2,7 @@
 // program folder, the table from the fake manager.
 #include "ProfileWindowFixture.h"
 #include "profiles/ApplyReport.h"
+#include "profiles/ProfileNames.h"
 #include "TestSeams.h"
 
 using namespace varnicle;
@@ -154,13 +155,19 @@ TEST_F(ProfileSaveTest, AnySpellingOfAnExistingProfileIsAskedAbout) {
     Open();
     Reload();
     WriteFileBytes(ProfilePath(L"x.ini"), "keep");
-    for (const wchar_t* spelling : {L"..\\Configurations\\x.ini", L".\\x.ini", L"X.INI", L"sub\\..\\x.ini"}) {
+    for (const wchar_t* spelling : {L"X.INI", L"x", L"sub\\..\\x.ini", L".\\x.ini", L"..\\Configurations\\x.ini"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(spelling)));
         prompter.shown.clear();
         prompter.answers = {PromptAnswer::No};
         SaveAs(spelling);
         ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0].buttons, PromptButtons::YesNo);
+        // Another case is asked about; a spelling through "." or ".." is
+        // no name of the folder's at all.
+        const bool asked = std::wstring(spelling) == L"X.INI" || std::wstring(spelling) == L"x";
+        EXPECT_EQ(prompter.shown[0].buttons, asked ? PromptButtons::YesNo : PromptButtons::Ok);
+        if (!asked) {
+            EXPECT_EQ(prompter.shown[0].text, L"无效的配置文件名: " + SaveNameFor(spelling));
+        }
         EXPECT_EQ(ReadFileBytes(ProfilePath(L"x.ini")), "keep");
     }
 }
