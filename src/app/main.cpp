@@ -6,6 +6,7 @@
 // program (docs/error-policy.md).
 #include "mainwindow/Form1.h"
 #include "platform/ConsolePrompter.h"
+#include "platform/EchoingPrompter.h"
 #include "platform/FailureBoxes.h"
 #include "platform/FailureReport.h"
 #include "platform/MessageBoxPrompter.h"
@@ -69,14 +70,23 @@ int RunProgram(HINSTANCE instance, Entry entry) {
         varnicle::Win32ScmApi scm;
         varnicle::MessageBoxPrompter boxes;
         if (commandLine) boxes.CloseUnansweredAfter(kUnattendedBoxTime);
+        // The console companion says its boxes as lines on standard error
+        // and answers them with their defaults; the command-line mode of
+        // varnicle.exe shows them and says them there too, for a script's log.
         varnicle::ConsolePrompter lines(boxes);
-        varnicle::Prompter* const chosen = console ? static_cast<varnicle::Prompter*>(&lines) : &boxes;
+        varnicle::EchoingPrompter echoed(boxes);
+        varnicle::Prompter* chosen = &boxes;
+        if (console)
+            chosen = &lines;
+        else if (commandLine)
+            chosen = &echoed;
         varnicle::Prompter& prompter = *chosen;
         // Failures caught by the guards below (handlers, ticks, notices) are
         // shown from the message loop; the command-line mode says them on
         // standard error where it has one.
-        varnicle::FailureBoxes failures(prompter, commandLine ? varnicle::FailureBoxes::Outlet::StandardErrorFirst
-                                                              : varnicle::FailureBoxes::Outlet::Boxes);
+        varnicle::FailureBoxes failures(console ? static_cast<varnicle::Prompter&>(lines) : boxes,
+                                        commandLine ? varnicle::FailureBoxes::Outlet::StandardErrorFirst
+                                                    : varnicle::FailureBoxes::Outlet::Boxes);
         const varnicle::InstalledFailureReporter installed(failures);
 
         varnicle::NTServiceControl services(scm);

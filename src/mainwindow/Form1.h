@@ -199,6 +199,9 @@ private:
     // open button usable while the list holds a name (else the default name,
     // open disabled); true when it holds one.
     bool RefreshProfileList();
+    // True when the name box's `name` stays in the profile folder; else says
+    // so in a box (and nothing is to be done with it).
+    bool AcceptProfileName(const std::wstring& name);
     // Runs the save or apply the command line asks for, without the window.
     void RunCommandLine();
 
@@ -234,6 +237,7 @@ private:
     std::unique_ptr<Form2> dialog_;
     bool reportEndsRun_ = false;
     bool reportsToStandardOutput_ = false;
+    std::wstring lastReport_;  // the text of the latest report shown (the command line says why a run failed)
     std::wstring menuService_;  // the service whose row opened the context menu
 };
 

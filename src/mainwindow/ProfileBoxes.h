@@ -1,5 +1,10 @@
 #pragma once
 // Titles and texts of the message boxes of the profile behaviours.
+#include "platform/Prompter.h"
+#include "profiles/ApplyReport.h"
+#include "profiles/ProfileNames.h"
+#include "service/NTServiceControl.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -39,6 +44,20 @@ inline std::int32_t FileErrorNumber(std::int32_t code) {
     default:
         return code;
     }
+}
+
+// The box of a profile or playbook a run could not write: the operation,
+// the path and the system's text (UnwritableFileLine). A file that may not
+// be replaced (read-only, held by another program) keeps the title of its
+// own box.
+inline Prompt WriteFailureBox(const std::wstring& path, std::int32_t code) {
+    return {UnwritableFileLine(path, code), FileErrorNumber(code) == 75 ? kDeleteErrorTitle : kWriteErrorTitle,
+            PromptIcon::Exclamation, PromptButtons::Ok};
+}
+
+// The box of a name refused by IsProfileNameInFolder; nothing is read or written.
+inline Prompt InvalidNameBox(const std::wstring& name) {
+    return {std::wstring(kInvalidProfileName) + L": " + name, kNoticeTitle, PromptIcon::Exclamation, PromptButtons::Ok};
 }
 
 }  // namespace varnicle

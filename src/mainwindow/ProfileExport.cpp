@@ -27,9 +27,8 @@ ExportOutcome ProfileRuns::Export(const std::wstring& path, RunMode mode) {
     }
     IniDocument profile;
     if (const std::int32_t unreadable = ReadProfileDocument(path, profile); unreadable != 0) {
-        prompter_.Show({L"无法读取配置文件: " + path + L"\r\n" + SvcErrorLine(unreadable) + L" = " +
-                            std::to_wstring(FileErrorNumber(unreadable)) + L"\r\n\r\n没有导出任何内容。",
-                        kExportTitle, PromptIcon::Exclamation, PromptButtons::Ok});
+        prompter_.Show({UnreadableProfileLine(path, unreadable) + L"\r\n\r\n没有导出任何内容。", kExportTitle,
+                        PromptIcon::Exclamation, PromptButtons::Ok});
         return ExportOutcome::Unreadable;
     }
     // A file of another kind would export as a playbook that sets nothing.
@@ -42,7 +41,7 @@ ExportOutcome ProfileRuns::Export(const std::wstring& path, RunMode mode) {
     const std::wstring target = PlaybookPathFor(path);
     // Never over the profile itself (a stream of it, "x.yml:s", names that file too).
     if (const size_t colon = path.find(L':', 2); SameFullPath(path.substr(0, colon), target)) {
-        ReportReplaceFailure(ERROR_ALREADY_EXISTS);
+        prompter_.Show(WriteFailureBox(target, ERROR_ALREADY_EXISTS));
         return ExportOutcome::Failed;
     }
     // A script re-exports without being asked; a person is asked, as a save asks.
@@ -54,7 +53,7 @@ ExportOutcome ProfileRuns::Export(const std::wstring& path, RunMode mode) {
     const PlaybookOrigin origin{FileNameOf(path), host_.Surroundings().Now(), host_.Surroundings().ComputerName()};
     const std::string bytes = Utf8Of(AnsiblePlaybook(origin, guarded.kept, guarded.withheld));
     if (const std::int32_t rc = WriteWholeFile(target, bytes); rc != 0) {
-        ReportReplaceFailure(rc);
+        prompter_.Show(WriteFailureBox(target, rc));
         return ExportOutcome::Failed;
     }
     if (mode == RunMode::Window)

@@ -70,7 +70,7 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {
         window.Throttle().Release();
-        ReportReplaceFailure(rc);  // over the panel, which still says what failed
+        prompter_.Show(WriteFailureBox(path, rc));  // over the panel, which still says what failed
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Written;

@@ -33,7 +33,13 @@ Form2& Form1::NewDialog(bool reportEndsRun) {
 
 void Form1::ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) {
     const bool commandLine = mode == RunMode::CommandLine;
+    lastReport_ = report;
+    // The console companion's report goes to standard output alone.
     if (commandLine && reportsToStandardOutput_ && WriteToStandardOutput(report)) return;
+    // A script's log learns what an apply did (its undo point first); the
+    // window still shows it to whoever started the program. (A check's
+    // report comes here only where there is no standard output.)
+    if (commandLine && !about.preview) WriteToStandardOutput(report);
     // The undo point the report names is offered with the other profiles
     // while the report is read.
     if (!commandLine && about.undoPointSaved) RefreshProfileList();

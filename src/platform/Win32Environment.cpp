@@ -8,18 +8,20 @@
 
 namespace varnicle {
 
-std::wstring Win32Environment::ProgramFolder() const {
+std::wstring ProgramPath() {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0) return {};
-        if (n < path.size()) {
-            std::wstring full(path.data(), n);
-            const auto slash = full.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::wstring{} : full.substr(0, slash);
-        }
+        if (n < path.size()) return std::wstring(path.data(), n);
         path.resize(path.size() * 2);  // long path: try again with more room
     }
+}
+
+std::wstring Win32Environment::ProgramFolder() const {
+    const std::wstring full = ProgramPath();
+    const auto slash = full.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring{} : full.substr(0, slash);
 }
 
 std::wstring ArgumentsOf(const std::wstring& line) {

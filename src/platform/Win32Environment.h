@@ -19,6 +19,10 @@ public:
     bool Elevated() const override;
 };
 
+// The full path of the running program's file (empty should the system not
+// say it).
+std::wstring ProgramPath();
+
 // The arguments part of a full command line: what follows the program path
 // (quoted or not) and the blanks after it.
 std::wstring ArgumentsOf(const std::wstring& fullCommandLine);

@@ -108,9 +108,22 @@ private:
 inline constexpr wchar_t kWithheldHeading[] = L"为保护系统未更改: ";
 inline constexpr wchar_t kNotOnMachineHeading[] = L"本机不存在: ";
 
+// What of a report says why its run failed: the report itself when it is
+// only that (a profile that cannot be read or is none, no undo point), else
+// its lists of errors and of changes withheld for the system's sake (their
+// headings with them); empty when it lists neither.
+std::wstring ReportFailureLines(std::wstring_view report);
+
 // The first line of the report when the profile cannot be read at all (it
-// does not exist, its name is not valid, it cannot be opened): the path and
-// the system's description of `systemErrorCode` with its number.
+// does not exist, it cannot be opened, it is neither UTF-8 nor code page
+// 936): the operation, the path and the system's description of
+// `systemErrorCode` with its number.
 std::wstring UnreadableProfileLine(const std::wstring& path, std::int32_t systemErrorCode);
+// The same for a profile or playbook that could not be written:
+// "无法写入文件: PATH (the system's text = code)".
+std::wstring UnwritableFileLine(const std::wstring& path, std::int32_t systemErrorCode);
+// How UnreadableProfileLine words kUndecodableProfile (the system's own
+// text for that code speaks of code pages in general).
+inline constexpr wchar_t kUndecodableProfileText[] = L"既不是 UTF-8 也不是 GBK (代码页 936) 文本";
 
 }  // namespace varnicle

@@ -134,6 +134,7 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
             if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
         }
         ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+        if (!text.decodable) return std::wstring(fallback);
         Remember(path, IniDocument(std::move(text.bytes)), text.converted, StampOf(path));
         document = &Cache().document;
     }
@@ -154,7 +155,9 @@ std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document
         if (!file) return LastError();
         if (const std::int32_t rc = ReadAll(file.get(), bytes); rc != 0) return rc;
     }
-    document = IniDocument(ProfileTextOfFile(std::move(bytes)).bytes);
+    ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+    if (!text.decodable) return kUndecodableProfile;
+    document = IniDocument(std::move(text.bytes));
     return 0;
 }
 
@@ -180,6 +183,8 @@ std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view secti
         if (const std::int32_t rc = ReadAll(file, bytes); rc != 0) return rc;
         before = bytes.size();
         ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+        // Written over, what the file held would be lost unread.
+        if (!text.decodable) return kUndecodableProfile;
         converted = text.converted;
         document = IniDocument(std::move(text.bytes));
     }

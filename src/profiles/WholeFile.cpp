@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cwchar>
 #include <cwctype>
 
@@ -36,7 +37,7 @@ std::wstring TempName(unsigned number) {
 
 // A new file of our pattern in `folder`, opened for writing by us alone.
 UniqueFile CreateTemp(const std::wstring& folder, std::wstring& tempPath) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // writers on several threads at once
     unsigned number = (GetCurrentProcessId() << 16) ^ static_cast<unsigned>(GetTickCount64()) ^ (++counter << 24);
     for (int attempt = 0; attempt < 100; ++attempt, number += 0x9E3779B9u) {
         tempPath = folder + TempName(number);
@@ -72,6 +73,21 @@ std::int32_t ReplaceRetrying(const FileReplacer& replace, const std::wstring& fr
     return rc;
 }
 
+// The bytes in a temporary file beside `path`, flushed, then put in place
+// by `move`; on failure the temporary file is gone.
+std::int32_t WriteThroughTemp(const std::wstring& path, std::string_view bytes, const FileReplacer& move) {
+    std::wstring tempPath;
+    std::int32_t rc = 0;
+    {
+        const UniqueFile temp = CreateTemp(FolderOf(path), tempPath);
+        if (!temp) return LastError();
+        rc = WriteAndFlush(temp.get(), bytes);
+    }
+    if (rc == 0) rc = move(tempPath, path);
+    if (rc != 0) DeleteFileW(tempPath.c_str());
+    return rc;
+}
+
 }  // namespace
 
 std::int32_t MoveInPlace(const std::wstring& from, const std::wstring& to) {
@@ -84,16 +100,18 @@ std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes, co
     if (const DWORD attributes = GetFileAttributesW(path.c_str());
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         return ERROR_ACCESS_DENIED;
-    std::wstring tempPath;
-    std::int32_t rc = 0;
-    {
-        const UniqueFile temp = CreateTemp(FolderOf(path), tempPath);
-        if (!temp) return LastError();
-        rc = WriteAndFlush(temp.get(), bytes);
-    }
-    if (rc == 0) rc = ReplaceRetrying(replace, tempPath, path);
-    if (rc != 0) DeleteFileW(tempPath.c_str());
-    return rc;
+    return WriteThroughTemp(path, bytes, [&](const std::wstring& from, const std::wstring& to) {
+        return ReplaceRetrying(replace, from, to);
+    });
+}
+
+std::int32_t WriteNewFile(const std::wstring& path, std::string_view bytes) {
+    // Looked at first only to spare the writing: the move decides.
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return ERROR_ALREADY_EXISTS;
+    const std::int32_t rc = WriteThroughTemp(path, bytes, [](const std::wstring& from, const std::wstring& to) {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
+    });
+    return rc == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : rc;
 }
 
 bool IsSaveTempFileName(std::wstring_view name) {

@@ -27,6 +27,12 @@ std::int32_t MoveInPlace(const std::wstring& from, const std::wstring& to);
 std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes,
                             const FileReplacer& replace = MoveInPlace);
 
+// The same for a file that must not exist yet: the temporary file takes the
+// name only where no file has it, in one step, so that of two writers of one
+// name exactly one succeeds and the other gets ERROR_ALREADY_EXISTS; an
+// existing file is never replaced.
+std::int32_t WriteNewFile(const std::wstring& path, std::string_view bytes);
+
 // Whether `name` (no folder) is the name of a temporary file WriteWholeFile
 // makes: "~varnicle-save-" + 8 hex digits + ".tmp". It never ends in ".ini",
 // so a leftover is never listed as a profile.

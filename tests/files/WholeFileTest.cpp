@@ -88,6 +88,20 @@ TEST(WholeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
+// A new file never takes the place of one that is there.
+TEST(WholeFile, ANewFileReplacesNothing) {
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"a.ini";
+    ASSERT_EQ(WriteNewFile(path, kNew), 0);
+    EXPECT_EQ(ReadFileBytes(path), kNew);
+    EXPECT_EQ(WriteNewFile(path, kOld), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ReadFileBytes(path), kNew);
+    ASSERT_TRUE(CreateDirectoryW((folder.Path() + L"e.ini").c_str(), nullptr));
+    EXPECT_EQ(WriteNewFile(folder.Path() + L"e.ini", kNew), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::wstring>{L"a.ini", L"e.ini"}));
+    EXPECT_EQ(WriteNewFile(folder.Path() + L"missing\\a.ini", kNew), ERROR_PATH_NOT_FOUND);
+}
+
 TEST(WholeFile, NoFolderOrAFolderInTheWayFailsWithItsCode) {
     const TempFolder folder;
     EXPECT_EQ(WriteWholeFile(folder.Path() + L"missing\\a.ini", kNew), ERROR_PATH_NOT_FOUND);
