@@ -12,7 +12,7 @@
 #include "profiles/ProfilePlan.h"
 #include "profiles/ProfileServices.h"
 #include "profiles/ProfileText.h"
-include "profiles/UndoPoints.h"
+#include "profiles/UndoPoints.h"
 #include "service/SvcCodes.h"
 
 #include <algorithm>
