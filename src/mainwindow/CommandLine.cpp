@@ -47,7 +47,7 @@ void Form1::RunCommandLine() {
     // Changing services needs an administrator's full rights: without them
     // the run stops before anything, rather than fail service by service
     // (the companion runs with its caller's rights and never asks for more).
-    if (request && request->load && !StartUpEnvironment().Elevated()) {
+    if (request->load && !StartUpEnvironment().Elevated()) {
         prompter_.Show({kLoadNeedsAdministratorText, kAppTitle, PromptIcon::Error, PromptButtons::Ok});
         exitCode_ = 1;
         Close();
