@@ -95,8 +95,8 @@ void Form1::RunCommandLine() {
             Close();
             return;
         }
-        // The save reads the services itself, once. Only a profile written
-        // whole counts as done; without it, the apply that was to follow it
+        GetServiceList(-1);
+        // Only a profile written whole counts as done; without it, the apply that was to follow it
         // (the way back to what was saved) is not made.
         if (const SaveOutcome saved = SaveProfile(folder + *request->save); saved != SaveOutcome::Written) {
             exitCode_ = 1;

@@ -64,9 +64,8 @@ public:
         : services_(services), prompter_(prompter), host_(host), work_(work) {}
 
     // `path` is the profile's full path in each.
-    // Reads the services again as the table shows them (its filters), then
-    // writes them to the profile, replacing the old one whole once every
-    // row is in; a failure is reported in a box.
+    // Writes the table's services to the profile, replacing the old one
+    // whole once every row is in; a failure is reported in a box.
     SaveOutcome Save(const std::wstring& path);
     // Reads every service, plans each row, saves an undo point, makes the
     // changes (a preview sends nothing) and shows the report.

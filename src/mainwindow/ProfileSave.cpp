@@ -19,6 +19,9 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         ReportBusy();
         return SaveOutcome::Failed;
     }
+    // A table the enumeration could not finish (it said why) is not all the
+    // services: saving it would replace a profile with part of one.
+    if (!host_.Table().Complete()) return SaveOutcome::Failed;
     if (!MayOverwrite(path)) return SaveOutcome::Declined;
     // The question served the queue: something else may have begun meanwhile.
     if (!work_.CanBegin()) {
@@ -26,26 +29,17 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         return SaveOutcome::Failed;
     }
 
-    const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
-    RunScope window(host_, RunScope::kDisableTable);
-    ProgressPanel& panel = host_.Panel();
-    // The machine as it is now, not as the table was last read: services
-    // made or changed since are saved as they are. The panel says how far
-    // the reading has come.
-    panel.SetStepLine(L"保存当前服务设置");
-    window.Throttle().Release();
-    panel.PaintNow();
-    host_.ReadTableAsShown();
-    const ServiceTable& table = host_.Table();
-    // A table the enumeration could not finish (it said why) is not all the
-    // services: saving it would replace a profile with part of one.
-    if (!table.Complete()) return SaveOutcome::Failed;
     // The services as they stand now: a reload while the loop yields (a
     // state poll ending) must not change what is saved. Their delays came
     // with the reading: nothing is asked of the manager again.
+    const ServiceTable& table = host_.Table();
     const std::vector<ServiceRecord> records = table.Records();
     const int rows = static_cast<int>(records.size());
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
+
+    const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
+    RunScope window(host_, RunScope::kDisableTable);
+    ProgressPanel& panel = host_.Panel();
 
     // The whole profile is built first and replaces the old one in one step:
     // a cancel, a failure or a crash on the way leaves the old one as it was.

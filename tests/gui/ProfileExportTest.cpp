@@ -138,7 +138,7 @@ TEST_F(ProfileExportTest, CommandLineExportsWithoutAWindowAndTellsByItsExitCode)
     EXPECT_FALSE(everVisible);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_NE(Playbook(L"example.yml").find("start_mode: auto"), std::string::npos);
-    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0) << "an export reads the profile, not the machine";
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 1) << "the machine read once, for the system guard";
 
     // A script exports again without a question.
     WriteFileBytes(ProfilePath(L"example.yml"), "old");

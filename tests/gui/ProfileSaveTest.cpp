@@ -269,19 +269,3 @@ TEST_F(ProfileSaveTest, ClosingTheWindowDuringASaveCancelsItFirst) {
     EXPECT_EQ(form.Handle(), nullptr);
 }
 
-// The save reads the machine first: services made or changed since the
-// table was last read are saved as they are now.
-TEST_F(ProfileSaveTest, SavesTheMachineAsItIsNotAsTheTableWasRead) {
-    api.services = {Service(L"Old", L"Old service", SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START)};
-    Open();
-    Reload();
-    ASSERT_EQ(form.Table().RowCount(), 1);
-    api.services.push_back(Service(L"New", L"New service", SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START));
-    api.Find(L"Old")->startType = SERVICE_DISABLED;
-    SaveAs(L"now");
-    const std::wstring text = ProfileText(L"now.ini");
-    EXPECT_NE(text.find(L"数量=2\r\n"), std::wstring::npos) << text;
-    EXPECT_NE(text.find(L"[Old]\r\n描述=Old service\r\n启动状态=禁用  \r\n"), std::wstring::npos) << text;
-    EXPECT_NE(text.find(L"[New]\r\n描述=New service\r\n启动状态=手动  \r\n"), std::wstring::npos) << text;
-    EXPECT_EQ(form.Table().RowCount(), 2) << "the table shows what was saved";
-}

@@ -133,10 +133,16 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         const std::string pathA = folder.PathA() + "case" + std::to_string(index) + ".ini";
         ++index;
         if (!c.bytes.empty()) std::ofstream(pathA, std::ios::binary) << c.bytes;
+        // UTF-8 without a mark is read as UTF-8 (many editors save it so),
+        // where the platform takes it for code page 936: it reads as the
+        // platform reads the same text with its mark.
+        const bool utf8WithoutMark = std::string(c.name) == "utf-8 without a mark";
+        const std::string referenceA = utf8WithoutMark ? pathA + ".marked.ini" : pathA;
+        if (utf8WithoutMark) std::ofstream(referenceA, std::ios::binary) << Utf8(kUnicodeText, true);
         for (const Lookup& lookup : c.lookups) {
             SCOPED_TRACE(lookup.section + " / " + lookup.key);
             EXPECT_EQ(ReadProfileValue(path, FromProfileBytes(lookup.section), FromProfileBytes(lookup.key), L"DEF"),
-                      PlatformRead(pathA, lookup));
+                      PlatformRead(referenceA, lookup));
         }
     }
 }
@@ -201,8 +207,13 @@ TEST(IniEngineVsPlatform, FindsTheHeaderWhereThePlatformDoes) {
         ++index;
         WriteFileBytes(path, file.bytes);
         IniDocument document;
-        ASSERT_EQ(ReadProfileDocument(path, document), 0);
         EXPECT_EQ(PlatformFindsTheHeader(pathA), file.profile);
+        // Bytes that are text in neither UTF-8 nor code page 936 are refused
+        // as such: never where the platform would find a profile.
+        if (const std::int32_t read = ReadProfileDocument(path, document); read != 0) {
+            EXPECT_FALSE(file.profile) << read;
+            continue;
+        }
         EXPECT_EQ(IsProfile(document), file.profile);
     }
 }
