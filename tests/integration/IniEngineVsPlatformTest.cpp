@@ -2,6 +2,7 @@
 // GetPrivateProfileStringA does under code page 936: the same files, the
 // same lookups, the same answers.
 #include "profiles/IniFile.h"
+#include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileHeader.h"
 #include "profiles/ProfileText.h"
@@ -139,6 +140,12 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         const bool utf8WithoutMark = std::string(c.name) == "utf-8 without a mark";
         const std::string referenceA = utf8WithoutMark ? pathA + ".marked.ini" : pathA;
         if (utf8WithoutMark) std::ofstream(referenceA, std::ios::binary) << Utf8(kUnicodeText, true);
+        // Bytes that are text in neither UTF-8 nor code page 936 are refused
+        // whole rather than read as the platform guesses them.
+        if (IniDocument document; !c.bytes.empty() && ReadProfileDocument(path, document) == kUndecodableProfile) {
+            EXPECT_FALSE(IsUtf8Text(c.bytes) || IsCodePage936Text(c.bytes));
+            continue;
+        }
         for (const Lookup& lookup : c.lookups) {
             SCOPED_TRACE(lookup.section + " / " + lookup.key);
             EXPECT_EQ(ReadProfileValue(path, FromProfileBytes(lookup.section), FromProfileBytes(lookup.key), L"DEF"),
