@@ -2,6 +2,7 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/RunScope.h"
 #include "mainwindow/ServiceTable.h"
+#include "profiles/FolderRights.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"
@@ -64,7 +65,13 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {
         window.Throttle().Release();
-        prompter_.Show(WriteFailureBox(path, rc));  // over the panel, which still says what failed
+        // Over the panel, which still says what failed; a folder this user
+        // may not write to is said as such.
+        if (FolderRefusesWriting(Folder(), rc))
+            prompter_.Show({UnwritableFolderText(Folder()), kWriteErrorTitle, PromptIcon::Exclamation,
+                            PromptButtons::Ok});
+        else
+            prompter_.Show(WriteFailureBox(path, rc));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Written;

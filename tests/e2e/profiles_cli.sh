@@ -260,7 +260,7 @@ driver window 提示1.5 >/dev/null || { kill "$pid" 2>/dev/null; fail "no overwr
 rc=0; wait "$pid" || rc=$?
 [[ $rc == 1 ]] || fail "a declined save before an apply ended with $rc"
 [[ "$(cat "$folder/${tag}_keep.ini")" == keep ]] || fail "declined save wrote"
-err="$(tr -d '\r' < "$errors")"
+err="$(sed '1s/^\xEF\xBB\xBF//' "$errors" | tr -d '\r')"
 grep -qF "文件 '${tag}_keep.ini' 已经存在" <<<"$err" || fail "the question is not on standard error: $err"
 grep -qx "Load=${tag}_auto.ini: 没有应用, 因为没有保存" <<<"$err" || fail "the skipped apply is not said: $err"
 [[ "$(program "Save=${tag}_kw2.ini")" == 0 ]] || fail "save after the declined save"
@@ -315,7 +315,8 @@ for n in 1 2 3 4; do driver window 系统服务配置 >/dev/null || fail "report
 for pid in "${pids[@]}"; do wait "$pid" || fail "a concurrent apply did not end with 0"; done
 named=()
 for n in 1 2 3 4; do
-  report="$(tr -d '\r' < "$prog/out$n.txt")"
+  # Written to a file with no console: UTF-8 behind its byte-order mark.
+  report="$(sed '1s/^\xEF\xBB\xBF//' "$prog/out$n.txt" | tr -d '\r')"
   grep -q "^$name / Changed State - 手动   To manual" <<<"$report" || fail "concurrent apply $n on standard output: $report"
   point="$(sed -n 's/^撤销点: //p' <<<"$report")"
   [[ -n "$point" && -f "$folder/$point" ]] || fail "concurrent apply $n names no undo point file: $report"
@@ -329,7 +330,7 @@ rm -f "$prog"/out?.txt
 pid=$!
 driver window 系统服务配置 >/dev/null || { kill "$pid" 2>/dev/null; fail "no report of the withheld apply"; }
 wait "$pid" && fail "an apply that withheld changes ended with 0"
-err="$(tr -d '\r' < "$errors")"
+err="$(sed '1s/^\xEF\xBB\xBF//' "$errors" | tr -d '\r')"
 grep -qx "Load=${tag}_off.ini: 退出代码 1" <<<"$err" && grep -q '^为保护系统未更改: ' <<<"$err" ||
   fail "the failed apply is not said on standard error: $err"
 rm -f "$errors"
