@@ -220,7 +220,6 @@ private:
     std::pair<std::wstring, std::wstring> FilterTexts() const override { return {Combo1.Text(), Combo2.Text()}; }
     void ReadEveryService() override;
     void ReadTableAfterRun() override { GetServiceList(-1); }
-    void ReadTableAsShown() override { GetServiceList(LastIndex()); }
     void SetControlsEnabled(bool enabled) override { Frame2.SetEnabled(enabled); }
     void FollowRowsInView() override;
     void ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) override;

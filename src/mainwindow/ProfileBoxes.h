@@ -19,7 +19,6 @@ inline constexpr wchar_t kFolderQuestion[] =
 inline constexpr wchar_t kFolderErrorText[] = L"文件路径发生错误\r\n";
 inline constexpr wchar_t kWriteErrorTitle[] = L"当前写入配置 错误";
 inline constexpr wchar_t kDeleteErrorTitle[] = L"当前写入 提示";
-inline constexpr wchar_t kDeleteErrorText[] = L"文件阅读\r\nNumber=";
 // A profile run or a service action asked for while a service action waits
 // for services to stop.
 inline constexpr wchar_t kBusyWaitingText[] = L"正在等待服务停止, 请稍后再试。";

@@ -58,26 +58,6 @@ bool ProfileRuns::MayOverwrite(const std::wstring& path) {
     return prompter_.Show(question) == PromptAnswer::Yes;
 }
 
-void ProfileRuns::ReportWriteFailure(std::int32_t code) {
-    prompter_.Show({SvcErrorLine(code) + L"\r\nNumber=" + std::to_wstring(FileErrorNumber(code)), kWriteErrorTitle,
-                    PromptIcon::Exclamation, PromptButtons::Ok});
-}
-
-void ProfileRuns::ReportReplaceFailure(std::int32_t code) {
-    if (FolderRefusesWriting(Folder(), code)) {
-        prompter_.Show({UnwritableFolderText(Folder()), kWriteErrorTitle, PromptIcon::Exclamation, PromptButtons::Ok});
-        return;
-    }
-    // A file that may not be replaced (read-only, held by another program)
-    // has a box of its own; any other failure is a write failure.
-    if (FileErrorNumber(code) == 75) {
-        prompter_.Show({kDeleteErrorText + std::to_wstring(FileErrorNumber(code)), kDeleteErrorTitle,
-                        PromptIcon::Exclamation, PromptButtons::Ok});
-        return;
-    }
-    ReportWriteFailure(code);
-}
-
 void ProfileRuns::ReportBusy() {
     // A profile run keeps the controls out of reach; only a service action's
     // wait leaves them usable, and it is said, not passed over.

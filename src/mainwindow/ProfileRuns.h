@@ -44,8 +44,6 @@ public:
     virtual void ReadEveryService() = 0;
     // The table read again as the user sees it once a run has ended.
     virtual void ReadTableAfterRun() = 0;
-    // The table read again with the filters it has, its marked row kept.
-    virtual void ReadTableAsShown() = 0;
     // The controls below the table, out of reach during a run.
     virtual void SetControlsEnabled(bool enabled) = 0;
     // The shown table's state cells follow their services again.
@@ -116,8 +114,6 @@ private:
     // True when no file is at `path`, or when the user, asked whether to
     // overwrite the one there (any spelling of its name), says yes.
     bool MayOverwrite(const std::wstring& path);
-    void ReportWriteFailure(std::int32_t code);
-    void ReportReplaceFailure(std::int32_t code);
     // Said when the window is busy with another piece of work.
     void ReportBusy();
 
