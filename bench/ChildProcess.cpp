@@ -53,9 +53,11 @@ RunResult Run(const std::wstring& commandLine) {
     writer.reset();  // only the child holds the write end now: reading ends with it
 
     RunResult result;
-    char chunk[4096];
+    // Large reads: a report of megabytes in 4 KB pieces costs the reader more than the writer.
+    std::vector<char> chunk(1 << 16);
     DWORD read = 0;
-    while (ReadFile(readEnd, chunk, sizeof(chunk), &read, nullptr) && read > 0) result.output.append(chunk, read);
+    while (ReadFile(readEnd, chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr) && read > 0)
+        result.output.append(chunk.data(), read);
     WaitForSingleObject(info.hProcess, INFINITE);
     GetExitCodeProcess(info.hProcess, &result.exitCode);
     return result;

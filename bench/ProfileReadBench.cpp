@@ -61,13 +61,19 @@ std::vector<std::wstring> NamesOf(const std::vector<ProfileService>& services) {
 
 struct Reading {
     size_t services = 0, absent = 0;
+    double parseMs = 0, listMs = 0, absentMs = 0;  // its steps
 };
 
 // What the profile layer does with the file before any service is compared.
 Reading ReadAndList(const std::wstring& path, const std::vector<std::wstring>& machine) {
+    Reading reading;
     IniDocument document;
-    if (ReadProfileDocument(path, document) != 0 || !IsProfile(document)) throw std::runtime_error("not read");
-    return {ServicesOfProfile(document).size(), ServicesNotOnMachine(document, machine).size()};
+    reading.parseMs = bench::TimeMs([&] {
+        if (ReadProfileDocument(path, document) != 0 || !IsProfile(document)) throw std::runtime_error("not read");
+    });
+    reading.listMs = bench::TimeMs([&] { reading.services = ServicesOfProfile(document).size(); });
+    reading.absentMs = bench::TimeMs([&] { reading.absent = ServicesNotOnMachine(document, machine).size(); });
+    return reading;
 }
 
 std::string LastValueFloor(const std::string& pathA, const std::string& section) {
@@ -106,7 +112,7 @@ int main(int argc, char** argv) {
         const std::vector<std::wstring> machine = NamesOf(ServicesOfProfile(machineDocument));
         const int absent = std::max(0, sections - static_cast<int>(machine.size()));
 
-        std::vector<double> reads, checks, baseChecks, floors;
+        std::vector<double> reads, parses, lists, absents, checks, baseChecks, floors;
         size_t fileSize = 0;
         DWORD checkExit = 0, baseExit = 0;
         Reading reading;
@@ -123,6 +129,9 @@ int main(int argc, char** argv) {
             floors.push_back(bench::TimeMs([&] { value = LastValueFloor(Narrow(profiles + name), last); }));
             if (value == "0") std::printf("(the floor did not find the last value)\n");
             reads.push_back(bench::TimeMs([&] { reading = ReadAndList(profiles + name, machine); }));
+            parses.push_back(reading.parseMs);
+            lists.push_back(reading.listMs);
+            absents.push_back(reading.absentMs);
             bench::RunResult run;
             checks.push_back(bench::TimeMs([&] { run = bench::Run(Quoted(exe) + L" Check=" + name); }));
             checkExit = run.exitCode;
@@ -134,6 +143,8 @@ int main(int argc, char** argv) {
                     sections, reading.services, reading.absent, machine.size(), fileSize / 1048576.0);
         std::printf("  floor, GetPrivateProfileStringA of its last value, cold: %8.1f ms\n", Median(floors));
         std::printf("  read, parsed and listed in this process:                %8.1f ms\n", Median(reads));
+        std::printf("    of it: read and parsed %.1f ms, services listed %.1f ms, those this machine lacks %.1f ms\n",
+                    Median(parses), Median(lists), Median(absents));
         std::printf("  varnicle.exe Check= of it, start to exit (exit %lu):     %8.1f ms\n", checkExit, Median(checks));
         std::printf("  varnicle.exe Check= of this machine's profile (exit %lu): %8.1f ms\n", baseExit,
                     Median(baseChecks));

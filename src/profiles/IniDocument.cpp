@@ -41,16 +41,19 @@ size_t EndAtNul(const std::string& bytes, size_t begin, size_t end) {
     return begin + static_cast<size_t>(std::find(first, bytes.begin() + static_cast<std::ptrdiff_t>(end), '\0') - first);
 }
 
-// One key for every spelling SameProfileName takes for one name: the
+// One hash for every spelling SameProfileName takes for one name: of the
 // text in upper case, as the platform's case-blind comparison folds it.
-std::wstring FoldedName(std::string_view name) {
+// (ASCII, most names, is folded here; a name beyond ASCII never equals an
+// ASCII one, so the two need not hash alike.)
+size_t FoldHash(std::string_view name) {
     const bool ascii = std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (ascii) {
-        std::wstring folded(name.size(), L'\0');
-        std::transform(name.begin(), name.end(), folded.begin(), [](char c) {
-            return static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        });
-        return folded;
+        size_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : name) {
+            const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            hash = (hash ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
+        }
+        return hash;
     }
     const std::wstring text = FromProfileBytes(name);
     const int size = static_cast<int>(text.size());
@@ -60,18 +63,52 @@ std::wstring FoldedName(std::string_view name) {
     if (chars > 0)
         LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), size, folded.data(), chars, nullptr,
                       nullptr, 0);
-    return folded;
+    return std::hash<std::wstring>{}(folded);
+}
+
+}  // namespace
+
+namespace {
+
+enum class ByteVerdict { Same, Different, Unsure };
+
+// Two names compared without regard to case from their bytes alone, as far
+// as the bytes tell: in code page 936 only ASCII letters and the symbol rows
+// (lead bytes 0xA1 to 0xA9: full-width Latin, Greek, Cyrillic, Roman
+// numerals, pinyin) have a case, and a character's other case is as wide as
+// it is; two characters of those rows that differ leave it to the platform.
+// (A reader looks up keys of equal length often: 启动状态 beside 延迟启动.)
+ByteVerdict CompareByBytes(std::string_view a, std::string_view b) {
+    bool unsure = false;
+    size_t i = 0;
+    for (; i < a.size() && i < b.size();) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        const bool wideX = IsLeadByte(x) && i + 1 < a.size(), wideY = IsLeadByte(y) && i + 1 < b.size();
+        if (wideX != wideY) return ByteVerdict::Different;
+        if (!wideX) {
+            if (AsciiLower(a[i]) != AsciiLower(b[i])) return ByteVerdict::Different;
+            ++i;
+            continue;
+        }
+        if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+            if (x < 0xA1 || x > 0xA9 || y < 0xA1 || y > 0xA9) return ByteVerdict::Different;
+            unsure = true;
+        }
+        i += 2;
+    }
+    if (i < a.size() || i < b.size()) return ByteVerdict::Different;
+    return unsure ? ByteVerdict::Unsure : ByteVerdict::Same;
 }
 
 }  // namespace
 
 bool SameProfileName(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    const bool ascii = std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-                       std::none_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (ascii)
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    switch (CompareByBytes(a, b)) {
+        case ByteVerdict::Same: return true;
+        case ByteVerdict::Different: return false;
+        case ByteVerdict::Unsure: break;
+    }
     return SameIgnoringCase(FromProfileBytes(a), FromProfileBytes(b));
 }
 
@@ -141,25 +178,27 @@ std::string_view IniDocument::Name(const Line& line) const {
 void IniDocument::IndexAdded(size_t index) {
     Line& line = lines_[index];
     if (!line.section) return;
-    line.folded = FoldedName(Name(line));
-    sections_[line.folded].push_back(index);
+    line.fold = FoldHash(Name(line));
+    const std::string_view name = Name(line);
+    const auto [from, to] = sections_.equal_range(line.fold);
+    line.first = std::none_of(from, to, [&](const auto& other) { return SameProfileName(Name(lines_[other.second]), name); });
+    sections_.emplace(line.fold, index);
 }
 
 void IniDocument::IndexRemoved(size_t index) {
-    // The line's bytes may have changed already: its key was kept.
+    // The line's bytes may have changed already: its hash was kept.
     if (!lines_[index].section) return;
-    const auto found = sections_.find(lines_[index].folded);
-    if (found == sections_.end()) return;
-    std::erase(found->second, index);
-    if (found->second.empty()) sections_.erase(found);
+    const auto [from, to] = sections_.equal_range(lines_[index].fold);
+    const auto found = std::find_if(from, to, [&](const auto& entry) { return entry.second == index; });
+    if (found != to) sections_.erase(found);
 }
 
 size_t IniDocument::FindSection(std::string_view section) const {
-    const auto found = sections_.find(FoldedName(section));
-    if (found == sections_.end()) return lines_.size();
-    const auto first = std::find_if(found->second.begin(), found->second.end(),
-                                    [&](size_t index) { return SameProfileName(Name(lines_[index]), section); });
-    return first == found->second.end() ? lines_.size() : *first;
+    size_t first = lines_.size();
+    const auto [from, to] = sections_.equal_range(FoldHash(section));
+    for (auto entry = from; entry != to; ++entry)
+        if (entry->second < first && SameProfileName(Name(lines_[entry->second]), section)) first = entry->second;
+    return first;
 }
 
 size_t IniDocument::SectionEnd(size_t header) const {
@@ -178,6 +217,10 @@ std::optional<size_t> IniDocument::FindKey(size_t header, std::string_view key) 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
     const size_t header = FindSection(Trimmed(section));
     if (header == lines_.size()) return std::nullopt;
+    return ValueIn(header, key);
+}
+
+std::optional<std::string> IniDocument::ValueIn(size_t header, std::string_view key) const {
     const auto found = FindKey(header, Trimmed(key));
     if (!found || !lines_[*found].hasValue) return std::nullopt;
     const Line& line = lines_[*found];
@@ -187,6 +230,12 @@ std::optional<std::string> IniDocument::Find(std::string_view section, std::stri
     return std::string(value);
 }
 
+std::string_view IniDocument::Section::Name() const { return document_->Name(document_->lines_[header_]); }
+
+std::optional<std::string> IniDocument::Section::Find(std::string_view key) const {
+    return document_->ValueIn(header_, key);
+}
+
 std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> names;
     for (const Line& line : lines_)
@@ -194,10 +243,22 @@ std::vector<std::string> IniDocument::SectionNames() const {
     return names;
 }
 
+std::optional<std::string> IniDocument::SectionNamed(std::string_view section) const {
+    const size_t header = FindSection(Trimmed(section));
+    if (header == lines_.size()) return std::nullopt;
+    return std::string(Name(lines_[header]));
+}
+
+std::vector<IniDocument::Section> IniDocument::FirstSections() const {
+    std::vector<Section> sections;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].section && lines_[i].first) sections.push_back(Section(*this, i));
+    return sections;
+}
+
 std::vector<std::string> IniDocument::FirstSectionNames() const {
     std::vector<std::string> names;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].section && FindSection(Name(lines_[i])) == i) names.emplace_back(Name(lines_[i]));
+    for (const Section& section : FirstSections()) names.emplace_back(section.Name());
     return names;
 }
 

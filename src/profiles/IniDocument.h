@@ -21,6 +21,21 @@ public:
     IniDocument() = default;
     explicit IniDocument(std::string bytes);
 
+    // One section a reader reaches, its keys read without looking the
+    // section up again. Valid while the document is not changed.
+    class Section {
+    public:
+        std::string_view Name() const;
+        // As IniDocument::Find for this section.
+        std::optional<std::string> Find(std::string_view key) const;
+
+    private:
+        friend class IniDocument;
+        Section(const IniDocument& document, size_t header) noexcept : document_(&document), header_(header) {}
+        const IniDocument* document_;
+        size_t header_;
+    };
+
     // The stored value without one pair of outer quotes; nullopt when the
     // section or the key is missing (or the key line has no '=').
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -31,9 +46,14 @@ public:
     // (trimmed, cut at a NUL); a name repeated later appears again, though
     // only its first section is ever read.
     std::vector<std::string> SectionNames() const;
-    // The names of the sections a reader reaches: in file order, each name
-    // at its first section only (names compared without regard to case).
+    // The sections a reader reaches: in file order, each name at its first
+    // section only (names compared without regard to case).
+    std::vector<Section> FirstSections() const;
+    // Their names.
     std::vector<std::string> FirstSectionNames() const;
+    // The name, as stored, of the section a reader finds for `section`
+    // (trimmed, without regard to case), or nullopt when there is none.
+    std::optional<std::string> SectionNamed(std::string_view section) const;
 
     const std::string& Bytes() const noexcept { return bytes_; }
 
@@ -44,7 +64,8 @@ private:
         size_t nameBegin = 0, nameEnd = 0;     // section or key name
         bool hasValue = false;
         size_t valueBegin = 0, valueEnd = 0;
-        std::wstring folded;                   // a section's name as sections_ keys it
+        size_t fold = 0;                       // a section's key in sections_
+        bool first = false;                    // a section no earlier one of its name hides
     };
     // Parses the bytes from `offset`, keeping the lines that end before it.
     void ParseFrom(size_t offset);
@@ -59,6 +80,8 @@ private:
     // Index of the first key line in the section that starts behind line
     // `header`, or nullopt.
     std::optional<size_t> FindKey(size_t header, std::string_view key) const;
+    // Find's value of `key` in the section whose header is `header`.
+    std::optional<std::string> ValueIn(size_t header, std::string_view key) const;
     // Index one behind the last line of the section whose header is `header`.
     size_t SectionEnd(size_t header) const;
     // The offset right behind the line break that ends line `index`; adds a
@@ -67,10 +90,10 @@ private:
 
     std::string bytes_;
     std::vector<Line> lines_;
-    // The section lines by their names folded to one case, each name's in
-    // file order: a folded name may gather names a reader tells apart, so
-    // the candidates are compared as the reader compares them.
-    std::unordered_map<std::wstring, std::vector<size_t>> sections_;
+    // The section lines by a hash of their names folded to one case: a
+    // hash may gather names a reader tells apart, so the candidates are
+    // compared as the reader compares them.
+    std::unordered_multimap<size_t, size_t> sections_;
 };
 
 // The first `limit` bytes of code-page-936 text, cut before a character

@@ -143,9 +143,12 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
 
 std::wstring ProfileValue(const IniDocument& document, std::string_view section, std::wstring_view key,
                           std::wstring_view fallback) {
-    const auto value = document.Find(section, ToProfileBytes(key));
-    if (!value) return std::wstring(fallback);
-    return FromProfileBytes(CutToWholeCharacters(*value, kProfileValueLimit));
+    return ProfileValueText(document.Find(section, ToProfileBytes(key)), fallback);
+}
+
+std::wstring ProfileValueText(const std::optional<std::string>& stored, std::wstring_view fallback) {
+    if (!stored) return std::wstring(fallback);
+    return FromProfileBytes(CutToWholeCharacters(*stored, kProfileValueLimit));
 }
 
 std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document) {

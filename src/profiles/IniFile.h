@@ -4,6 +4,7 @@
 #include "profiles/IniDocument.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document
 // section (code page 936 bytes) cut as above, or `fallback`.
 std::wstring ProfileValue(const IniDocument& document, std::string_view section, std::wstring_view key,
                           std::wstring_view fallback);
+// What a reader gets of a value as the document stores it (Find), or of
+// none: the value cut as above, or `fallback`.
+std::wstring ProfileValueText(const std::optional<std::string>& stored, std::wstring_view fallback);
 
 // Creates the file, the section and the key as needed and replaces the
 // value of a key that exists; 0, or the system error code when the file

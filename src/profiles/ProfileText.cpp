@@ -7,10 +7,27 @@
 #include <algorithm>
 
 namespace varnicle {
+namespace {
 
-std::string ToProfileBytes(std::wstring_view text) { return ToCodePage(text, kProfileCodePage); }
+// ASCII reads the same in code page 936 and in UTF-16, and folds its case
+// alone: most service names and many values are ASCII, and a profile of
+// thousands of sections is converted name by name.
+template <class Text>
+bool IsAsciiText(const Text& text) {
+    return std::all_of(text.begin(), text.end(), [](auto c) { return static_cast<unsigned>(c) < 0x80; });
+}
 
-std::wstring FromProfileBytes(std::string_view bytes) { return FromCodePage(bytes, kProfileCodePage); }
+}  // namespace
+
+std::string ToProfileBytes(std::wstring_view text) {
+    if (IsAsciiText(text)) return std::string(text.begin(), text.end());
+    return ToCodePage(text, kProfileCodePage);
+}
+
+std::wstring FromProfileBytes(std::string_view bytes) {
+    if (IsAsciiText(bytes)) return std::wstring(bytes.begin(), bytes.end());
+    return FromCodePage(bytes, kProfileCodePage);
+}
 
 std::string OneLineProfileBytes(std::wstring_view text) {
     std::string bytes = ToProfileBytes(text);
@@ -28,7 +45,12 @@ bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
 }
 
 std::wstring ToLower(std::wstring_view text) {
-    if (text.empty()) return {};
+    if (IsAsciiText(text)) {
+        std::wstring lower(text);
+        for (wchar_t& c : lower)
+            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        return lower;
+    }
     const int size = static_cast<int>(text.size());
     const int chars = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), size, nullptr, 0,
                                     nullptr, nullptr, 0);

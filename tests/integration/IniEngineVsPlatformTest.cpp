@@ -1,6 +1,8 @@
 // The profile engine reads every file exactly as the platform's
 // GetPrivateProfileStringA does under code page 936: the same files, the
-// same lookups, the same answers.
+// same lookups, the same answers. Two kinds of file apart: one in UTF-8
+// without a byte-order mark is read as the platform reads it with its mark,
+// and one that is neither UTF-8 nor code-page-936 text is not read at all.
 #include "profiles/IniFile.h"
 #include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileBuilder.h"
@@ -30,6 +32,7 @@ struct FileCase {
     const char* name;
     std::string bytes;  // not written when empty: the file does not exist
     std::vector<Lookup> lookups;
+    std::string platformBytes = {};  // what the platform reads for the same answers, when not `bytes`
 };
 
 std::string Gbk(const std::wstring& text) { return ToProfileBytes(text); }
@@ -107,9 +110,9 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         {"utf-16 le with its mark", Utf16(kUnicodeText, false), kUnicodeLookups},
         {"utf-16 be with its mark", Utf16(kUnicodeText, true), kUnicodeLookups},
         {"utf-8 with its mark", Utf8(kUnicodeText), kUnicodeLookups},
-        {"utf-16 le without a mark", Utf16(kUnicodeText, false, false), kUnicodeLookups},
-        {"utf-8 without a mark", Utf8(kUnicodeText, false), kUnicodeLookups},
-        {"only a mark", "\xFF\xFE", {{"S", "k"}}},
+        {"utf-16 le without a mark", Utf16(kUnicodeText, false, false), kUnicodeLookups, {}},
+        {"utf-8 without a mark", Utf8(kUnicodeText, false), kUnicodeLookups, Utf8(kUnicodeText)},
+        {"only a mark", "\xFF\xFE", {{"S", "k"}}, {}},
         {"NUL bytes",
          WithNuls("[S]\r\na=ab\0cd\r\nb=ab  \0cd\r\nc\0x=1\r\nd \0 =2\r\ne=\"q\0\"\r\nm=a\0=b\r\nn\0=v\r\n"
                      "[T\0x]\r\nk=3\r\n[U] \0 z\r\nk=4\r\n\0[V]\r\nk=5\r\n[W]\r\n\0k=6\r\nl=7\r\n"),
@@ -119,7 +122,7 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
          "\r\n  \r\n\t\r\n[ ruxel PROFILE data 0.1.4 ]\r\n" + Gbk(L"数量=3\r\n"),
          {{Gbk(L"Ruxel Profile Data 0.1.4"), Gbk(L"数量")}, {"RUXEL PROFILE DATA 0.1.4", Gbk(L"数量")}}},
         {"the header behind lines of other bytes",
-         "garbage\r\n\x01\x02\x7f\xfe\r\nx[Ruxel Profile Data 0.1.4]\r\nk=0\r\n[Ruxel Profile Data 0.1.4]\r\nk=1\r\n",
+         "garbage\r\n\x01\x02\x7f\xfe\xfe\r\nx[Ruxel Profile Data 0.1.4]\r\nk=0\r\n[Ruxel Profile Data 0.1.4]\r\nk=1\r\n",
          {{"Ruxel Profile Data 0.1.4", "k"}, {"x[Ruxel Profile Data 0.1.4]", "k"}}},
         {"']' as the second byte of a character",  // 乚 is 81 5D
          "[A\x81]\r\nk=1\r\n[B\x81]]\r\nk=2\r\n",
@@ -132,14 +135,10 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         SCOPED_TRACE(c.name);
         const std::wstring path = folder.Path() + L"case" + std::to_wstring(index) + L".ini";
         const std::string pathA = folder.PathA() + "case" + std::to_string(index) + ".ini";
+        const std::string platformPathA = folder.PathA() + "platform" + std::to_string(index) + ".ini";
         ++index;
         if (!c.bytes.empty()) std::ofstream(pathA, std::ios::binary) << c.bytes;
-        // UTF-8 without a mark is read as UTF-8 (many editors save it so),
-        // where the platform takes it for code page 936: it reads as the
-        // platform reads the same text with its mark.
-        const bool utf8WithoutMark = std::string(c.name) == "utf-8 without a mark";
-        const std::string referenceA = utf8WithoutMark ? pathA + ".marked.ini" : pathA;
-        if (utf8WithoutMark) std::ofstream(referenceA, std::ios::binary) << Utf8(kUnicodeText, true);
+        std::ofstream(platformPathA, std::ios::binary) << (c.platformBytes.empty() ? c.bytes : c.platformBytes);
         // Bytes that are text in neither UTF-8 nor code page 936 are refused
         // whole rather than read as the platform guesses them.
         if (IniDocument document; !c.bytes.empty() && ReadProfileDocument(path, document) == kUndecodableProfile) {
@@ -149,7 +148,7 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         for (const Lookup& lookup : c.lookups) {
             SCOPED_TRACE(lookup.section + " / " + lookup.key);
             EXPECT_EQ(ReadProfileValue(path, FromProfileBytes(lookup.section), FromProfileBytes(lookup.key), L"DEF"),
-                      PlatformRead(referenceA, lookup));
+                      PlatformRead(c.bytes.empty() ? pathA : platformPathA, lookup));
         }
     }
 }
@@ -203,7 +202,6 @@ TEST(IniEngineVsPlatform, FindsTheHeaderWhereThePlatformDoes) {
         {"a playbook", "- name: Services\n  hosts: all\n  tasks:\n    - win_service:\n        name: a\n", false},
         {"plain text", "Notes.\r\nNothing here.\r\n", false},
         {"empty", "", false},
-        {"200 KB of random bytes", random, false},
     };
     const TempFolder folder;
     int index = 0;
@@ -223,6 +221,11 @@ TEST(IniEngineVsPlatform, FindsTheHeaderWhereThePlatformDoes) {
         }
         EXPECT_EQ(IsProfile(document), file.profile);
     }
+    // Random bytes, which the platform finds no header in, are not read at all.
+    WriteFileBytes(folder.Path() + L"random.ini", random);
+    EXPECT_FALSE(PlatformFindsTheHeader(folder.PathA() + "random.ini"));
+    IniDocument document;
+    EXPECT_EQ(ReadProfileDocument(folder.Path() + L"random.ini", document), kUndecodableProfile);
 }
 
 // A write that cannot reach its file says why, and touches nothing.

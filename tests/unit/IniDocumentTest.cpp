@@ -4,8 +4,11 @@
 #include "profiles/IniDocument.h"
 #include "profiles/ProfileText.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -155,4 +158,45 @@ TEST(IniDocument, SectionLookupsStayRightAcrossWrites) {
     const IniDocument reread(document.Bytes());
     EXPECT_EQ(reread.FirstSectionNames(), first);
     EXPECT_EQ(reread.Find("svc", "new"), "1");
+}
+
+// Names are compared from their bytes where the bytes tell: every pair of
+// characters of code page 936 that the platform takes for one (without
+// regard to case) is one name here too, and names of other lengths or of
+// other characters are not.
+TEST(IniDocument, NamesCompareAsThePlatformComparesThem) {
+    // Every character of the code page, by the text the platform makes of it.
+    std::vector<std::string> characters;
+    for (int c = 0x20; c <= 0x80; ++c) characters.emplace_back(1, static_cast<char>(c));
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail)
+            if (trail != 0x7F) characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    // Byte pairs the code page does not define are no characters: the platform reads them all as one.
+    std::erase_if(characters, [](const std::string& c) { return ToProfileBytes(FromProfileBytes(c)) != c; });
+    std::map<std::wstring, std::vector<std::string>> byUpperCase;
+    for (const std::string& character : characters) {
+        std::wstring upper = FromProfileBytes(character);
+        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+        byUpperCase[upper].push_back(character);
+    }
+    size_t pairs = 0;
+    for (const auto& [upper, same] : byUpperCase)
+        for (const std::string& a : same)
+            for (const std::string& b : same) {
+                if (!SameIgnoringCase(FromProfileBytes(a), FromProfileBytes(b))) continue;
+                ++pairs;
+                EXPECT_TRUE(SameProfileName("x" + a + "\xB7\xFE", "x" + b + "\xB7\xFE")) << testing::PrintToString(a + "|" + b);
+            }
+    EXPECT_GT(pairs, characters.size() + 100) << "case pairs beyond ASCII were compared";
+    const std::pair<std::wstring, std::wstring> different[] = {
+        {L"启动状态", L"延迟启动"}, {L"描述", L"启动状态"}, {L"服务a", L"服务b"}, {L"A", L"Ａ"}, {L"Ａ", L"Ｂ"},
+        {L"Α", L"Β"}, {L"服务", L"服务 "},
+    };
+    for (const auto& [a, b] : different) {
+        EXPECT_FALSE(SameProfileName(ToProfileBytes(a), ToProfileBytes(b))) << testing::PrintToString(a + L"|" + b);
+        EXPECT_FALSE(SameIgnoringCase(a, b)) << "the platform tells them apart too";
+    }
+    for (const auto& [a, b] : {std::pair<std::wstring, std::wstring>{L"Ａｂｃ服务", L"ａＢＣ服务"}, {L"ΑΒ", L"αβ"},
+                               {L"Ⅹ", L"ⅹ"}, {L"Дом", L"дОМ"}, {L"MixЁd", L"mIXёD"}})
+        EXPECT_TRUE(SameProfileName(ToProfileBytes(a), ToProfileBytes(b))) << testing::PrintToString(a + L"|" + b);
 }
