@@ -257,8 +257,10 @@ std::vector<IniDocument::Section> IniDocument::FirstSections() const {
 }
 
 std::vector<std::string> IniDocument::FirstSectionNames() const {
-    std::vector<std::string> names;
-    for (const Section& section : FirstSections()) names.emplace_back(section.Name());
+    const std::vector<Section> sections = FirstSections();
+    std::vector<std::string> names(sections.size());
+    std::transform(sections.begin(), sections.end(), names.begin(),
+                   [](const Section& section) { return std::string(section.Name()); });
     return names;
 }
 

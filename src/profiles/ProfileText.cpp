@@ -46,9 +46,9 @@ bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
 
 std::wstring ToLower(std::wstring_view text) {
     if (IsAsciiText(text)) {
-        std::wstring lower(text);
-        for (wchar_t& c : lower)
-            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        std::wstring lower(text.size(), L'\0');
+        std::transform(text.begin(), text.end(), lower.begin(),
+                       [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; });
         return lower;
     }
     const int size = static_cast<int>(text.size());
