@@ -97,9 +97,10 @@ public:
     void FillProfileList(const std::wstring& folder, const std::wstring& ending);
     // The profile folder, ending in a backslash.
     std::wstring ProfileFolder() const { return runs_.Folder(); }
-    // Of the command-line mode: 0 done (a check: all match); 1 a save not
-    // written whole, a profile that cannot be read, an apply that listed
-    // errors, an export that wrote nothing (a check: an entry not
+    // Of the command-line mode: 0 done (a check: all match); 1 a name that
+    // leaves the profile folder, a save not written whole (and the apply
+    // beside it not made), a profile that cannot be read, an apply that
+    // listed errors, an export that wrote nothing (a check: an entry not
     // recognised); 2 a command line that is not understood; 3 a check that
     // found a service that would change.
     int ExitCode() const noexcept { return exitCode_; }
