@@ -31,7 +31,7 @@ void Form1::RunCommandLine() {
         // closes, or at once when it went to standard output. The check reads
         // the services itself, once.
         exitCode_ = ApplyProfile(ProfileFolder() + *check, RunMode::CommandLine, ApplyKind::Preview).checkExitCode;
-        if (!Dialog() || !Dialog()->IsOpen()) Close();
+        if (!Report() || !Report()->IsOpen()) Close();
         return;
     }
     if (request->save) {

@@ -32,8 +32,8 @@ TEST_F(SimulatedWindowsSave, StoresTheStartTypeWithoutItsMarkAndItsApplyChangesN
     }
 
     api.calls.clear();
-    form.Combo4.SetText(L"machine.ini");
-    SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
+    view.Combo4().SetText(L"machine.ini");
+    SendMessageW(view.Command3(1).Handle(), BM_CLICK, 0, 0);
     const std::wstring report = TakeReport(form);
     EXPECT_NE(report.find(L"设置: 0\r\n"), std::wstring::npos) << report;
     EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
