@@ -37,13 +37,6 @@ struct MarkedRowRealTest : WindowFixture<OverRealManager> {
         ASSERT_TRUE(StartServiceW(handle.get(), 0, nullptr)) << GetLastError();
         ASSERT_TRUE(WaitForState(service.Name(), SERVICE_RUNNING, 10000));
     }
-    static DWORD StateOf(const std::wstring& name) {
-        const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
-        const ScmHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
-        SERVICE_STATUS status{};
-        if (service) QueryServiceStatus(service.get(), &status);
-        return status.dwCurrentState;
-    }
 
     HWND Names() const { return form.Table().List1[1].Handle(); }
     int Current() const { return form.Table().List1[1].ListIndex(); }

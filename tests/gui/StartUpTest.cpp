@@ -4,13 +4,9 @@
 // painter and timers let go on closing.
 #include <algorithm>
 
-#include "Form1View.h"
 #include "ListPaintSupport.h"
-#include "mainwindow/Form1.h"
+#include "WindowFixture.h"
 #include "service/SvcCodes.h"
-#include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
 #include "TestSeams.h"
@@ -20,18 +16,9 @@ using namespace varnicle::test;
 
 namespace {
 
-struct StartUpTest : ::testing::Test {
-    ScriptedEnvironment environment;
-    ScopedColorSettings settings{environment.ProgramFolder()};
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
-    Form1 form{services, prompter};
-    Form1View view{form};
-
+struct StartUpTest : WindowFixture<OverFakeManager, ScriptedSurroundings> {
     void SetUp() override {
         api.services = {MakeService(L"Alpha"), MakeService(L"Beta")};
-        form.SetEnvironment(environment);
         form.Create();
     }
     void Start() {

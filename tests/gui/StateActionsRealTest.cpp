@@ -47,13 +47,6 @@ struct StateActionsRealTest : WindowFixture<OverRecordedRealManager> {
         return PumpUntil([this] { return !view.Timer2().Enabled(); });
     }
     std::wstring StateCell(int row) const { return form.Table().List1[4].List(row); }
-    static DWORD StateOf(const std::wstring& name) {
-        const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
-        const ScmHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
-        SERVICE_STATUS status{};
-        if (service) QueryServiceStatus(service.get(), &status);
-        return status.dwCurrentState;
-    }
 };
 
 }  // namespace

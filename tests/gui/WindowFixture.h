@@ -1,8 +1,9 @@
 #pragma once
-// The main window of a window test: over a manager port, with a prompter
-// that records what would be asked and a program folder of its own, and the
-// view through which the test reaches the window's controls. The test
-// creates and shows the window (Open does both).
+// The main window of a window test: over a manager port, in surroundings
+// (by default the fake environment with a program folder of its own), with
+// a prompter that records what would be asked, and the view through which
+// the test reaches the window's controls. The test creates and shows the
+// window (Open does both).
 #include "Form1View.h"
 #include "mainwindow/Form1.h"
 #include "service/Win32ScmApi.h"
@@ -33,13 +34,17 @@ struct OverRecordedRealManager {
     RecordingScmApi api{real};
 };
 
-template <class Manager = OverFakeManager>
-struct WindowFixture : ::testing::Test, Manager {
+// Surroundings name what the window is given `environment`.
+struct ProgramFolderOfItsOwn {
+    TempProgramEnvironment environment;
+};
+
+template <class Manager = OverFakeManager, class Surroundings = ProgramFolderOfItsOwn>
+struct WindowFixture : ::testing::Test, Manager, Surroundings {
     RecordingPrompter prompter;
     NTServiceControl services{this->api, prompter};
-    TempProgramEnvironment environment;  // a program folder of its own
     Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
+    GivenEnvironment<Form1> given{form, this->environment};
     Form1View view{form};
 
     // Creates and shows the window, and serves its queue.
