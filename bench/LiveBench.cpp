@@ -322,7 +322,7 @@ void InProcessGrowth(const test::ScopedTestService& target) {
     Win32ScmApi win32;
     bench::CountingScmApi real(win32);
     test::RecordingPrompter prompter;
-    NTServiceControl services(real, prompter);
+    NTServiceControl services(real);
     test::TempProgramEnvironment environment;
     Form1 form(services, prompter);
     form.SetEnvironment(environment);
@@ -369,7 +369,7 @@ void InProcessGrowth(const test::ScopedTestService& target) {
 double InProcessIdle(bool follow) {
     Win32ScmApi real;
     test::RecordingPrompter prompter;
-    NTServiceControl services(real, prompter);
+    NTServiceControl services(real);
     test::TempProgramEnvironment environment;
     Form1 form(services, prompter);
     form.SetEnvironment(environment);

@@ -42,7 +42,7 @@ constexpr wchar_t kOpenButton[] = L"打开服务文件";
 std::vector<SvcRow> ListedRows() {
     Win32ScmApi api;
     test::RecordingPrompter prompter;
-    NTServiceControl services(api, prompter);
+    NTServiceControl services(api);
     test::CollectingRowSink sink;
     services.FillSvcLists(sink, kKindEntries[0].RequiredType, kKindEntries[0].TypeMask, kStateEntries[0].stateMask);
     return sink.rows;

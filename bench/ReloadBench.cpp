@@ -52,13 +52,13 @@ struct ListFilling {
 
 // What a reload does once the manager has answered: clear the six lists of
 // a shown window, add the rows, paint.
-ListFilling FillShownLists(Form1& form, const std::vector<SvcRow>& rows) {
+ListFilling FillShownLists(Form1& form, const std::vector<ServiceRecord>& records) {
     ListFilling filling;
     std::optional<ui::RedrawScope> quiet(std::in_place, form.Table().List1);
     filling.addMs = bench::TimeMs([&] {
         // Nested in the scope above: the table's own refill paints nothing yet.
-        form.Table().Refill([&](SvcRowSink& sink) {
-            for (const SvcRow& row : rows) sink.AddRow(row);
+        form.Table().Refill([&](ServiceRecordSink& sink) {
+            for (const ServiceRecord& record : records) sink.Add(record);
             return true;
         });
     });
@@ -82,8 +82,8 @@ int RunBench(int extraServices) {
     Win32ScmApi real;
     bench::CountingScmApi counting(real);
     test::RecordingPrompter prompter;
-    NTServiceControl services(counting, prompter);
-    test::CollectingRowSink sink;
+    NTServiceControl services(counting);
+    test::CollectingRecordSink sink;
     Form1 form(services, prompter);
     form.Create();
     // Another caption, so that the driver finds the program, not this copy.
@@ -105,18 +105,18 @@ int RunBench(int extraServices) {
             painted.push_back(timing.paintedMs);
             minimal.push_back(bench::TimeMs([&] { minimalRows = bench::MinimalEnumeration(); }));
             fill.push_back(bench::TimeMs([&] {
-                sink.rows.clear();
+                sink.records.clear();
                 counting.counts.clear();
                 counting.milliseconds.clear();
                 services.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
             }));
-            const ListFilling filling = FillShownLists(form, sink.rows);
+            const ListFilling filling = FillShownLists(form, sink.records);
             adds.push_back(filling.addMs);
             paints.push_back(filling.paintMs);
         }
         caption = program.Caption(L"服务数量");
     }
-    const auto rows = static_cast<double>(sink.rows.size());
+    const auto rows = static_cast<double>(sink.records.size());
     const double fillMs = Median(fill);
     const double addMs = Median(adds);
     const double paintMs = Median(paints);
@@ -136,7 +136,7 @@ int RunBench(int extraServices) {
     std::printf("  fill into memory:             %.1f ms (FillSvcLists)\n", fillMs);
     std::printf("  filling a shown window's lists: %.1f ms = %.1f %% of the reload (goal <= 10 %%)\n", listMs,
                 100.0 * listMs / reloadMs);
-    std::printf("    adding %zu cells:           %.1f ms\n", sink.rows.size() * 6, addMs);
+    std::printf("    adding %zu cells:           %.1f ms\n", sink.records.size() * 6, addMs);
     std::printf("    painting once:              %.1f ms\n", paintMs);
     std::printf("manager calls per listed service: %.2f (goal <= 5; LastError not counted)\n",
                 static_cast<double>(counting.Total()) / rows);

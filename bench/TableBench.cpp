@@ -87,7 +87,7 @@ int main() {
                                                  SERVICE_WIN32_OWN_PROCESS, state));
     }
     test::RecordingPrompter prompter;
-    NTServiceControl services(api, prompter);
+    NTServiceControl services(api);
     Form1 form(services, prompter);
     form.Create();
     form.Show();

@@ -5,6 +5,7 @@
 #include "ui/RedrawScope.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace varnicle {
 namespace {
@@ -76,6 +77,18 @@ void ServiceTable::SortColumns(int column) {
         List1[c].Clear();
         for (const TableRow& row : rows) List1[c].AddItem(row[c]);
     }
+    // The records follow their rows: a service's name is its own.
+    std::unordered_map<std::wstring, std::vector<size_t>> byName;
+    for (size_t i = records_.size(); i-- > 0;) byName[records_[i].name].push_back(i);
+    std::vector<ServiceRecord> sorted;
+    sorted.reserve(records_.size());
+    for (const TableRow& row : rows) {
+        std::vector<size_t>& places = byName[row[kNameColumn]];
+        if (places.empty()) continue;  // the rows and the records are one table: never
+        sorted.push_back(std::move(records_[places.back()]));
+        places.pop_back();
+    }
+    records_ = std::move(sorted);
 }
 
 }  // namespace varnicle

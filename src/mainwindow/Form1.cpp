@@ -138,11 +138,10 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     Command2.SetEnabled(true);
     const KindEntry& kind = ChosenEntry(kKindEntries, Combo1.ListIndex());
     const StateEntry& state = ChosenEntry(kStateEntries, Combo2.ListIndex());
-    // Never under start-type changes: they and the read would race.
-    work_.ExpectNoChanges("a reload while start-type changes run");
     // The manager keeps a deleted service while a handle to it is open: the
     // followed services are let go first, or one deleted meanwhile is listed.
     if (watch_) watch_->Follow({});
+    std::optional<FillFailure> failure;
     {
         // While the rows are read the window paints, and nothing else: the
         // count of rows read shows on the reload button, or on the progress
@@ -150,10 +149,16 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
         ui::Control* display = &Command1;
         if (Frame4.Visible()) display = &Label5[1];
         ReloadWait wait(*display);
-        table_.Refill([&](SvcRowSink& sink) {
-            return services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, &wait);
+        table_.Refill([&](ServiceRecordSink& sink) {
+            const FillResult filled =
+                services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, &wait);
+            failure = filled.failure;
+            return static_cast<bool>(filled);
         });
     }
+    // Said once the read is over, so that the box serves no message in its middle.
+    if (failure)
+        prompter_.Show({FillFailureText(*failure), kAppTitle, PromptIcon::None, PromptButtons::Ok, 1});
 
     const int rows = table_.RowCount();
     Command1.SetText(ReloadCaption(L"服务数量  (" + std::to_wstring(rows) + L" 个)"));

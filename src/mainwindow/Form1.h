@@ -50,6 +50,10 @@ public:
     // display settings, screen width. The program passes the real ones;
     // without them the window starts in window mode on the real system.
     void SetEnvironment(const Environment& environment) noexcept { environment_ = &environment; }
+    // The console companion's command-line mode: an apply's report goes to
+    // standard output where the program has one, not to the report window
+    // (a console needs no window that closes after 30 s).
+    void SetReportsToStandardOutput(bool toStandardOutput) noexcept { reportsToStandardOutput_ = toStandardOutput; }
 
     // Refills the table under the two filters and marks row `LastIndex`
     // when the new table has it. While the rows are read the window paints
@@ -68,7 +72,7 @@ public:
     // -1 counts as 0) to the service, reports a refusal, and otherwise shows
     // the outcome: a reload after an uninstall, else the state cell now and
     // again by Timer2's polling once the service reaches the aimed state.
-    void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) { actions_.ChangeSvcState(State, SvcNamel); }
+    void ChangeSvcState(std::int32_t State, const std::wstring& SvcName) { actions_.ChangeSvcState(State, SvcName); }
 
     // Profiles. `path` is the profile's full path.
     // Writes the table's rows to the profile, replacing the old one whole
@@ -206,6 +210,9 @@ private:
     // open button usable while the list holds a name (else the default name,
     // open disabled); true when it holds one.
     bool RefreshProfileList();
+    // True when the name box's `name` stays in the profile folder; else says
+    // so in a box (and nothing is to be done with it).
+    bool AcceptProfileName(const std::wstring& name);
     // Runs the save or apply the command line asks for, without the window.
     void RunCommandLine();
 
@@ -239,6 +246,8 @@ private:
 
     std::unique_ptr<Form2> dialog_;
     std::unique_ptr<ReportWindow> report_;
+    bool reportsToStandardOutput_ = false;
+    std::wstring lastReport_;  // the text of the latest report shown (the command line says why a run failed)
     std::wstring menuService_;  // the service whose row opened the context menu
 };
 

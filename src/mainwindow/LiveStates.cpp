@@ -27,8 +27,7 @@ void Form1::ShowNotifiedState(const std::wstring& service, std::int32_t state) {
     if (row < 0) return;
     // A service being deleted shows the bare unknown state until the next reload.
     const std::wstring text = state == 0 ? std::wstring(kUnknownText) : SvcStateText(state);
-    // Rewriting a cell repaints its row: only a changed text is written.
-    if (table_.Cell(row, kStateColumn) != text) table_.SetCell(row, kStateColumn, text);
+    table_.SetState(row, state, text);
 }
 
 }  // namespace varnicle

@@ -1,5 +1,8 @@
 #pragma once
 // Titles and texts of the message boxes of the profile behaviours.
+#include "platform/Prompter.h"
+#include "profiles/ApplyReport.h"
+#include "profiles/ProfileNames.h"
 #include "service/NTServiceControl.h"
 
 #include <windows.h>
@@ -16,17 +19,9 @@ inline constexpr wchar_t kFolderQuestion[] =
 inline constexpr wchar_t kFolderErrorText[] = L"文件路径发生错误\r\n";
 inline constexpr wchar_t kWriteErrorTitle[] = L"当前写入配置 错误";
 inline constexpr wchar_t kDeleteErrorTitle[] = L"当前写入 提示";
-inline constexpr wchar_t kDeleteErrorText[] = L"文件阅读\r\nNumber=";
 // A profile run or a service action asked for while a service action waits
 // for services to stop.
 inline constexpr wchar_t kBusyWaitingText[] = L"正在等待服务停止, 请稍后再试。";
-
-// The system's text for an error code, without the line break it ends in.
-inline std::wstring ErrorDescription(std::int32_t code) {
-    std::wstring text = SvcErrorText(code);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    return text;
-}
 
 // The number a profile box shows for a file failure: the program's own
 // numbers for file not found (53), path or file access (75) and path not
@@ -48,6 +43,20 @@ inline std::int32_t FileErrorNumber(std::int32_t code) {
     default:
         return code;
     }
+}
+
+// The box of a profile or playbook a run could not write: the operation,
+// the path and the system's text (UnwritableFileLine). A file that may not
+// be replaced (read-only, held by another program) keeps the title of its
+// own box.
+inline Prompt WriteFailureBox(const std::wstring& path, std::int32_t code) {
+    return {UnwritableFileLine(path, code), FileErrorNumber(code) == 75 ? kDeleteErrorTitle : kWriteErrorTitle,
+            PromptIcon::Exclamation, PromptButtons::Ok};
+}
+
+// The box of a name refused by IsProfileNameInFolder; nothing is read or written.
+inline Prompt InvalidNameBox(const std::wstring& name) {
+    return {std::wstring(kInvalidProfileName) + L": " + name, kNoticeTitle, PromptIcon::Exclamation, PromptButtons::Ok};
 }
 
 }  // namespace varnicle

@@ -6,6 +6,7 @@
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSummary.h"
+#include "service/SvcCodes.h"
 
 namespace varnicle {
 namespace {
@@ -34,9 +35,17 @@ void Form1::BindProfileEvents() {
     Command5.Click = [this] { work_.Cancel(); };
 }
 
+bool Form1::AcceptProfileName(const std::wstring& name) {
+    if (IsProfileNameInFolder(ProfileFolder(), name)) return true;
+    prompter_.Show(InvalidNameBox(name));
+    return false;
+}
+
 void Form1::SaveButton_Click() {
-    Combo4.SetText(SaveNameFor(Combo4.Text()));
-    SaveProfile(ProfileFolder() + Combo4.Text());  // reports its own failures
+    const std::wstring name = SaveNameFor(Combo4.Text());
+    if (!AcceptProfileName(name)) return;
+    Combo4.SetText(name);
+    SaveProfile(ProfileFolder() + name);  // reports its own failures
     if (work_.CloseRequested()) return;  // the window is closing
     Command3[kSave].SetFocus();
     RefreshProfileList();
@@ -44,17 +53,17 @@ void Form1::SaveButton_Click() {
 
 void Form1::OpenButton_Click() {
     const std::wstring name = Combo4.Text();
-    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name);
+    if (AcceptProfileName(name) && RefreshProfileList()) ApplyProfile(ProfileFolder() + name);
 }
 
 void Form1::PreviewItem_Click() {
     const std::wstring name = Combo4.Text();
-    if (RefreshProfileList()) ApplyProfile(ProfileFolder() + name, RunMode::Window, ApplyKind::Preview);
+    if (AcceptProfileName(name) && RefreshProfileList()) ApplyProfile(ProfileFolder() + name, RunMode::Window, ApplyKind::Preview);
 }
 
 void Form1::ExportItem_Click() {
     const std::wstring name = Combo4.Text();
-    if (RefreshProfileList()) ExportProfile(ProfileFolder() + name);
+    if (AcceptProfileName(name) && RefreshProfileList()) ExportProfile(ProfileFolder() + name);
 }
 
 void Form1::FillProfileList(const std::wstring& folder, const std::wstring& ending) {
@@ -69,7 +78,7 @@ void Form1::FillProfileList(const std::wstring& folder, const std::wstring& endi
         error = CreateProfileFolder(WithoutTrailingBackslash(folder));
         if (error == 0) return;
     }
-    prompter_.Show({kFolderErrorText + ErrorDescription(error) + L" = " + std::to_wstring(FileErrorNumber(error)),
+    prompter_.Show({kFolderErrorText + SvcErrorLine(error) + L" = " + std::to_wstring(FileErrorNumber(error)),
                     kNoticeTitle, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 

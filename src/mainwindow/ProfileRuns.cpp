@@ -1,24 +1,29 @@
 // What every profile run shares: the window during the run, the profile
-// folder, the boxes of file failures and where a check's report goes.
+// folder, the question before a file is overwritten, the boxes of file
+// failures and where a check's report goes.
 #include "mainwindow/ProfileRuns.h"
 
 #include "mainwindow/ProfileBoxes.h"
-#include "mainwindow/RunWindow.h"
+#include "mainwindow/RunScope.h"
 #include "mainwindow/ServiceTable.h"
 #include "platform/FailureReport.h"
 #include "platform/StandardStreams.h"
+#include "profiles/FolderRights.h"
+#include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
+#include "profiles/ProfileNames.h"
+#include "service/SvcCodes.h"
 
 namespace varnicle {
 
-ProfileRuns::RunWindow::RunWindow(ProfileRunHost& host, TableDuringRun table) : host_(host), table_(table) {
+ProfileRuns::RunScope::RunScope(ProfileRunHost& host, TableDuringRun table) : host_(host), table_(table) {
     if (table_ == kDisableTable) host_.Table().Frame1.SetEnabled(false);
     host_.SetControlsEnabled(false);
     host_.Panel().Show();
     throttle_.emplace(host_.Panel());
 }
 
-ProfileRuns::RunWindow::~RunWindow() {
+ProfileRuns::RunScope::~RunScope() {
     throttle_.reset();
     if (keep_) return;
     host_.Panel().Hide();
@@ -46,20 +51,11 @@ void ProfileRuns::ShowCheckReport(const std::wstring& report, const ReportAbout&
     host_.ShowReport(report, RunMode::CommandLine, about);
 }
 
-void ProfileRuns::ReportWriteFailure(std::int32_t code) {
-    prompter_.Show({ErrorDescription(code) + L"\r\nNumber=" + std::to_wstring(FileErrorNumber(code)), kWriteErrorTitle,
-                    PromptIcon::Exclamation, PromptButtons::Ok});
-}
-
-void ProfileRuns::ReportReplaceFailure(std::int32_t code) {
-    // A file that may not be replaced (read-only, held by another program)
-    // has a box of its own; any other failure is a write failure.
-    if (FileErrorNumber(code) == 75) {
-        prompter_.Show({kDeleteErrorText + std::to_wstring(FileErrorNumber(code)), kDeleteErrorTitle,
-                        PromptIcon::Exclamation, PromptButtons::Ok});
-        return;
-    }
-    ReportWriteFailure(code);
+bool ProfileRuns::MayOverwrite(const std::wstring& path) {
+    if (!FileExistsAt(path)) return true;
+    const Prompt question{L"文件 '" + FileNameOf(path) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
+                          PromptIcon::Question, PromptButtons::YesNo, 2};
+    return prompter_.Show(question) == PromptAnswer::Yes;
 }
 
 void ProfileRuns::ReportBusy() {

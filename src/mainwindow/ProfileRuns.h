@@ -22,6 +22,7 @@ namespace varnicle {
 class ApplyReport;
 class IniDocument;
 class ServiceTable;
+struct ProfilePlan;
 
 // What the report window is told beside the report's text.
 struct ReportAbout {
@@ -61,8 +62,8 @@ public:
         : services_(services), prompter_(prompter), host_(host), work_(work) {}
 
     // `path` is the profile's full path in each.
-    // Writes the table's rows to the profile, replacing the old one whole
-    // once every row is in; a failure is reported in a box.
+    // Writes the table's services to the profile, replacing the old one
+    // whole once every row is in; a failure is reported in a box.
     SaveOutcome Save(const std::wstring& path);
     // Reads every service, plans each row, saves an undo point, makes the
     // changes (a preview sends nothing) and shows the report.
@@ -77,52 +78,42 @@ public:
 private:
     friend struct Form1TestSeam;  // makes the threads of an apply's changes fail to start
 
-    // The window during a run: the panel shown, the table and the controls
-    // out of reach; given back on every way out of the run, an exception
-    // included, unless the command-line mode keeps it.
-    class RunWindow;
-    // What the profile says of one row of the table (ProfileApply.cpp).
-    struct RowPlan;
-    using Plan = std::vector<RowPlan>;
+    // The window during a run (RunScope.h).
+    class RunScope;
+    // What the plan and its changes gave a run: the outcome, the report's
+    // text, and whether the user declined the apply (nothing to show then).
+    struct PlanResult {
+        ApplyOutcome outcome;
+        std::wstring text;
+        bool declined = false;
+    };
 
-    // The steps of an apply, in their order: the table read with every
-    // service (by the host), then
-    // every row decided before anything is sent;
-    Plan PlanRows(const IniDocument& profile) const;
-    // (part of it) per-user instances matched through their templates, and
-    // the delays the profile says read where they may change;
-    void PlanUserServicesAndDelays(const IniDocument& profile, Plan& plan) const;
+    // The steps of an apply once every service has been read: the plan,
+    // the questions (in the window), the undo point, the changes, the report.
+    PlanResult PlanAndChange(const std::wstring& path, RunMode mode, bool preview, const IniDocument& profile,
+                             ApplyReport& report, RunScope& window);
     // (in the window) the changes that would take what the system needs
     // asked about, all together: true when the user says to make them too;
-    bool AskToMakeWithheld(Plan& plan);
+    bool AskToMakeWithheld(ProfilePlan& plan);
     // (in the window) the apply asked about, naming how many start types it
     // changes and how many already match: true when the user says to go on
     // (nothing to change is not asked about);
-    bool AskToApply(const Plan& plan, const std::wstring& path);
-    // the undo point saved, when something will change (an empty text when
-    // it was, else the report's line saying why nothing was changed);
-    std::wstring SaveUndoPointFor(const Plan& plan, const std::wstring& path, ApplyReport& report);
-    // the changes made a few at once, each row reported in order, with the
-    // panel (counting the profile's `entries`) and the queue served between rows.
-    void ChangeAndReport(Plan& plan, size_t entries, bool preview, ApplyReport& report, RunWindow& window);
-    // What a row changes besides its start type (its instances, its delay),
-    // made and reported on the row's one line; false when a change failed.
-    bool ChangeMoreAndReport(const RowPlan& p, bool preview, ApplyReport& report);
-    // The report's text for a change of `name` refused with `code`.
-    std::wstring FailureText(const std::wstring& name, std::int32_t code);
+    bool AskToApply(const ProfilePlan& plan, const std::wstring& path);
+    // the undo point saved, when something will change: nothing when it
+    // was (or nothing changes), else the report's line saying why nothing was changed.
+    std::optional<std::wstring> SaveUndoPointFor(const ProfilePlan& plan, const std::wstring& path,
+                                                 ApplyReport& report);
 
-    // Saves the listed services' start types as an undo point before
+    // Saves the table's services' start types as an undo point before
     // `applied` changes them; the point's file name, or the failure's code.
-    // `delays` are the rows' delays where known (they go into the point).
-    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied,
-                                                           const std::vector<std::optional<bool>>& delays);
-    // The delays of the automatic starts among `rows` (nullopt where not known).
-    std::vector<std::optional<bool>> ReadRowDelays(const std::vector<SvcRow>& rows);
+    // The delays the plan knows and may change go into the point.
+    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied, const ProfilePlan& plan);
     // A check's report goes to standard output when there is one, else to
     // the report window.
     void ShowCheckReport(const std::wstring& report, const ReportAbout& about);
-    void ReportWriteFailure(std::int32_t code);
-    void ReportReplaceFailure(std::int32_t code);
+    // True when no file is at `path`, or when the user, asked whether to
+    // overwrite the one there (any spelling of its name), says yes.
+    bool MayOverwrite(const std::wstring& path);
     // Said when the window is busy with another piece of work.
     void ReportBusy();
 

@@ -1,8 +1,8 @@
 // Saving the table's rows to a profile.
 #include "mainwindow/ProfileBoxes.h"
-#include "mainwindow/RunWindow.h"
+#include "mainwindow/RunScope.h"
 #include "mainwindow/ServiceTable.h"
-#include "profiles/DelayedStarts.h"
+#include "profiles/FolderRights.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"
@@ -20,34 +20,26 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         ReportBusy();
         return SaveOutcome::Failed;
     }
-    ServiceTable& table = host_.Table();
     // A table the enumeration could not finish (it said why) is not all the
     // services: saving it would replace a profile with part of one.
-    if (!table.Complete()) return SaveOutcome::Failed;
-    // Any spelling of an existing file is asked about, not only its own name.
-    if (FileExistsAt(path)) {
-        const Prompt question{L"文件 '" + FileNameOf(path) + L"' 已经存在\r\n你确定要覆盖当前文件?", kNoticeTitle,
-                              PromptIcon::Question, PromptButtons::YesNo, 2};
-        if (prompter_.Show(question) != PromptAnswer::Yes) return SaveOutcome::Declined;
-    }
+    if (!host_.Table().Complete()) return SaveOutcome::Failed;
+    if (!MayOverwrite(path)) return SaveOutcome::Declined;
     // The question served the queue: something else may have begun meanwhile.
     if (!work_.CanBegin()) {
         ReportBusy();
         return SaveOutcome::Failed;
     }
 
-    // The rows as they stand now: a reload while the loop yields (a state
-    // poll ending) must not change what is saved.
-    const int rows = table.RowCount();
-    std::vector<SvcRow> cells;
-    cells.reserve(static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row) cells.push_back(table.Row(row));
+    // The services as they stand now: a reload while the loop yields (a
+    // state poll ending) must not change what is saved. Their delays came
+    // with the reading: nothing is asked of the manager again.
+    const ServiceTable& table = host_.Table();
+    const std::vector<ServiceRecord> records = table.Records();
+    const int rows = static_cast<int>(records.size());
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
-    // Where the manager keeps the delay of automatic starts, it is saved too.
-    const std::vector<std::optional<bool>> delays = ReadRowDelays(cells);
 
     const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
-    RunWindow window(host_, RunWindow::kDisableTable);
+    RunScope window(host_, RunScope::kDisableTable);
     ProgressPanel& panel = host_.Panel();
 
     // The whole profile is built first and replaces the old one in one step:
@@ -62,29 +54,27 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         // queue (Cancel, closing) is served whenever the panel shows a new
         // row, at least every ~30 ms, and at the last row.
         if (window.Throttle().Show(row + 1 == rows)) host_.ServeQueue();
-        const SvcRow& row_cells = cells[static_cast<size_t>(row)];
-        panel.SetName(row_cells[kNameColumn]);
+        const ServiceRecord& record = records[static_cast<size_t>(row)];
+        panel.SetName(record.name);
         // A profile keeps the start type alone, in the texts every reader knows.
-        profile.AddRow(row_cells[kNameColumn], row_cells[kDescriptionColumn],
-                       UnmarkedStartTypeText(row_cells[kStartColumn]));
-        if (const auto delayed = delays[static_cast<size_t>(row)]) profile.AddDelayedStart(row_cells[kNameColumn], *delayed);
+        profile.AddRow(record.name, RowTexts(record)[kDescriptionColumn],
+                       record.configReadable ? StartTypeText(static_cast<long long>(record.startType))
+                                             : StartTypeText(std::wstring_view()));
+        if (record.delayed) profile.AddDelayedStart(record.name, *record.delayed);
         if (work_.CancelRequested()) return SaveOutcome::Cancelled;
     }
     if (const std::int32_t rc = WriteWholeFile(path, profile.Bytes()); rc != 0) {
         window.Throttle().Release();
-        ReportReplaceFailure(rc);  // over the panel, which still says what failed
+        // Over the panel, which still says what failed; a folder this user
+        // may not write to is said as such.
+        if (FolderRefusesWriting(Folder(), rc))
+            prompter_.Show({UnwritableFolderText(Folder()), kWriteErrorTitle, PromptIcon::Exclamation,
+                            PromptButtons::Ok});
+        else
+            prompter_.Show(WriteFailureBox(path, rc));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Written;
-}
-
-std::vector<std::optional<bool>> ProfileRuns::ReadRowDelays(const std::vector<SvcRow>& rows) {
-    std::vector<std::wstring> names, startTypes;
-    for (const SvcRow& row : rows) {
-        names.push_back(row[kNameColumn]);
-        startTypes.push_back(UnmarkedStartTypeText(row[kStartColumn]));
-    }
-    return ReadAutomaticStartDelays(services_.Port(), names, startTypes);
 }
 
 }  // namespace varnicle

@@ -1,6 +1,7 @@
 // Opening the properties dialog, the compact settings panel and the report
 // window of a profile application; closing them with the main window.
 #include "mainwindow/Form1.h"
+#include "platform/StandardStreams.h"
 #include "profiles/ReportFile.h"
 
 namespace varnicle {
@@ -43,6 +44,13 @@ ReportWindow& Form1::NewReport(bool endsRun) {
 
 void Form1::ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) {
     const bool commandLine = mode == RunMode::CommandLine;
+    lastReport_ = report;
+    // The console companion's report goes to standard output alone.
+    if (commandLine && reportsToStandardOutput_ && WriteToStandardOutput(report)) return;
+    // A script's log learns what an apply did (its undo point first); the
+    // window still shows it to whoever started the program. (A check's
+    // report comes here only where there is no standard output.)
+    if (commandLine && !about.preview) WriteToStandardOutput(report);
     // The undo point the report names is offered with the other profiles
     // while the report is read.
     if (!commandLine && about.undoPointSaved) RefreshProfileList();

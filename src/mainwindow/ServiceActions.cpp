@@ -5,6 +5,7 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/ServiceTable.h"
 #include "mainwindow/StateActionTable.h"
+#include "platform/RightsTexts.h"
 #include "service/SvcCodes.h"
 
 namespace varnicle {
@@ -29,11 +30,10 @@ std::wstring DependencyText(const std::vector<DependencyIssue>& issues) {
 // system's own words without the line end they come with and the number;
 // then what the code tells a user to look at.
 std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, std::int32_t code) {
-    std::wstring system = SvcErrorText(code);
-    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-        system.pop_back();
-    std::wstring text = service + L" = " + SvcStateText(aimedState) + L"\r\n" + system + L" = " + std::to_wstring(code);
+    std::wstring text =
+        service + L" = " + SvcStateText(aimedState) + L"\r\n" + SvcErrorLine(code) + L" = " + std::to_wstring(code);
     if (code == ERROR_INVALID_SERVICE_CONTROL) text += L"\r\n该服务当前的状态不接受此命令。";
+    if (code == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + kNeedsAdministratorLine;
     return text;
 }
 
@@ -144,28 +144,28 @@ bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
     return true;
 }
 
-void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel) {
+void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcName) {
     const StateAction& action = StateActionFor(State);
-    const std::int32_t result = (services_.*action.command)(SvcNamel);
+    const std::int32_t result = (services_.*action.command)(SvcName);
     if (result != 0) {
         // A refused command leaves the table, and any poll going on, as they were.
-        std::wstring text = RefusalText(SvcNamel, action.expectedState, result);
+        std::wstring text = RefusalText(SvcName, action.expectedState, result);
         const bool start = &action == &kStateActions[kStart];
         if (start && (result == ERROR_SERVICE_DEPENDENCY_FAIL || result == ERROR_SERVICE_DISABLED))
-            text += DependencyText(services_.FailedDependencies(SvcNamel));
+            text += DependencyText(services_.FailedDependencies(SvcName));
         if (start && (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND))
-            text += MissingProgramText(services_, SvcNamel);
+            text += MissingProgramText(services_, SvcName);
         prompter_.Show({text, L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
         return;
     }
-    if (poller_.Enabled() && poll_.ActionSvc != SvcNamel) {
+    if (poller_.Enabled() && poll_.ActionSvc != SvcName) {
         // The run going on ends here: its service shows where it stands now
         // rather than keep its pending text.
         ShowCurrentState(poll_.ActionSvc, poll_.ActionRow);
     }
     poller_.SetEnabled(false);
     // The service's own row: the current one when it holds the service.
-    poll_ = {SvcNamel, host_.Table().RowOf(SvcNamel, host_.Table().List1[kStateColumn].ListIndex()), action.expectedState, 0};
+    poll_ = {SvcName, host_.Table().RowOf(SvcName, host_.Table().List1[kStateColumn].ListIndex()), action.expectedState, 0};
     if (const std::int32_t selected = host_.Table().LastIndex(); selected == -1 || poll_.ExpectedState == 0) {
         // After an uninstall the row above the removed one is selected.
         host_.Reload(selected - 1);
@@ -173,7 +173,7 @@ void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcN
     }
     const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);
     if (state != poll_.ExpectedState && poll_.ActionRow >= 0)
-        host_.Table().SetCell(poll_.ActionRow, kStateColumn, SvcStateText(state));
+        host_.Table().SetState(poll_.ActionRow, state);
     // A run of its own, with its own count of polls.
     poller_.SetEnabled(true);
 }
@@ -194,7 +194,7 @@ void ServiceActions::Tick() {
     // The service's cell shows the state, wherever a sort or a reload has
     // moved the service since, and whichever row the user is on now.
     if (const int row = host_.Table().RowOf(poll_.ActionSvc, poll_.ActionRow); row >= 0) {
-        host_.Table().SetCell(row, kStateColumn, SvcStateText(state));
+        host_.Table().SetState(row, state);
         return;
     }
     // The service is not listed (a filter, a reload): the table is read
@@ -205,7 +205,7 @@ void ServiceActions::Tick() {
 
 void ServiceActions::ShowCurrentState(const std::wstring& service, int rowHint) {
     const int row = host_.Table().RowOf(service, rowHint);
-    if (row >= 0) host_.Table().SetCell(row, kStateColumn, SvcStateText(services_.GetSvcState(service)));
+    if (row >= 0) host_.Table().SetState(row, services_.GetSvcState(service));
 }
 
 }  // namespace varnicle

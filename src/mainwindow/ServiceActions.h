@@ -52,7 +52,7 @@ public:
     // Sends action State (-1 counts as 0) to the service, reports a refusal,
     // and otherwise shows the outcome: a reload after an uninstall, else the
     // state cell now and again once polling finds the aimed state.
-    void ChangeSvcState(std::int32_t State, const std::wstring& SvcNamel);
+    void ChangeSvcState(std::int32_t State, const std::wstring& SvcName);
     // Stops polling (the window is closing).
     void StopPolling() { poller_.SetEnabled(false); }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/ServiceTable.h"
 
 #include "mainwindow/RowsText.h"
+#include "service/SvcCodes.h"
 #include "ui/AccessKeys.h"
 #include "ui/Clipboard.h"
 #include "ui/RedrawScope.h"
@@ -31,23 +32,10 @@ constexpr ColumnPlace kColumns[6] = {
 
 const ui::FontSpec kHeaderFont{L"宋体", 9.0f, false, false};
 
-// Appends each row's six texts to the six lists in column order, so that the
-// columns always hold the same number of rows.
-class ListRowSink final : public SvcRowSink {
-public:
-    explicit ListRowSink(std::array<ui::ListBox, 6>& lists) : lists_(lists) {}
-    void AddRow(const SvcRow& cells) override {
-        for (size_t column = 0; column < lists_.size(); ++column) lists_[column].AddItem(cells[column]);
-    }
-
-private:
-    std::array<ui::ListBox, 6>& lists_;
-};
-
-// Keeps the rows of a read until they are all in.
-struct RowCollector final : SvcRowSink {
-    void AddRow(const SvcRow& cells) override { rows.push_back(cells); }
-    std::vector<SvcRow> rows;
+// Keeps the records of a read until they are all in.
+struct RecordCollector final : ServiceRecordSink {
+    void Add(const ServiceRecord& record) override { records.push_back(record); }
+    std::vector<ServiceRecord> records;
 };
 
 }  // namespace
@@ -176,22 +164,40 @@ void ServiceTable::SetCell(int row, int column, const std::wstring& text) {
     List1[static_cast<size_t>(column)].SetList(row, text);
 }
 
-void ServiceTable::Refill(const std::function<bool(SvcRowSink&)>& fill) {
-    // Every row is read before the lists change: until then they keep their
-    // old rows (and paint them, should the window need painting meanwhile),
-    // and a failed read leaves them as they were.
-    RowCollector collected;
+void ServiceTable::SetState(int row, std::int32_t state, const std::wstring& text) {
+    if (row < 0 || row >= RowCount()) return;
+    records_[static_cast<size_t>(row)].state = state;
+    const std::wstring shown = text.empty() ? SvcStateText(state) : text;
+    // Rewriting a cell repaints its row: only a changed text is written.
+    if (Cell(row, kStateColumn) != shown) SetCell(row, kStateColumn, shown);
+}
+
+void ServiceTable::Refill(const std::function<bool(ServiceRecordSink&)>& fill) {
+    // Every service is read before the lists change: until then they keep
+    // their old rows (and paint them, should the window need painting
+    // meanwhile), and a failed read leaves them as they were.
+    RecordCollector collected;
     const bool complete = fill(collected);
-    // A shown list repaints itself after every added row unless told not
-    // to: the lists are painted once, filled.
-    const ui::RedrawScope quiet(List1);
     ClearSortMarks();
     allMarked_ = false;
-    for (auto& column : List1) column.Clear();
-    ++rewrites_;
-    ListRowSink sink(List1);
-    for (const SvcRow& row : collected.rows) sink.AddRow(row);
+    ShowRecords(std::move(collected.records));
     complete_ = complete;
+}
+
+void ServiceTable::ShowRecords(std::vector<ServiceRecord> records) {
+    // A shown list repaints itself after every added row unless told not
+    // to: the lists are painted once, filled. The lists are filled one
+    // after the other (a list box adds faster in a run); nothing runs in
+    // between, so no handler sees them unequal.
+    const ui::RedrawScope quiet(List1);
+    ++rewrites_;
+    records_ = std::move(records);
+    std::vector<SvcRow> rows(records_.size());
+    std::transform(records_.begin(), records_.end(), rows.begin(), RowTexts);
+    for (size_t c = 0; c < List1.size(); ++c) {
+        List1[c].Clear();
+        for (const SvcRow& row : rows) List1[c].AddItem(row[c]);
+    }
 }
 
 std::int32_t ServiceTable::LastIndex() const {

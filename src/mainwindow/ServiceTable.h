@@ -41,7 +41,11 @@ public:
     void CreateScrollBars(ui::Form& form);   // and binds the table's events
 
     // --- rows ---
+    // The table keeps one record per row, in the rows' order; the six lists
+    // show their texts. Everything that decides reads the records.
     int RowCount() const { return List1[kNameColumn].ListCount(); }
+    const std::vector<ServiceRecord>& Records() const noexcept { return records_; }
+    const ServiceRecord& Record(int row) const { return records_.at(static_cast<size_t>(row)); }
     std::wstring Cell(int row, int column) const;
     SvcRow Row(int row) const;
     // The row holding this service name, preferring `hint`; -1 when none does.
@@ -51,11 +55,14 @@ public:
     // The row in view holding this service name, or -1.
     int RowInView(const std::wstring& name) const;
     void SetCell(int row, int column, const std::wstring& text);
-    // `fill` appends rows through the sink it is given and says whether they
-    // are all there; once it has returned, the six lists are emptied and take
-    // them, and any sort ends. The lists keep their old rows until then (and
-    // when `fill` throws). They are painted once, filled.
-    void Refill(const std::function<bool(SvcRowSink&)>& fill);
+    // The row's service is in `state` now: its record and its state cell
+    // (`text` when given, else the state's own text) say so.
+    void SetState(int row, std::int32_t state, const std::wstring& text = {});
+    // `fill` adds records through the sink it is given and says whether they
+    // are all there; once it has returned, the table takes them in place of
+    // its rows, and any sort ends. The lists keep their old rows until then
+    // (and when `fill` throws). They are painted once, filled.
+    void Refill(const std::function<bool(ServiceRecordSink&)>& fill);
     // Whether the last refill listed every service it set out to.
     bool Complete() const noexcept { return complete_; }
 
@@ -171,6 +178,10 @@ private:
     void Label1_MouseMove(int index, int button, float x);
     void EndHeaderDrag(float x);
 
+    // Replaces the rows with `records`, in their order (lists redrawn once).
+    void ShowRecords(std::vector<ServiceRecord> records);
+
+    std::vector<ServiceRecord> records_;  // one per row, in the rows' order
     std::int32_t activeColumn_ = 0;  // the column pressed last; the search looks in it
     std::int32_t markedRow_ = 0;     // the row whose flags the next mark clears
     std::int32_t searchFrom_ = 0;    // row of the last match; the next search starts after it

@@ -24,6 +24,7 @@ public:
                             const std::wstring& fallback) const override {
         return real_.GetSetting(application, section, key, fallback);
     }
+    bool Elevated() const override { return real_.Elevated(); }
 
 private:
     Win32Environment real_;

@@ -42,10 +42,6 @@ public:
     bool CancelRequested() const noexcept { return cancel_; }
     // The window was closed during the latest piece of work.
     bool CloseRequested() const noexcept { return close_; }
-    // Start-type changes are being made: the table must not be read again
-    // meanwhile, nor handles kept for another run.
-    bool ChangesUnderWay() const noexcept { return changes_ > 0; }
-
     void Cancel() noexcept { cancel_ = true; }
     void RequestClose() noexcept {
         cancel_ = true;
@@ -60,7 +56,7 @@ public:
     class Scope {
     public:
         Scope(WindowWork& work, Kind kind, HWND window) : work_(work), window_(window) {
-            if (work_.Active() || kind == Kind::None) throw std::logic_error("a second piece of work in the window");
+            if (work_.Active() || kind == Kind::None) throw std::logic_error("窗口正在进行另一项工作");
             work_.kind_ = kind;
             work_.cancel_ = false;
             work_.close_ = false;
@@ -78,31 +74,10 @@ public:
     };
     bool CanBegin() const noexcept { return !Active(); }
 
-    // While start-type changes are being made. Only inside a profile run.
-    class ChangesScope {
-    public:
-        explicit ChangesScope(WindowWork& work) : work_(work) {
-            if (work_.kind_ != Kind::ProfileRun) throw std::logic_error("start-type changes outside a profile run");
-            ++work_.changes_;
-        }
-        ~ChangesScope() { --work_.changes_; }
-        ChangesScope(const ChangesScope&) = delete;
-        ChangesScope& operator=(const ChangesScope&) = delete;
-
-    private:
-        WindowWork& work_;
-    };
-    // Throws when start-type changes are under way: `what` (a reload, a
-    // handle keeper) would race with them.
-    void ExpectNoChanges(const char* what) const {
-        if (ChangesUnderWay()) throw std::logic_error(what);
-    }
-
 private:
     Kind kind_ = Kind::None;
     bool cancel_ = false;
     bool close_ = false;
-    int changes_ = 0;
 };
 
 }  // namespace varnicle

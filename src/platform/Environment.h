@@ -23,6 +23,9 @@ public:
     // Per-user settings store, read only: the stored text or `fallback`.
     virtual std::wstring GetSetting(const std::wstring& application, const std::wstring& section,
                                     const std::wstring& key, const std::wstring& fallback) const = 0;
+    // Whether the program runs with an administrator's full rights: a change
+    // of services needs them, reading does not.
+    virtual bool Elevated() const = 0;
 };
 
 }  // namespace varnicle

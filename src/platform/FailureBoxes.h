@@ -3,9 +3,11 @@
 // program's Prompter, from the message loop of the thread that made this
 // object, never from where it was caught (an asynchronous procedure call, a
 // paint or a tick, where a modal loop would run other handlers in the
-// middle of theirs). One box at a time; a failure equal to one waiting or
-// shown, or shown a short while ago, is not shown again, so that a handler
-// failing at every message cannot bury the window in boxes.
+// middle of theirs); the request to show goes to a message-only window of
+// its own. Only the program makes one: the layers below the windows report
+// through FailureReport.h. One box at a time; a failure equal to one
+// waiting or shown, or shown a short while ago, is not shown again, so that
+// a handler failing at every message cannot bury the window in boxes.
 #include "platform/FailureReport.h"
 #include "platform/Handles.h"
 #include "platform/Prompter.h"

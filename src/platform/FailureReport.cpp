@@ -1,4 +1,5 @@
 #include "platform/FailureReport.h"
+#include "platform/CodePages.h"
 #include "platform/SkipOnFailure.h"
 
 #include <windows.h>
@@ -7,7 +8,10 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace varnicle {
 namespace {
@@ -29,17 +33,10 @@ Kept& KeptFailures() {
 // An exception's narrow text: UTF-8 where it is valid UTF-8, else the
 // system's code page (what the runtime library writes its messages in).
 std::wstring Widen(const char* text) {
-    if (!text || !*text) return {};
-    for (const UINT page : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
-        const DWORD flags = page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-        const int size = MultiByteToWideChar(page, flags, text, -1, nullptr, 0);
-        if (size <= 0) continue;
-        std::wstring wide(static_cast<size_t>(size), L'\0');
-        MultiByteToWideChar(page, flags, text, -1, wide.data(), size);
-        wide.resize(static_cast<size_t>(size - 1));
-        return wide;
-    }
-    return {};
+    if (!text) return {};
+    const std::string_view bytes(text);
+    if (std::optional<std::wstring> utf8 = FromCodePageIfValid(bytes, kUtf8CodePage)) return std::move(*utf8);
+    return FromCodePage(bytes, CP_ACP);
 }
 
 void Keep(const CaughtFailure& failure) {

@@ -3,9 +3,10 @@
 // timer's tick, a notice from the service manager, a skipped step) that
 // catches one calls ReportCaughtFailure inside its catch block and goes on;
 // the program installs at start the reporter that tells the user (see
-// platform/FailureBoxes.h). This layer knows nothing of windows: without a
-// reporter the failure is kept here and written to the debug output. The
-// policy as a whole is in docs/error-policy.md.
+// platform/FailureBoxes.h, an adapter that shows boxes). This port knows
+// nothing of windows: without a reporter the failure is kept here
+// and written to the debug output. The policy as a whole is in
+// docs/error-policy.md.
 #include <cstdint>
 #include <exception>
 #include <optional>

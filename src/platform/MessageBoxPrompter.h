@@ -11,6 +11,10 @@
 namespace varnicle {
 
 // The production Prompter: a modal MessageBoxW owned by a window (or none).
+// With FailureBoxes one of the two adapters of this layer that deal in
+// windows: only the program makes it, every layer below the windows is
+// handed the port. A box that closes unanswered is found by a hook on the
+// thread's window creation.
 class MessageBoxPrompter final : public Prompter {
 public:
     explicit MessageBoxPrompter(HWND owner = nullptr) : owner_(owner) {}

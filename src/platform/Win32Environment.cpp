@@ -1,23 +1,27 @@
 #include "platform/Win32Environment.h"
 
+#include "platform/Handles.h"
+
 #include <windows.h>
 
 #include <vector>
 
 namespace varnicle {
 
-std::wstring Win32Environment::ProgramFolder() const {
+std::wstring ProgramPath() {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0) return {};
-        if (n < path.size()) {
-            std::wstring full(path.data(), n);
-            const auto slash = full.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::wstring{} : full.substr(0, slash);
-        }
+        if (n < path.size()) return std::wstring(path.data(), n);
         path.resize(path.size() * 2);  // long path: try again with more room
     }
+}
+
+std::wstring Win32Environment::ProgramFolder() const {
+    const std::wstring full = ProgramPath();
+    const auto slash = full.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring{} : full.substr(0, slash);
 }
 
 std::wstring ArgumentsOf(const std::wstring& line) {
@@ -70,6 +74,16 @@ std::wstring Win32Environment::GetSetting(const std::wstring& application, const
     if (rc != ERROR_SUCCESS) return fallback;
     value.resize(wcsnlen(value.c_str(), value.size()));
     return value;
+}
+
+bool Win32Environment::Elevated() const {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;
+    const UniqueFile owned(token);  // any kernel handle closes as a file's does
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size)) return true;
+    return elevation.TokenIsElevated != 0;
 }
 
 }  // namespace varnicle

@@ -14,7 +14,14 @@ public:
     int ScreenWidthTwips() const override;
     std::wstring GetSetting(const std::wstring& application, const std::wstring& section,
                             const std::wstring& key, const std::wstring& fallback) const override;
+    // The process token's elevation; a system that cannot tell (no user
+    // account control) counts as elevated and leaves the refusal to the manager.
+    bool Elevated() const override;
 };
+
+// The full path of the running program's file (empty should the system not
+// say it).
+std::wstring ProgramPath();
 
 // The arguments part of a full command line: what follows the program path
 // (quoted or not) and the blanks after it.

@@ -62,7 +62,8 @@ std::wstring Play(const std::wstring& name, const wchar_t* tags, const std::wstr
 
 }  // namespace
 
-std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services) {
+std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services,
+                             const std::vector<WithheldService>& withheld) {
     std::wstring serviceTasks, driverTasks, leftOut, badNames, instances;
     int drivers = 0;
     std::vector<std::wstring> sectionNames(services.size());
@@ -121,6 +122,11 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
                         L"#   (主机组默认为 windows, 可用 -e target=组名 另选)\n";
     if (!leftOut.empty())
         text += L"#\n# 以下服务未导出, 其启动状态无法识别 (服务名: 保存的启动状态):\n" + leftOut;
+    if (!withheld.empty()) {
+        text += L"#\n# 以下服务未导出, 为保护系统 (服务名: 保存的启动状态, 原因):\n";
+        for (const WithheldService& w : withheld)
+            text += L"#   " + YamlQuoted(w.name) + L": " + YamlQuoted(w.startType) + L", " + SystemNeedText(w.need) + L"\n";
+    }
     if (!instances.empty())
         text += L"#\n# 以下每用户服务实例的名称带有本机登录的后缀, 随其模板导出 (实例 -> 模板):\n" + instances;
     text += L"#\n# 触发启动: win_service 不改变服务的触发器, 按触发器启动的服务保持其触发器。\n";

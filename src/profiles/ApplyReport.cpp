@@ -1,9 +1,11 @@
 #include "profiles/ApplyReport.h"
 
 #include "profiles/CommandLine.h"
+#include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileText.h"
 #include "profiles/StartTypeTable.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 
 #include <windows.h>
 
@@ -31,8 +33,38 @@ StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstrin
     return {ApplyAction::Change, *code};
 }
 
-void ApplyReport::AddMissing(std::wstring_view descriptionCell) {
+namespace {
+
+constexpr wchar_t kCountedHeading[] = L"建立: ";
+constexpr wchar_t kErrorsHeading[] = L"错误: ";
+constexpr wchar_t kChangedHeading[] = L"设置: ";
+constexpr wchar_t kListBreak[] = L"\r\n\r\n";  // before every heading after the first
+
+std::wstring_view WithoutLineBreaksAround(std::wstring_view text) {
+    while (!text.empty() && (text.front() == L'\r' || text.front() == L'\n')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::wstring ReportFailureLines(std::wstring_view report) {
+    const size_t counted = report.find(kCountedHeading);
+    if (counted == std::wstring_view::npos) return std::wstring(WithoutLineBreaksAround(report));
+    const size_t errors = report.find(std::wstring(kListBreak) + kErrorsHeading, counted);
+    const size_t changed = report.find(std::wstring(kListBreak) + kChangedHeading, counted);
+    if (errors == std::wstring_view::npos || changed == std::wstring_view::npos || changed < errors) return {};
+    std::wstring_view lines = report.substr(errors, changed - errors);
+    lines.remove_prefix(std::wstring_view(kListBreak).size());
+    // "错误: 0" says nothing; what follows it (the withheld list) may.
+    if (const std::wstring none = std::wstring(kErrorsHeading) + L"0\r\n"; lines.starts_with(none))
+        lines.remove_prefix(none.size());
+    return std::wstring(WithoutLineBreaksAround(lines));
+}
+
+void ApplyReport::AddMissing(std::wstring_view descriptionCell, bool entryNamed) {
     ++missing_;
+    if (entryNamed) ++notCompared_;
     Append(missingList_, descriptionCell);
 }
 
@@ -97,7 +129,7 @@ int ApplyReport::ApplyExitCode() const noexcept { return errors_ > 0 || withheld
 
 int ApplyReport::CheckExitCode() const noexcept {
     if (ApplyExitCode() != 0) return 1;
-    return changed_ > 0 || notOnMachine_ > 0 ? 3 : 0;
+    return changed_ > 0 || notOnMachine_ > 0 || notCompared_ > 0 ? 3 : 0;
 }
 
 void ApplyReport::AddCanceled() {
@@ -110,13 +142,13 @@ std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
     std::wstring text;
     if (!undoPoint_.empty())
         text = L"撤销点: " + undoPoint_ + L"\r\n撤销命令: " + LoadCommandLine(undoPoint_) + L"\r\n\r\n";
-    text += L"建立: " + std::to_wstring(found_) + L"/" + std::wstring(storedCount);
+    text += kCountedHeading + std::to_wstring(found_) + L"/" + std::wstring(storedCount);
     auto list = [&](std::wstring_view heading, int count, const std::wstring& entries) {
         text.append(L"\r\n\r\n").append(heading).append(std::to_wstring(count)).append(L"\r\n").append(entries);
     };
-    list(L"错误: ", errors_, errorList_);
+    list(kErrorsHeading, errors_, errorList_);
     if (withheld_ > 0) list(kWithheldHeading, withheld_, withheldList_);
-    list(L"设置: ", changed_, changedList_);
+    list(kChangedHeading, changed_, changedList_);
     list(L"无法设置: ", matched_, matchedList_);
     list(L"无法建立: ", missing_, missingList_);
     if (notOnMachine_ > 0) list(kNotOnMachineHeading, notOnMachine_, notOnMachineList_);
@@ -124,13 +156,24 @@ std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
     return text;
 }
 
+namespace {
+
+// "PATH (the system's text = code)", on one line: the system's text loses
+// the line break it ends in.
+std::wstring PathAndFailure(const std::wstring& path, std::int32_t systemErrorCode) {
+    const std::wstring description = systemErrorCode == kUndecodableProfile ? std::wstring(kUndecodableProfileText)
+                                                                            : SvcErrorLine(systemErrorCode);
+    return path + L" (" + description + L" = " + std::to_wstring(systemErrorCode) + L")";
+}
+
+}  // namespace
+
 std::wstring UnreadableProfileLine(const std::wstring& path, std::int32_t systemErrorCode) {
-    // One line: the system's text loses the line break it ends in.
-    std::wstring description = SvcErrorText(systemErrorCode);
-    while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n' ||
-                                     description.back() == L' '))
-        description.pop_back();
-    return L"无法读取配置文件: " + path + L" (" + description + L" = " + std::to_wstring(systemErrorCode) + L")";
+    return L"无法读取配置文件: " + PathAndFailure(path, systemErrorCode);
+}
+
+std::wstring UnwritableFileLine(const std::wstring& path, std::int32_t systemErrorCode) {
+    return L"无法写入文件: " + PathAndFailure(path, systemErrorCode);
 }
 
 }  // namespace varnicle

@@ -44,7 +44,10 @@ class ApplyReport {
 public:
     explicit ApplyReport(ApplyReportMode mode = ApplyReportMode::Apply) noexcept : mode_(mode) {}
 
-    void AddMissing(std::wstring_view descriptionCell);
+    // A service the profile does not describe. `entryNamed`: the profile
+    // has an entry of its name, which could then not be compared (its
+    // description differs, or the service could not be read).
+    void AddMissing(std::wstring_view descriptionCell, bool entryNamed = false);
     void AddMatched(std::wstring_view name, std::wstring_view startTypeCell);
     void AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType);
     // A start type the row's kind cannot take (StartTypeDecision::CannotApply):
@@ -84,8 +87,9 @@ public:
     int ApplyExitCode() const noexcept;
     // The exit code of a check: 1 when there was an error (an entry not
     // recognised or not applicable, or the run was canceled) or a change
-    // would be withheld, else 3 when a service would change or the profile
-    // names a service this machine lacks, else 0.
+    // would be withheld, else 3 when a service would change, the profile
+    // names a service this machine lacks, or one of its entries could not
+    // be compared, else 0.
     int CheckExitCode() const noexcept;
     // The report's text; `storedCount` is the header's "数量" as read. The
     // withheld and the not-on-this-machine lists appear only when they hold
@@ -95,6 +99,7 @@ public:
 private:
     ApplyReportMode mode_;
     int found_ = 0, changed_ = 0, matched_ = 0, errors_ = 0, missing_ = 0, withheld_ = 0, notOnMachine_ = 0;
+    int notCompared_ = 0;
     std::wstring errorList_, changedList_, matchedList_, missingList_, withheldList_, notOnMachineList_;
     std::wstring undoPoint_;
 };
@@ -103,9 +108,22 @@ private:
 inline constexpr wchar_t kWithheldHeading[] = L"为保护系统未更改: ";
 inline constexpr wchar_t kNotOnMachineHeading[] = L"本机不存在: ";
 
+// What of a report says why its run failed: the report itself when it is
+// only that (a profile that cannot be read or is none, no undo point), else
+// its lists of errors and of changes withheld for the system's sake (their
+// headings with them); empty when it lists neither.
+std::wstring ReportFailureLines(std::wstring_view report);
+
 // The first line of the report when the profile cannot be read at all (it
-// does not exist, its name is not valid, it cannot be opened): the path and
-// the system's description of `systemErrorCode` with its number.
+// does not exist, it cannot be opened, it is neither UTF-8 nor code page
+// 936): the operation, the path and the system's description of
+// `systemErrorCode` with its number.
 std::wstring UnreadableProfileLine(const std::wstring& path, std::int32_t systemErrorCode);
+// The same for a profile or playbook that could not be written:
+// "无法写入文件: PATH (the system's text = code)".
+std::wstring UnwritableFileLine(const std::wstring& path, std::int32_t systemErrorCode);
+// How UnreadableProfileLine words kUndecodableProfile (the system's own
+// text for that code speaks of code pages in general).
+inline constexpr wchar_t kUndecodableProfileText[] = L"既不是 UTF-8 也不是 GBK (代码页 936) 文本";
 
 }  // namespace varnicle

@@ -1,22 +1,18 @@
 #include "profiles/CommandLine.h"
 
+#include "platform/Win32Environment.h"
 #include "profiles/ProfileText.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <vector>
 
 namespace varnicle {
 namespace {
 
-constexpr size_t kKeywordLength = 5;  // "Save=", "Load="
-constexpr wchar_t kProgramFileName[] = L"varnicle.exe";
-
-size_t FindIgnoringCase(std::wstring_view text, std::wstring_view word) {
-    if (word.size() > text.size()) return std::wstring_view::npos;
-    for (size_t i = 0; i + word.size() <= text.size(); ++i)
-        if (SameIgnoringCase(text.substr(i, word.size()), word)) return i;
-    return std::wstring_view::npos;
-}
+enum Keyword : size_t { kSave, kLoad, kCheck, kExport, kKeywords };
+constexpr std::array<std::wstring_view, kKeywords> kKeywordTexts{L"Save=", L"Load=", L"Check=", L"Export="};
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -31,61 +27,78 @@ std::wstring AsProfileName(std::wstring_view typed) {
     return first < last ? std::wstring(first, last) : std::wstring();
 }
 
+// The keyword the text at `at` begins with, if any.
+std::optional<Keyword> KeywordAt(std::wstring_view line, size_t at) {
+    for (size_t k = 0; k < kKeywords; ++k) {
+        const std::wstring_view word = kKeywordTexts[k];
+        if (line.size() - at >= word.size() && SameIgnoringCase(line.substr(at, word.size()), word))
+            return static_cast<Keyword>(k);
+    }
+    return std::nullopt;
+}
+
+// A keyword found at the beginning of an argument.
+struct Found {
+    Keyword keyword;
+    size_t argument;  // where its argument begins (its opening quote, if any)
+    size_t name;      // where its name begins: behind the keyword
+};
+
+// The arguments that begin with a keyword, in order. Arguments are split at
+// blanks outside quotes, as the platform splits them.
+std::vector<Found> KeywordArguments(std::wstring_view line) {
+    std::vector<Found> found;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        const size_t argument = i;
+        const size_t word = line[i] == L'"' ? i + 1 : i;
+        if (const auto keyword = KeywordAt(line, word))
+            found.push_back({*keyword, argument, word + kKeywordTexts[*keyword].size()});
+        bool quoted = false;
+        for (; i < line.size() && (quoted || !IsBlank(line[i])); ++i)
+            if (line[i] == L'"') quoted = !quoted;
+    }
+    return found;
+}
+
 }  // namespace
 
 std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view line) {
-    const size_t save = FindIgnoringCase(line, L"Save=");
-    const size_t load = FindIgnoringCase(line, L"Load=");
-    constexpr size_t none = std::wstring_view::npos;
-    if (save == none && load == none) return std::nullopt;
-
-    auto nameBetween = [&](size_t keyword, size_t other) {
-        const size_t from = keyword + kKeywordLength;
-        if (other == none || other < from) return AsProfileName(line.substr(from));
-        return AsProfileName(line.substr(from, other - from));
-    };
-    CommandLineRequest request;
-    if (save != none) request.save = nameBetween(save, load);
-    if (load != none) request.load = nameBetween(load, save);
-    if ((request.save && request.save->empty()) || (request.load && request.load->empty())) return std::nullopt;
-    return request;
+    const std::vector<Found> found = KeywordArguments(line);
+    if (found.empty()) return std::nullopt;
+    std::array<std::optional<std::wstring>, kKeywords> names;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const size_t end = i + 1 < found.size() ? found[i + 1].argument : line.size();
+        std::wstring name = AsProfileName(line.substr(found[i].name, end - found[i].name));
+        std::optional<std::wstring>& slot = names[found[i].keyword];
+        // Twice the same keyword, or one with nothing behind it: which was meant cannot be told.
+        if (slot || name.empty()) return std::nullopt;
+        slot = std::move(name);
+    }
+    // A check and an export stand alone: beside a save or an apply, a script
+    // would not learn from the exit code which of them it speaks of.
+    const bool alone = found.size() == 1;
+    if (!alone && (names[kCheck] || names[kExport])) return std::nullopt;
+    return CommandLineRequest{.save = std::move(names[kSave]),
+                              .load = std::move(names[kLoad]),
+                              .check = std::move(names[kCheck]),
+                              .exported = std::move(names[kExport])};
 }
 
-namespace {
-
-// The name behind `keyword` on a line that holds no other keyword (the
-// keyword itself may repeat inside the name).
-std::optional<std::wstring> StandAloneName(std::wstring_view line, std::wstring_view keyword,
-                                           std::wstring_view other) {
-    constexpr size_t none = std::wstring_view::npos;
-    if (FindIgnoringCase(line, L"Save=") != none || FindIgnoringCase(line, L"Load=") != none ||
-        FindIgnoringCase(line, other) != none)
-        return std::nullopt;
-    const size_t at = FindIgnoringCase(line, keyword);
-    if (at == none) return std::nullopt;
-    std::wstring name = AsProfileName(line.substr(at + keyword.size()));
-    if (name.empty()) return std::nullopt;
-    return name;
+std::wstring LoadCommandLine(std::wstring_view programPath, std::wstring_view profileName) {
+    return L"\"" + std::wstring(programPath) + L"\" \"Load=" + AsProfileName(profileName) + L"\"";
 }
 
-}  // namespace
-
-std::optional<std::wstring> ParseCheckRequest(std::wstring_view line) {
-    return StandAloneName(line, L"Check=", L"Export=");
-}
-
-std::optional<std::wstring> ParseExportRequest(std::wstring_view line) {
-    return StandAloneName(line, L"Export=", L"Check=");
-}
-
-std::wstring LoadCommandLine(std::wstring_view profileName) {
-    return std::wstring(kProgramFileName) + L" \"Load=" + AsProfileName(profileName) + L"\"";
-}
+std::wstring LoadCommandLine(std::wstring_view profileName) { return LoadCommandLine(ProgramPath(), profileName); }
 
 std::wstring CommandLineUsageText() {
     return L"无法识别的命令行。\r\n\r\n可用的形式:\r\n    varnicle.exe Save=名称\r\n    varnicle.exe Load=名称\r\n"
+           L"    varnicle.exe Save=名称 Load=名称\r\n"
            L"    varnicle.exe Check=名称\r\n    varnicle.exe Export=名称\r\n"
-           L"名称含空格时, 连同关键字一起加引号:\r\n    varnicle.exe \"Load=名称 含空格.ini\"\r\n\r\n"
+           L"名称含空格时, 连同关键字一起加引号:\r\n    varnicle.exe \"Load=名称 含空格.ini\"\r\n"
+           L"每个关键字只能出现一次; Check= 与 Export= 只能单独使用。\r\n\r\n"
            L"Check= 只比较本机服务与配置文件，不做任何更改。退出代码:\r\n"
            L"    0  全部一致\r\n"
            L"    3  至少一项将被更改，或配置文件列有本机不存在的服务\r\n"

@@ -2,6 +2,8 @@
 
 #include "profiles/ProfileText.h"
 
+#include <windows.h>
+
 #include <algorithm>
 
 namespace varnicle {
@@ -39,6 +41,28 @@ size_t EndAtNul(const std::string& bytes, size_t begin, size_t end) {
     return begin + static_cast<size_t>(std::find(first, bytes.begin() + static_cast<std::ptrdiff_t>(end), '\0') - first);
 }
 
+// One key for every spelling SameProfileName takes for one name: the
+// text in upper case, as the platform's case-blind comparison folds it.
+std::wstring FoldedName(std::string_view name) {
+    const bool ascii = std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (ascii) {
+        std::wstring folded(name.size(), L'\0');
+        std::transform(name.begin(), name.end(), folded.begin(), [](char c) {
+            return static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        });
+        return folded;
+    }
+    const std::wstring text = FromProfileBytes(name);
+    const int size = static_cast<int>(text.size());
+    const int chars =
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), size, nullptr, 0, nullptr, nullptr, 0);
+    std::wstring folded(static_cast<size_t>(std::max(chars, 0)), L'\0');
+    if (chars > 0)
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), size, folded.data(), chars, nullptr,
+                      nullptr, 0);
+    return folded;
+}
+
 }  // namespace
 
 bool SameProfileName(std::string_view a, std::string_view b) {
@@ -66,12 +90,17 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) { ParseFr
 void IniDocument::ParseFrom(size_t offset) {
     // Only what follows a change is parsed again: a key appended at the end
     // of a large file costs as little as one in a small one.
-    while (!lines_.empty() && lines_.back().end >= offset) lines_.pop_back();
+    while (!lines_.empty() && lines_.back().end >= offset) {
+        IndexRemoved(lines_.size() - 1);
+        lines_.pop_back();
+    }
     size_t pos = lines_.empty() ? 0 : lines_.back().end;
     while (pos < bytes_.size()) {
         size_t end = pos;
         while (end < bytes_.size() && !IsLineBreak(bytes_[end])) ++end;
-        Line line{pos, end};
+        Line line;
+        line.begin = pos;
+        line.end = end;
         size_t b = pos, e = end;
         while (b < e && IsBlank(bytes_[b])) ++b;
         while (e > b && IsBlank(bytes_[e - 1])) --e;
@@ -98,6 +127,7 @@ void IniDocument::ParseFrom(size_t offset) {
             line.nameEnd = EndAtNul(bytes_, line.nameBegin, line.nameEnd);
             if (line.hasValue) line.valueEnd = EndAtNul(bytes_, line.valueBegin, line.valueEnd);
             lines_.push_back(line);
+            IndexAdded(lines_.size() - 1);
         }
         pos = end;
         while (pos < bytes_.size() && IsLineBreak(bytes_[pos])) ++pos;
@@ -108,10 +138,28 @@ std::string_view IniDocument::Name(const Line& line) const {
     return std::string_view(bytes_).substr(line.nameBegin, line.nameEnd - line.nameBegin);
 }
 
+void IniDocument::IndexAdded(size_t index) {
+    Line& line = lines_[index];
+    if (!line.section) return;
+    line.folded = FoldedName(Name(line));
+    sections_[line.folded].push_back(index);
+}
+
+void IniDocument::IndexRemoved(size_t index) {
+    // The line's bytes may have changed already: its key was kept.
+    if (!lines_[index].section) return;
+    const auto found = sections_.find(lines_[index].folded);
+    if (found == sections_.end()) return;
+    std::erase(found->second, index);
+    if (found->second.empty()) sections_.erase(found);
+}
+
 size_t IniDocument::FindSection(std::string_view section) const {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].section && SameProfileName(Name(lines_[i]), section)) return i;
-    return lines_.size();
+    const auto found = sections_.find(FoldedName(section));
+    if (found == sections_.end()) return lines_.size();
+    const auto first = std::find_if(found->second.begin(), found->second.end(),
+                                    [&](size_t index) { return SameProfileName(Name(lines_[index]), section); });
+    return first == found->second.end() ? lines_.size() : *first;
 }
 
 size_t IniDocument::SectionEnd(size_t header) const {
@@ -143,6 +191,13 @@ std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> names;
     for (const Line& line : lines_)
         if (line.section) names.emplace_back(Name(line));
+    return names;
+}
+
+std::vector<std::string> IniDocument::FirstSectionNames() const {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].section && FindSection(Name(lines_[i])) == i) names.emplace_back(Name(lines_[i]));
     return names;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varnicle {
@@ -30,6 +31,9 @@ public:
     // (trimmed, cut at a NUL); a name repeated later appears again, though
     // only its first section is ever read.
     std::vector<std::string> SectionNames() const;
+    // The names of the sections a reader reaches: in file order, each name
+    // at its first section only (names compared without regard to case).
+    std::vector<std::string> FirstSectionNames() const;
 
     const std::string& Bytes() const noexcept { return bytes_; }
 
@@ -40,12 +44,18 @@ private:
         size_t nameBegin = 0, nameEnd = 0;     // section or key name
         bool hasValue = false;
         size_t valueBegin = 0, valueEnd = 0;
+        std::wstring folded;                   // a section's name as sections_ keys it
     };
     // Parses the bytes from `offset`, keeping the lines that end before it.
     void ParseFrom(size_t offset);
     std::string_view Name(const Line& line) const;
-    // Index of the first section line matching, or lines_.size().
+    // Index of the first section line matching, or lines_.size(). Looked up
+    // in sections_, not searched: a reader of a profile of thousands of
+    // sections looks up every one of them.
     size_t FindSection(std::string_view section) const;
+    // Keeps sections_ in step with lines_ as a line is added or taken off the end.
+    void IndexAdded(size_t index);
+    void IndexRemoved(size_t index);
     // Index of the first key line in the section that starts behind line
     // `header`, or nullopt.
     std::optional<size_t> FindKey(size_t header, std::string_view key) const;
@@ -57,6 +67,10 @@ private:
 
     std::string bytes_;
     std::vector<Line> lines_;
+    // The section lines by their names folded to one case, each name's in
+    // file order: a folded name may gather names a reader tells apart, so
+    // the candidates are compared as the reader compares them.
+    std::unordered_map<std::wstring, std::vector<size_t>> sections_;
 };
 
 // The first `limit` bytes of code-page-936 text, cut before a character

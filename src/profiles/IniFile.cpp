@@ -110,9 +110,9 @@ std::int32_t WriteFrom(HANDLE file, const std::string& after, size_t same, size_
     return 0;
 }
 
-// The file a write session keeps open.
+// The file a ProfileWrite keeps open.
 struct HeldFile {
-    int sessions = 0;
+    int writes = 0;  // the ProfileWrites under way
     std::wstring path;
     UniqueFile file;
 };
@@ -134,6 +134,7 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
             if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
         }
         ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+        if (!text.decodable) return std::wstring(fallback);
         Remember(path, IniDocument(std::move(text.bytes)), text.converted, StampOf(path));
         document = &Cache().document;
     }
@@ -154,7 +155,9 @@ std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document
         if (!file) return LastError();
         if (const std::int32_t rc = ReadAll(file.get(), bytes); rc != 0) return rc;
     }
-    document = IniDocument(ProfileTextOfFile(std::move(bytes)).bytes);
+    ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+    if (!text.decodable) return kUndecodableProfile;
+    document = IniDocument(std::move(text.bytes));
     return 0;
 }
 
@@ -180,6 +183,8 @@ std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view secti
         if (const std::int32_t rc = ReadAll(file, bytes); rc != 0) return rc;
         before = bytes.size();
         ProfileFileText text = ProfileTextOfFile(std::move(bytes));
+        // Written over, what the file held would be lost unread.
+        if (!text.decodable) return kUndecodableProfile;
         converted = text.converted;
         document = IniDocument(std::move(text.bytes));
     }
@@ -192,18 +197,18 @@ std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view secti
         return rc;
     }
     Remember(path, std::move(document), false, StampOf(file));
-    if (opened && held.sessions > 0) {
+    if (opened && held.writes > 0) {
         held.path = path;
         held.file = std::move(opened);
     }
     return 0;
 }
 
-ProfileWriteSession::ProfileWriteSession() noexcept { ++Held().sessions; }
+ProfileWrite::ProfileWrite() noexcept { ++Held().writes; }
 
-ProfileWriteSession::~ProfileWriteSession() {
+ProfileWrite::~ProfileWrite() {
     HeldFile& held = Held();
-    if (--held.sessions == 0) {
+    if (--held.writes == 0) {
         held.file.reset();
         held.path.clear();
     }

@@ -11,13 +11,14 @@ namespace varnicle {
 
 // What a reader gets: the value cut to 254 bytes at a whole character, or
 // `fallback` when the file, the section or the key is missing or the file
-// cannot be read.
+// cannot be read (or decoded).
 inline constexpr size_t kProfileValueLimit = 254;
 std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                std::wstring_view fallback);
 
-// The whole file parsed as a reader sees it (a byte-order mark honoured);
-// 0, or the system error code when it cannot be opened or read.
+// The whole file parsed as a reader sees it (its encoding as
+// ProfileTextOfFile reads it); 0, or the system error code when it cannot be
+// opened or read (kUndecodableProfile: neither UTF-8 nor code page 936).
 std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document);
 // What a reader gets from a file read once: the value of the key in the
 // section (code page 936 bytes) cut as above, or `fallback`.
@@ -26,22 +27,24 @@ std::wstring ProfileValue(const IniDocument& document, std::string_view section,
 
 // Creates the file, the section and the key as needed and replaces the
 // value of a key that exists; 0, or the system error code when the file
-// cannot be read or written (folder missing, no access, disk full). Line
+// cannot be read or written (folder missing, no access, disk full, a file
+// that is neither UTF-8 nor code page 936 left as it is). Line
 // breaks inside a name or value are written as blanks, so a text can never
 // add lines of its own to the file.
 std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view section, std::wstring_view key,
                                 std::wstring_view value);
 
-// While a session lives, the file written last stays open between writes
-// (a save writes two keys per row to one file; opening and closing it for
-// each would cost more than the writing). Each key still reaches the file
-// when it is written. The file is closed when the last session ends.
-class ProfileWriteSession {
+// One write of a profile file key by key: while it lives, the file written
+// last stays open between the writes of its keys (a save writes two keys
+// per row to one file; opening and closing it for each would cost more than
+// the writing). Each key still reaches the file when it is written. The
+// file is closed when the last write that is under way ends.
+class ProfileWrite {
 public:
-    ProfileWriteSession() noexcept;
-    ~ProfileWriteSession();
-    ProfileWriteSession(const ProfileWriteSession&) = delete;
-    ProfileWriteSession& operator=(const ProfileWriteSession&) = delete;
+    ProfileWrite() noexcept;
+    ~ProfileWrite();
+    ProfileWrite(const ProfileWrite&) = delete;
+    ProfileWrite& operator=(const ProfileWrite&) = delete;
 };
 
 }  // namespace varnicle

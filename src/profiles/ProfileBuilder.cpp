@@ -23,6 +23,10 @@ void ProfileBuilder::AddDelayedStart(std::wstring_view name, bool delayed) {
     Set(name, kDelayedStartKey, DelayedStartValue(delayed));
 }
 
+void ProfileBuilder::AddAppliedStartType(std::wstring_view name, std::wstring_view startType) {
+    Set(name, kAppliedStartKey, startType);
+}
+
 void ProfileBuilder::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
     // The same cleaning as a key written to a file, so names and values
     // come out as a key-by-key save wrote them.

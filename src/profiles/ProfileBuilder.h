@@ -21,6 +21,8 @@ public:
     void AddRow(std::wstring_view name, std::wstring_view description, std::wstring_view startType);
     // The delayed-start line of the row's section, where the delay is known.
     void AddDelayedStart(std::wstring_view name, bool delayed);
+    // In an undo point: the start type the apply sets for the row's service.
+    void AddAppliedStartType(std::wstring_view name, std::wstring_view startType);
 
     // The file's bytes so far: code page 936, CR LF lines, no mark.
     const std::string& Bytes() const noexcept { return document_.Bytes(); }

@@ -1,9 +1,9 @@
 #include "profiles/ProfileEncoding.h"
 
+#include "platform/CodePages.h"
 #include "profiles/ProfileText.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <string_view>
 
 namespace varnicle {
@@ -25,23 +25,65 @@ std::wstring Utf16(const std::string& bytes, bool bigEndian) {
     return text;
 }
 
-std::wstring Utf8(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int chars = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-    std::wstring text(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), chars);
-    return text;
+bool IsAscii(std::string_view bytes) {
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 }  // namespace
 
+bool IsUtf8Text(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the second byte's range, tighter after some leads
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;   // overlong
+            if (lead == 0xED) high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;   // overlong
+            if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+        } else {
+            return false;  // a continuation byte alone, an overlong lead, or no lead at all
+        }
+        if (i + 1 >= text.size() || byte(i + 1) < low || byte(i + 1) > high) return false;
+        for (size_t k = 2; k < length; ++k)
+            if (!continuation(i + k)) return false;
+        i += length;
+    }
+    return true;
+}
+
+bool IsCodePage936Text(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x80) continue;  // ASCII, and the euro sign
+        if (c == 0xFF || i + 1 == text.size()) return false;
+        const auto second = static_cast<unsigned char>(text[++i]);
+        if (second < 0x40 || second == 0x7F || second == 0xFF) return false;
+    }
+    return true;
+}
+
 ProfileFileText ProfileTextOfFile(std::string fileBytes) {
     if (StartsWith(fileBytes, "\xEF\xBB\xBF"))
-        return {ToProfileBytes(Utf8(std::string_view(fileBytes).substr(3))), true};
+        return {ToProfileBytes(FromCodePage(std::string_view(fileBytes).substr(3), kUtf8CodePage)), true};
     if (StartsWith(fileBytes, "\xFF\xFE")) return {ToProfileBytes(Utf16(fileBytes, false)), true};
     if (StartsWith(fileBytes, "\xFE\xFF")) return {ToProfileBytes(Utf16(fileBytes, true)), true};
-    return {std::move(fileBytes), false};
+    // Plain ASCII reads the same either way: it stays as it is.
+    if (IsAscii(fileBytes)) return {std::move(fileBytes), false};
+    if (IsUtf8Text(fileBytes)) return {ToProfileBytes(FromCodePage(fileBytes, kUtf8CodePage)), true};
+    if (IsCodePage936Text(fileBytes)) return {std::move(fileBytes), false};
+    return {std::string(), false, false};
 }
 
 }  // namespace varnicle

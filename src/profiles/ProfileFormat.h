@@ -18,6 +18,10 @@ inline constexpr wchar_t kStartTypeKey[] = L"启动状态";
 // delayed start, "0" for one that is not. Readers of only the two keys above
 // are not affected; a section without it leaves the service's delay as it is.
 inline constexpr wchar_t kDelayedStartKey[] = L"延迟启动";
+// In an undo point: the start type the apply it undoes set, in the
+// section of each service it changed. Putting such a service back from
+// exactly that start type is no change a system guard stands in the way of.
+inline constexpr wchar_t kAppliedStartKey[] = L"应用为";
 
 inline constexpr wchar_t kHeaderDefault[] = L"N/A";     // date, time, count
 inline constexpr wchar_t kServiceDefault[] = L"0";      // description, start type

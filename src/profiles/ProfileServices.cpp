@@ -5,21 +5,15 @@
 #include "profiles/ProfileText.h"
 #include "profiles/StartTypeTable.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace varnicle {
 
 std::vector<ProfileService> ServicesOfProfile(const IniDocument& document) {
     const std::string header = ToProfileBytes(kProfileHeaderSection);
-    std::vector<std::string> seen{header};
     std::vector<ProfileService> services;
-    for (const std::string& section : document.SectionNames()) {
-        if (section.empty()) continue;
-        const bool repeated = std::any_of(seen.begin(), seen.end(),
-                                          [&](const std::string& earlier) { return SameProfileName(earlier, section); });
-        if (repeated) continue;
-        seen.push_back(section);
+    for (const std::string& section : document.FirstSectionNames()) {
+        if (section.empty() || SameProfileName(section, header)) continue;
         services.push_back({FromProfileBytes(section), ProfileValue(document, section, kDescriptionKey, L""),
                             ProfileValue(document, section, kStartTypeKey, kServiceDefault),
                             DelayedStartFromProfile(ProfileValue(document, section, kDelayedStartKey, L""))});

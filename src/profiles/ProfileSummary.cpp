@@ -3,6 +3,7 @@
 #include "profiles/IniFile.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
+#include "profiles/ProfileNames.h"
 #include "profiles/ProfileText.h"
 
 namespace varnicle {
@@ -17,6 +18,8 @@ std::wstring ProfileSummaryText(const std::wstring& date, const std::wstring& ti
 std::wstring ProfileToolTipFor(const std::wstring& folder, const std::wstring& nameBoxText) {
     const std::wstring path = folder + nameBoxText;
     std::wstring summary;
+    // A name that leaves the folder or names a device is not even looked up.
+    if (!IsProfileNameInFolder(folder, nameBoxText)) return L"\r\n" + std::wstring(kNoProfileInfo) + L"\r\n";
     if (const auto found = LookUpFile(path); found && SameIgnoringCase(*found, nameBoxText)) {
         summary = ProfileSummaryText(ReadProfileValue(path, kProfileHeaderSection, kDateKey, kHeaderDefault),
                                      ReadProfileValue(path, kProfileHeaderSection, kTimeKey, kHeaderDefault),

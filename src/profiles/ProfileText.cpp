@@ -1,28 +1,16 @@
 #include "profiles/ProfileText.h"
 
+#include "platform/CodePages.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
 namespace varnicle {
 
-std::string ToProfileBytes(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(kProfileCodePage, 0, text.data(), size, nullptr, 0, "?", nullptr);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(kProfileCodePage, 0, text.data(), size, out.data(), bytes, "?", nullptr);
-    return out;
-}
+std::string ToProfileBytes(std::wstring_view text) { return ToCodePage(text, kProfileCodePage); }
 
-std::wstring FromProfileBytes(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int chars = MultiByteToWideChar(kProfileCodePage, 0, bytes.data(), size, nullptr, 0);
-    std::wstring out(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(kProfileCodePage, 0, bytes.data(), size, out.data(), chars);
-    return out;
-}
+std::wstring FromProfileBytes(std::string_view bytes) { return FromCodePage(bytes, kProfileCodePage); }
 
 std::string OneLineProfileBytes(std::wstring_view text) {
     std::string bytes = ToProfileBytes(text);

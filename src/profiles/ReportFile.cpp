@@ -1,8 +1,8 @@
 #include "profiles/ReportFile.h"
 
+#include "platform/CodePages.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
-#include "profiles/YamlText.h"
 
 namespace varnicle {
 namespace {

@@ -42,6 +42,11 @@ SystemNeed WhatTheSystemNeeds(const PlannedChange& change) {
         return SystemNeed::EssentialService;
     if (MovesOffAutomatic(change) && change.errorControl == SERVICE_ERROR_CRITICAL)
         return SystemNeed::CriticalErrorControl;
+    // A driver that loads before the system is up and fails to can keep the
+    // machine from starting as surely as one that no longer loads.
+    if (change.kind == ServiceKind::Driver &&
+        (change.newStartType == SERVICE_BOOT_START || change.newStartType == SERVICE_SYSTEM_START))
+        return SystemNeed::DriverToBootOrSystem;
     return SystemNeed::None;
 }
 
@@ -55,6 +60,8 @@ std::wstring SystemNeedText(SystemNeed need) {
         return L"系统必需的服务";
     case SystemNeed::CriticalErrorControl:
         return L"错误控制为关键性错误";
+    case SystemNeed::DriverToBootOrSystem:
+        return L"改为系统启动时加载的驱动";
     }
     return {};
 }

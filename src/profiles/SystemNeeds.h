@@ -16,6 +16,7 @@ enum class SystemNeed {
     BootOrSystemDriver,   // a driver loaded at boot or by the system, to be moved
     EssentialService,     // one of the services everything else runs on, moved off automatic or disabled
     CriticalErrorControl, // a service whose failure restarts the system, moved off automatic
+    DriverToBootOrSystem, // a driver moved to start at boot or with the system
 };
 
 struct PlannedChange {

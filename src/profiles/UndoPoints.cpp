@@ -2,6 +2,7 @@
 
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
+#include "profiles/WholeFile.h"
 
 #include <windows.h>
 
@@ -20,6 +21,25 @@ constexpr size_t kNameLimit = 200;
 
 bool AllowedInFileName(wchar_t c) { return c >= 0x20 && std::wstring_view(L"\\/:*?\"<>|").find(c) == std::wstring_view::npos; }
 
+// Applies of one profile within one second that keep a point each; beyond
+// them something is wrong, and the apply is refused rather than a point replaced.
+constexpr int kCopiesPerSecond = 1000;
+
+// The copy an undo point's name says: N of "... (应用 NAME) (N).ini", else 1.
+int CopyOf(std::wstring_view name) {
+    name.remove_suffix(kEnding.size() - 1);  // ".ini"
+    if (!name.ends_with(L")")) return 1;
+    name.remove_suffix(1);
+    int copy = 0, scale = 1;
+    size_t digits = 0;
+    for (; digits < 4 && !name.empty() && name.back() >= L'0' && name.back() <= L'9'; ++digits) {
+        copy += (name.back() - L'0') * scale;
+        scale *= 10;
+        name.remove_suffix(1);
+    }
+    return digits > 0 && name.ends_with(L") (") ? copy : 1;
+}
+
 // The time part of an undo point's name: digits where digits belong.
 bool IsStamp(std::wstring_view stamp) {
     constexpr std::wstring_view shape = L"0000-00-00 000000";
@@ -33,7 +53,7 @@ bool IsStamp(std::wstring_view stamp) {
 
 }  // namespace
 
-std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile) {
+std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile, int copy) {
     const size_t slash = appliedProfile.find_last_of(L"\\/");
     std::wstring_view name = slash == std::wstring_view::npos ? appliedProfile : appliedProfile.substr(slash + 1);
     if (EndsWithIgnoringCase(name, kProfileEnding)) name.remove_suffix(std::wstring_view(kProfileEnding).size());
@@ -43,7 +63,19 @@ std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile
     wchar_t stamp[32];
     std::swprintf(stamp, 32, L"%04d-%02d-%02d %02d%02d%02d", at.year, at.month, at.day, at.hour, at.minute,
                   at.second);
-    return std::wstring(kPrefix) + stamp + std::wstring(kMiddle) + kept + std::wstring(kEnding);
+    const std::wstring copyPart = copy > 1 ? L") (" + std::to_wstring(copy) : std::wstring();
+    return std::wstring(kPrefix) + stamp + std::wstring(kMiddle) + kept + copyPart + std::wstring(kEnding);
+}
+
+std::variant<std::wstring, std::int32_t> CreateUndoPoint(const std::wstring& folder, const LocalTime& at,
+                                                         std::wstring_view appliedProfile, std::string_view bytes) {
+    for (int copy = 1; copy <= kCopiesPerSecond; ++copy) {
+        std::wstring name = UndoPointName(at, appliedProfile, copy);
+        const std::int32_t rc = WriteNewFile(folder + name, bytes);
+        if (rc == 0) return name;
+        if (rc != ERROR_ALREADY_EXISTS) return rc;
+    }
+    return static_cast<std::int32_t>(ERROR_ALREADY_EXISTS);
 }
 
 bool IsUndoPointName(std::wstring_view name) {
@@ -61,6 +93,7 @@ ProfileListing ListUndoPoints(const std::wstring& folder) {
         const std::wstring_view stampA = std::wstring_view(a).substr(kPrefix.size(), kStampLength);
         const std::wstring_view stampB = std::wstring_view(b).substr(kPrefix.size(), kStampLength);
         if (stampA != stampB) return stampA > stampB;
+        if (const int copyA = CopyOf(a), copyB = CopyOf(b); copyA != copyB) return copyA > copyB;
         return a > b;
     });
     return listing;

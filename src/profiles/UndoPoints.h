@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace varnicle {
 
@@ -15,14 +16,22 @@ inline constexpr size_t kUndoPointsKept = 10;
 
 // The file name of the undo point taken at `at` before applying the profile
 // at `appliedProfile` (a path or a bare name): NAME is its file name without
-// ".ini", without the characters file names may not hold.
-std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile);
+// ".ini", without the characters file names may not hold. The `copy`-th
+// point of one name (two applies within one second) ends in " (copy).ini".
+std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile, int copy = 1);
+
+// Writes `bytes` as a new undo point in `folder` (ending in a backslash):
+// under UndoPointName(at, appliedProfile), or, where another point has that
+// name already, the next copy's. No point is ever replaced, however many
+// applies run at once. The file name, or the system error code.
+std::variant<std::wstring, std::int32_t> CreateUndoPoint(const std::wstring& folder, const LocalTime& at,
+                                                         std::wstring_view appliedProfile, std::string_view bytes);
 
 // Whether `name` (no folder) is an undo point's file name.
 bool IsUndoPointName(std::wstring_view name);
 
 // The undo points of `folder` (ending in a backslash), newest first by the
-// time in their names, equal times by name (the greater first).
+// time in their names, then by their copy, then by name (the greater first).
 ProfileListing ListUndoPoints(const std::wstring& folder);
 
 // Deletes all but the newest `keep` undo points of `folder`; other files are

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cwchar>
 #include <cwctype>
 
@@ -16,6 +18,9 @@ namespace {
 constexpr wchar_t kTempPrefix[] = L"~varnicle-save-";
 constexpr wchar_t kTempEnding[] = L".tmp";
 constexpr size_t kTempDigits = 8;
+// The waits before each new try of a refused replace: about a second in all,
+// long enough for a scanner's look at a small file, short enough for a save.
+constexpr std::array<DWORD, 5> kReplaceRetryWaitsMs{50, 100, 200, 300, 400};
 
 std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
 
@@ -32,7 +37,7 @@ std::wstring TempName(unsigned number) {
 
 // A new file of our pattern in `folder`, opened for writing by us alone.
 UniqueFile CreateTemp(const std::wstring& folder, std::wstring& tempPath) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // writers on several threads at once
     unsigned number = (GetCurrentProcessId() << 16) ^ static_cast<unsigned>(GetTickCount64()) ^ (++counter << 24);
     for (int attempt = 0; attempt < 100; ++attempt, number += 0x9E3779B9u) {
         tempPath = folder + TempName(number);
@@ -54,14 +59,23 @@ std::int32_t WriteAndFlush(HANDLE file, std::string_view bytes) {
     return FlushFileBuffers(file) ? 0 : LastError();
 }
 
-}  // namespace
+bool MayPassSoon(std::int32_t code) { return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION; }
 
-std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
-    // A read-only file is not replaced: Windows refuses to, and a save that
-    // deleted the old file first was refused too. Wine would replace it.
-    if (const DWORD attributes = GetFileAttributesW(path.c_str());
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return ERROR_ACCESS_DENIED;
+// The replace, tried again while its refusal may be another program's
+// moment; the old file stays as it is between the tries.
+std::int32_t ReplaceRetrying(const FileReplacer& replace, const std::wstring& from, const std::wstring& to) {
+    std::int32_t rc = replace(from, to);
+    for (const DWORD waitMs : kReplaceRetryWaitsMs) {
+        if (!MayPassSoon(rc)) break;
+        Sleep(waitMs);
+        rc = replace(from, to);
+    }
+    return rc;
+}
+
+// The bytes in a temporary file beside `path`, flushed, then put in place
+// by `move`; on failure the temporary file is gone.
+std::int32_t WriteThroughTemp(const std::wstring& path, std::string_view bytes, const FileReplacer& move) {
     std::wstring tempPath;
     std::int32_t rc = 0;
     {
@@ -69,10 +83,35 @@ std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes) {
         if (!temp) return LastError();
         rc = WriteAndFlush(temp.get(), bytes);
     }
-    if (rc == 0 && !MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        rc = LastError();
+    if (rc == 0) rc = move(tempPath, path);
     if (rc != 0) DeleteFileW(tempPath.c_str());
     return rc;
+}
+
+}  // namespace
+
+std::int32_t MoveInPlace(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
+}
+
+std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes, const FileReplacer& replace) {
+    // A read-only file is not replaced: Windows refuses to, and a save that
+    // deleted the old file first was refused too. Wine would replace it.
+    if (const DWORD attributes = GetFileAttributesW(path.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return ERROR_ACCESS_DENIED;
+    return WriteThroughTemp(path, bytes, [&](const std::wstring& from, const std::wstring& to) {
+        return ReplaceRetrying(replace, from, to);
+    });
+}
+
+std::int32_t WriteNewFile(const std::wstring& path, std::string_view bytes) {
+    // Looked at first only to spare the writing: the move decides.
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return ERROR_ALREADY_EXISTS;
+    const std::int32_t rc = WriteThroughTemp(path, bytes, [](const std::wstring& from, const std::wstring& to) {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
+    });
+    return rc == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : rc;
 }
 
 bool IsSaveTempFileName(std::wstring_view name) {

@@ -2,17 +2,36 @@
 // Replacing a file whole, so that a crash or a cancel half-way never loses
 // both the old file and the new one.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace varnicle {
 
+// The last step of a whole-file write, as a port (tests make it fail on
+// demand): puts the finished temporary file `from` in the place of `to` in
+// one step; 0 or the system error code.
+using FileReplacer = std::function<std::int32_t(const std::wstring& from, const std::wstring& to)>;
+
+// The system's replace: MoveFileExW, replacing and written through.
+std::int32_t MoveInPlace(const std::wstring& from, const std::wstring& to);
+
 // Writes `bytes` to a temporary file beside `path`, flushes it to the disk
 // and puts it in the place of `path` in one step. 0, or the system error
 // code; on failure the temporary file is gone and `path` is as it was. A
-// read-only file at `path` is refused (ERROR_ACCESS_DENIED), as is a file
-// another program holds open without allowing its deletion.
-std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes);
+// read-only file at `path` is refused (ERROR_ACCESS_DENIED). A replace
+// refused with ERROR_ACCESS_DENIED or ERROR_SHARING_VIOLATION (a scanner
+// holding the new file, a reader the old one without allowing its
+// deletion) is tried again a few times over about a second before its code
+// is returned.
+std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes,
+                            const FileReplacer& replace = MoveInPlace);
+
+// The same for a file that must not exist yet: the temporary file takes the
+// name only where no file has it, in one step, so that of two writers of one
+// name exactly one succeeds and the other gets ERROR_ALREADY_EXISTS; an
+// existing file is never replaced.
+std::int32_t WriteNewFile(const std::wstring& path, std::string_view bytes);
 
 // Whether `name` (no folder) is the name of a temporary file WriteWholeFile
 // makes: "~varnicle-save-" + 8 hex digits + ".tmp". It never ends in ".ini",

@@ -1,7 +1,5 @@
 #include "profiles/YamlText.h"
 
-#include <windows.h>
-
 #include <cwchar>
 
 namespace varnicle {
@@ -55,15 +53,6 @@ std::wstring AnsibleLiteral(std::wstring_view text) {
     for (const wchar_t* opening : {L"{{", L"{%", L"{#"})
         if (text.find(opening) != std::wstring_view::npos) return L"!unsafe " + YamlQuoted(text);
     return YamlQuoted(text);
-}
-
-std::string Utf8Of(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
-    return bytes;
 }
 
 }  // namespace varnicle

@@ -16,7 +16,4 @@ std::wstring YamlQuoted(std::wstring_view text);
 // instead of evaluating it.
 std::wstring AnsibleLiteral(std::wstring_view text);
 
-// UTF-8 bytes of the text.
-std::string Utf8Of(std::wstring_view text);
-
 }  // namespace varnicle

@@ -1,8 +1,10 @@
 #include "properties/Form2.h"
 
+#include "platform/RightsTexts.h"
 #include "platform/SkipOnFailure.h"
 #include "properties/OwnedWindow.h"
 #include "properties/ServiceSettings.h"
+#include "service/SvcCodes.h"
 #include "ui/AccessKeys.h"
 
 #include <initializer_list>
@@ -158,7 +160,8 @@ void Form2::Command1_Click() {
     // The dialog shows what is in force now, whether or not the change was made.
     SkipOnFailure([this] { Refresh(); });
     if (result != 0)
-        prompter_.Show({SvcErrorText(result), L"错误", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+        prompter_.Show({SvcErrorText(result) + (result == ERROR_ACCESS_DENIED ? kNeedsAdministratorLine : L""), L"错误",
+                        PromptIcon::Exclamation, PromptButtons::Ok, 1});
     if (settingsOnly_) Close();
 }
 

@@ -4,7 +4,7 @@
 #include "profiles/WholeFile.h"
 #include "properties/OwnedWindow.h"
 #include "properties/ReportFind.h"
-#include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 #include "ui/AccessKeys.h"
 
 #include <initializer_list>
@@ -20,11 +20,7 @@ constexpr wchar_t kSaveTitle[] = L"保存报告";
 // What a failed save of the report says: where, the system's text and
 // number, and that the report is still there to be saved elsewhere.
 std::wstring SaveFailureText(const std::wstring& path, std::int32_t code) {
-    std::wstring description = SvcErrorText(code);
-    while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n' ||
-                                     description.back() == L' '))
-        description.pop_back();
-    return L"无法保存报告:\r\n" + path + L"\r\n\r\n" + description + L" = " + std::to_wstring(code) +
+    return L"无法保存报告:\r\n" + path + L"\r\n\r\n" + SvcErrorLine(code) + L" = " + std::to_wstring(code) +
            L"\r\n\r\n报告仍在窗口中, 可另选位置再保存 (Ctrl+S)。";
 }
 

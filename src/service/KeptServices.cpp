@@ -3,6 +3,7 @@
 #include "service/Shares.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace varnicle {
 namespace {
@@ -14,19 +15,27 @@ constexpr int kRefusalsBeforeNotAsking = 8;
 }  // namespace
 
 NTServiceControl::KeptServices::KeptServices(NTServiceControl& services)
-    : services_(services),
-      previous_(services.kept_),
-      manager_(services.api_, services.api_.OpenSCManager(GENERIC_READ)) {
-    services_.kept_ = this;
+    : services_(services), previous_(nullptr), manager_(services.api_, nullptr) {
+    {
+        const std::unique_lock lock(services_.state_);
+        // Handles kept now would be the changes' under way.
+        if (services_.changesRunning_ > 0) throw std::logic_error("正在更改启动类型, 此时不能另行保留服务句柄");
+        previous_ = services_.kept_;
+        services_.kept_ = this;
+    }
+    manager_ = ScHandle(services_.api_, services_.api_.OpenSCManager(GENERIC_READ));
 }
 
 NTServiceControl::KeptServices::~KeptServices() {
+    const std::unique_lock lock(services_.state_);
     if (services_.kept_ == this) services_.kept_ = previous_;
 }
 
 void NTServiceControl::KeptServices::Close() {
     std::vector<ScHandle> handles;
     {
+        // Commands under way finish with their handles first.
+        const std::unique_lock state(services_.state_);
         const std::lock_guard lock(mutex_);
         if (services_.kept_ == this) services_.kept_ = previous_;
         handles.reserve(kept_.size());

@@ -1,6 +1,5 @@
 #include "service/NTServiceControl.h"
 
-#include "platform/AppInfo.h"
 #include "service/RowReader.h"
 #include "service/ScHandle.h"
 #include "service/Shares.h"
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace varnicle {
@@ -40,11 +40,21 @@ namespace {
 // The platform's codes travel as 32-bit signed values.
 std::int32_t Code(DWORD error) { return static_cast<std::int32_t>(error); }
 
+// A code of a configuration as the record keeps it (the texts are the
+// manager's unsigned numbers in decimal).
+std::int32_t CodeOfText(const std::wstring& text) {
+    try {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::stoul(text)));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 }  // namespace
 
 std::int32_t NTServiceControl::QueryConfigRecord(const std::wstring& name,
                                                 std::vector<QUERY_SERVICE_CONFIGW>& buffer, StartMarks* marks,
-                                                LevelsAnswered* levels) {
+                                                LevelsAnswered* levels, std::optional<bool>* delay) {
     ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
     if (!manager) return Code(api_.LastError());
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_CONFIG));
@@ -63,7 +73,7 @@ std::int32_t NTServiceControl::QueryConfigRecord(const std::wstring& name,
     if (!api_.QueryServiceConfig(service.get(), buffer.data(), size, &needed)) return Code(api_.LastError());
     if (marks && levels) {
         std::vector<BYTE> triggers;
-        *marks = ReadStartMarks(api_, service.get(), ConfigFromRecord(buffer.front()), *levels, triggers);
+        *marks = ReadStartMarks(api_, service.get(), ConfigFromRecord(buffer.front()), *levels, triggers, delay);
     }
     return 0;
 }
@@ -73,10 +83,11 @@ SvcConfig NTServiceControl::GetSvcConfig(const std::wstring& name) {
     return ConfigWithMarks(name, levels);
 }
 
-SvcConfig NTServiceControl::ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels) {
+SvcConfig NTServiceControl::ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels,
+                                            std::optional<bool>* delay) {
     std::vector<QUERY_SERVICE_CONFIGW> buffer;
     StartMarks marks;
-    if (const std::int32_t code = QueryConfigRecord(name, buffer, &marks, &levels); code != 0) {
+    if (const std::int32_t code = QueryConfigRecord(name, buffer, &marks, &levels, delay); code != 0) {
         SvcConfig config;
         config.ResultCode = code;
         return config;
@@ -134,27 +145,25 @@ std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
     return Code(status.dwCurrentState);
 }
 
-void NTServiceControl::ReportFailure(const wchar_t* reason, DWORD error) {
+std::wstring FillFailureText(const FillFailure& failure) {
     // The system's own words without the line end they come with, and the number.
-    std::wstring system = SvcErrorText(Code(error));
-    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-        system.pop_back();
-    prompter_.Show({std::wstring(L"API 读取失败 ") + reason + L"\r\n" + system + L" = " + std::to_wstring(Code(error)),
-                    kAppTitle, PromptIcon::None, PromptButtons::Ok, 1});
+    const std::wstring system = SvcErrorLine(failure.code);
+    return L"API 读取失败 " + failure.step + L"\r\n" + system + L" = " + std::to_wstring(failure.code);
 }
 
-bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                                    std::int32_t StateMask, FillWait* wait) {
-    // A keeper's rows are read through its own manager handle, which
-    // outlives the service handles it keeps.
-    KeptServices* const keep = kept_ && kept_->manager_ ? kept_ : nullptr;
-    critical_.clear();
+FillResult NTServiceControl::FillSvcLists(ServiceRecordSink& sink, std::int32_t RequiredType,
+                                          std::int32_t TypeMask, std::int32_t StateMask, FillWait* wait) {
+    KeptServices* keep = nullptr;
+    {
+        const std::shared_lock lock(state_);
+        if (changesRunning_ > 0) throw std::logic_error("正在更改启动类型, 此时不能读取服务");
+        // A keeper's services are read through its own manager handle,
+        // which outlives the service handles it keeps.
+        keep = kept_ && kept_->manager_ ? kept_ : nullptr;
+    }
     ScHandle own(api_, keep ? nullptr : api_.OpenSCManager(GENERIC_READ));
     const SC_HANDLE manager = keep ? keep->manager_.get() : own.get();
-    if (!manager) {
-        ReportFailure(L"打开管理失败", api_.LastError());
-        return false;
-    }
+    if (!manager) return {FillFailure{L"打开管理失败", Code(api_.LastError())}};
     LevelsAnswered levels;  // learnt once for the whole fill
     DWORD resume = 0;
     std::atomic<size_t> read = 0;  // over every pass
@@ -164,11 +173,9 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         const BOOL sized = api_.EnumServicesStatusEx(manager, static_cast<DWORD>(TypeMask),
                                                      static_cast<DWORD>(StateMask), nullptr, 0, &needed,
                                                      &returned, &resume);
-        if (sized) return true;  // nothing (more) matches
-        if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER) {
-            ReportFailure(L"枚举服务失败", error);
-            return false;
-        }
+        if (sized) return {};  // nothing (more) matches
+        if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
+            return {FillFailure{L"枚举服务失败", Code(error)}};
         // Exactly the bytes asked for, in entries so that they are aligned.
         constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUS_PROCESSW);
         std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);
@@ -177,40 +184,35 @@ bool NTServiceControl::FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType
         if (!api_.EnumServicesStatusEx(manager, static_cast<DWORD>(TypeMask), static_cast<DWORD>(StateMask),
                                        reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &returned,
                                        &resume)) {
-            if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA) {
-                ReportFailure(L"枚举服务失败", error);
-                return false;
-            }
+            if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA)
+                return {FillFailure{L"枚举服务失败", Code(error)}};
             moreToCome = true;  // services were added since the sizing request
         }
-        if (returned == 0) return true;
-        AddRows(lists, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager, levels,
-                keep, wait, read);
-        if (!moreToCome) return true;
+        if (returned == 0) return {};
+        AddRecords(sink, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager, levels,
+                   keep, wait, read);
+        if (!moreToCome) return {};
     }
 }
 
-void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                               std::int32_t RequiredType, SC_HANDLE manager, LevelsAnswered& levels,
-                               KeptServices* keep, FillWait* wait, std::atomic<size_t>& read) {
-    // Each row costs round trips to the manager, which answers several
+void NTServiceControl::AddRecords(ServiceRecordSink& sink, const ENUM_SERVICE_STATUS_PROCESSW* entries,
+                                  size_t count, std::int32_t RequiredType, SC_HANDLE manager,
+                                  LevelsAnswered& levels, KeptServices* keep, FillWait* wait,
+                                  std::atomic<size_t>& read) {
+    // Each service costs round trips to the manager, which answers several
     // calls at once: a few threads wait for them side by side, each with a
     // reader of its own, the calling thread one of them unless it waits as
-    // `wait` says. Only once all are
-    // done do the rows reach the sink, here and in order, so the window's
-    // thread never shows a part of the table; it serves no messages
-    // meanwhile, or waits as `wait` says.
-    // Strided shares keep the threads' loads even when the slow rows (the
-    // refused, the separate queries) lie together.
-    std::vector<std::optional<SvcRow>> rows(count);
-    std::vector<char> critical(count, 0);  // not vector<bool>: threads write neighbours
+    // `wait` says. Only once all are done do the records reach the sink,
+    // here and in order, so the window's thread never shows a part of the
+    // table; it serves no messages meanwhile, or waits as `wait` says.
+    // Strided shares keep the threads' loads even when the slow services
+    // (the refused, the separate queries) lie together.
+    std::vector<std::optional<ServiceRecord>> records(count);
     const size_t shares = std::min(kRowReaders, count);
     const auto readShare = [&](size_t share) {
         RowReader reader(api_, manager, levels);
         for (size_t i = share; i < count; i += shares) {
-            bool isCritical = false;
-            rows[i] = RowOf(entries[i], RequiredType, reader, keep, isCritical);
-            critical[i] = isCritical;
+            records[i] = RecordOf(entries[i], RequiredType, reader, keep);
             read.fetch_add(1, std::memory_order_relaxed);
         }
     };
@@ -218,54 +220,53 @@ void NTServiceControl::AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROC
         RunSharesBeside(shares, readShare, [&](HANDLE done) { wait->Until(done, read); });
     else
         RunShares(shares, readShare);
-    for (size_t i = 0; i < count; ++i) {
-        if (!rows[i]) continue;
-        lists.AddRow(*rows[i]);
-        if (critical[i]) critical_.push_back((*rows[i])[kNameColumn]);
-    }
+    for (const std::optional<ServiceRecord>& record : records)
+        if (record) sink.Add(*record);
 }
 
-std::optional<SvcRow> NTServiceControl::RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                              RowReader& reader, KeptServices* keep, bool& critical) {
+std::optional<ServiceRecord> NTServiceControl::RecordOf(const ENUM_SERVICE_STATUS_PROCESSW& entry,
+                                                        std::int32_t RequiredType, RowReader& reader,
+                                                        KeptServices* keep) {
     const std::wstring name = PtrToStr(entry.lpServiceName);
     if (name == L"UNKNOWN") return std::nullopt;
     // One handle for both questions. Where the manager grants only one of
     // the rights, or no longer knows the service, the separate queries give
-    // the row exactly what they always gave it.
+    // the record exactly what they always gave it.
     bool changeable = false;
     ScHandle service = keep ? keep->Open(reader, name, changeable) : reader.Open(name);
     // What the fill learnt of the optional levels serves the separate query too.
-    SvcConfig config = service ? reader.Config(service.get()) : ConfigWithMarks(name, reader.Levels());
-
-    SvcRow row;
+    ServiceRecord record;
+    record.name = name;
+    SvcConfig config =
+        service ? reader.Config(service.get()) : ConfigWithMarks(name, reader.Levels(), &record.delayed);
     if (config.ResultCode == 0) {
         if (RequiredType != 0 && config.ServiceType != std::to_wstring(RequiredType)) return std::nullopt;
-        if (service) config.Marks = reader.Marks(service.get(), config);
-        row[kTypeColumn] = SvcTypeText(config.ServiceType);
-        row[kDescriptionColumn] = config.DisplayName.empty() ? L"无" : config.DisplayName;
-        row[kPathColumn] = config.BinaryPath;
-        row[kStartColumn] = StartTypeText(config.StartType, config.Marks);
-        critical = config.ErrorControl == std::to_wstring(SERVICE_ERROR_CRITICAL);
+        if (service) config.Marks = reader.Marks(service.get(), config, &record.delayed);
+        record.configReadable = true;
+        record.type = CodeOfText(config.ServiceType);
+        record.startType = CodeOfText(config.StartType);
+        record.errorControl = CodeOfText(config.ErrorControl);
+        record.marks = config.Marks;
+        record.displayName = config.DisplayName;
+        record.path = config.BinaryPath;
     } else {
         // The configuration could not be read (rights, or the service went
-        // away): list it with what the enumeration itself knows.
-        const auto type = Code(entry.ServiceStatusProcess.dwServiceType);
-        if (RequiredType != 0 && type != RequiredType) return std::nullopt;
-        row[kTypeColumn] = SvcTypeText(type);
-        row[kDescriptionColumn] = L"无";
-        row[kStartColumn] = StartTypeText(L"");
+        // away): listed with what the enumeration itself knows.
+        record.type = Code(entry.ServiceStatusProcess.dwServiceType);
+        if (RequiredType != 0 && record.type != RequiredType) return std::nullopt;
+        record.configError = config.ResultCode;
+        record.delayed.reset();
     }
-    row[kNameColumn] = name;
     // The enumeration read every state in one instant, a moment ago; the
-    // rows in view are followed live from then on. A row whose
-    // configuration could not be read (the service may be gone) asks for
-    // its state as it always did.
+    // rows in view are followed live from then on. A service whose
+    // configuration could not be read (it may be gone) asks for its state
+    // as it always did.
     if (service && config.ResultCode == 0)
-        row[kStateColumn] = SvcStateText(Code(entry.ServiceStatusProcess.dwCurrentState));
+        record.state = Code(entry.ServiceStatusProcess.dwCurrentState);
     else
-        row[kStateColumn] = SvcStateText(service ? reader.State(service.get()) : GetSvcState(name));
+        record.state = service ? reader.State(service.get()) : GetSvcState(name);
     if (changeable && config.ResultCode == 0) keep->Keep(name, std::move(service));
-    return row;
+    return record;
 }
 
 }  // namespace varnicle

@@ -2,12 +2,13 @@
 // The service control layer: every question put to the service control
 // manager goes through here, over the ScmApi port. Each operation opens the
 // manager and the service it needs and closes them (service first) before
-// it returns; nothing is kept between calls, but for what a session or a
-// keeper the caller holds keeps for its lifetime.
-#include "platform/Prompter.h"
+// it returns; nothing is kept between calls, but for what a connection or a
+// keeper the caller holds keeps for its lifetime. It shows nothing: what
+// went wrong travels back to the caller as a code or a failure.
 #include "service/FillWait.h"
 #include "service/ScHandle.h"
 #include "service/ScmApi.h"
+#include "service/ServiceRecord.h"
 #include "service/SvcConfig.h"
 #include "service/SvcRowSink.h"
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -51,10 +53,25 @@ struct DependencyIssue {
     std::int32_t code;  // ERROR_SERVICE_DOES_NOT_EXIST or ERROR_SERVICE_DISABLED
 };
 
+// Why a fill could not list every service: the step that failed and the
+// system's code.
+struct FillFailure {
+    std::wstring step;  // "打开管理失败", "枚举服务失败"
+    std::int32_t code = 0;
+};
+// What the window says of it: "API 读取失败 " and the step, then the
+// system's text and number.
+std::wstring FillFailureText(const FillFailure& failure);
+
+// A fill's outcome: true when the records are every service it set out to list.
+struct FillResult {
+    std::optional<FillFailure> failure;
+    explicit operator bool() const noexcept { return !failure; }
+};
+
 class NTServiceControl {
 public:
-    // `prompter` shows the enumeration's own failure messages.
-    NTServiceControl(ScmApi& api, Prompter& prompter) : api_(api), prompter_(prompter) {}
+    explicit NTServiceControl(ScmApi& api) : api_(api) {}
 
     // The manager port every query and command goes through.
     ScmApi& Port() const noexcept { return api_; }
@@ -71,22 +88,20 @@ public:
     // The current state code, 0 when it cannot be read.
     std::int32_t GetSvcState(const std::wstring& name);
 
-    // Appends one row per enumerated service that passes the filters.
-    // RequiredType 0 lists every type; otherwise only services whose type
-    // equals it exactly. False when the enumeration failed (and said so):
-    // the rows appended are not all the services. The start cell carries
-    // the marks of a delayed or trigger start where the manager tells them.
-    // Each state cell is the state the enumeration reported, read for all
-    // rows in one instant (a row whose configuration cannot be read asks
-    // for its own).
-    // With `wait`, the calling thread leaves the reading of the rows to
+    // Adds one record per enumerated service that passes the filters, in
+    // the manager's order. RequiredType 0 lists every type; otherwise only
+    // services whose type equals it exactly. A failure (the records added
+    // are not all the services) is handed back, not shown. A record carries
+    // the marks of a delayed or trigger start, and the delay of an automatic
+    // one, where the manager tells them. Each state is the one the
+    // enumeration reported, read for all records in one instant (a service
+    // whose configuration cannot be read asks for its own).
+    // With `wait`, the calling thread leaves the reading of the services to
     // other threads and waits as `wait` says meanwhile.
-    bool FillSvcLists(SvcRowSink& lists, std::int32_t RequiredType, std::int32_t TypeMask,
-                      std::int32_t StateMask, FillWait* wait = nullptr);
-    // The services of the latest fill whose configuration says that the
-    // system cannot start without them (error control critical), in the
-    // order of the rows. A profile must not take them away unasked.
-    const std::vector<std::wstring>& CriticalOfLastFill() const noexcept { return critical_; }
+    // Refused (std::logic_error) while start-type changes run: the two would
+    // race for the same handles.
+    FillResult FillSvcLists(ServiceRecordSink& sink, std::int32_t RequiredType, std::int32_t TypeMask,
+                            std::int32_t StateMask, FillWait* wait = nullptr);
 
     // Commands. Each sends one request and returns 0 when the manager
     // accepted it, else the system error code; none waits for the service
@@ -101,22 +116,39 @@ public:
     std::int32_t SetSvcConfig(const std::wstring& name, std::int32_t ServiceType, std::int32_t StartType,
                               std::int32_t ErrorControl, DWORD* TagAddress = nullptr);
 
-    // While a session lives, the commands go through its one manager
-    // connection instead of opening and closing one each: a run of hundreds
-    // of changes pays for the connection once. Without a connection (the
-    // manager refused it) each command opens its own, as it would anyway.
-    class ManagerSession {
+    // While a connection lives, the commands go through its one manager
+    // handle instead of opening and closing one each: a run of hundreds of
+    // changes pays for the connection once. Without one (the manager
+    // refused it) each command opens its own, as it would anyway.
+    class ManagerConnection {
     public:
-        explicit ManagerSession(NTServiceControl& services);
-        ~ManagerSession();
-        ManagerSession(const ManagerSession&) = delete;
-        ManagerSession& operator=(const ManagerSession&) = delete;
+        explicit ManagerConnection(NTServiceControl& services);
+        ~ManagerConnection();
+        ManagerConnection(const ManagerConnection&) = delete;
+        ManagerConnection& operator=(const ManagerConnection&) = delete;
 
     private:
         NTServiceControl& services_;
         ScHandle manager_;
         SC_HANDLE previous_;
     };
+
+    // While it lives, start-type changes run on other threads through this
+    // object: a fill and a new keeper of handles are refused meanwhile
+    // (std::logic_error), whichever window asks, and a keeper or connection
+    // going away waits for the commands under way.
+    class ChangesRunning {
+    public:
+        explicit ChangesRunning(NTServiceControl& services);
+        ~ChangesRunning();
+        ChangesRunning(const ChangesRunning&) = delete;
+        ChangesRunning& operator=(const ChangesRunning&) = delete;
+
+    private:
+        NTServiceControl& services_;
+    };
+    // Whether start-type changes run now.
+    bool ChangesUnderWay() const;
 
     // While it lives, a fill reads the services through a manager handle of
     // its own, opens each with the right to change its configuration as
@@ -126,7 +158,8 @@ public:
     // service and then changes many pays one open per service, not two.
     // Every kept handle closes when it goes, the services before the
     // manager. The manager keeps a deleted service listed while a handle to
-    // it is open: let it go before the next fill.
+    // it is open: let it go before the next fill. Refused
+    // (std::logic_error) while start-type changes run.
     class KeptServices {
     public:
         explicit KeptServices(NTServiceControl& services);
@@ -160,39 +193,41 @@ private:
     // The service's configuration record into `buffer`; 0 or the code.
     // With `marks` and `levels`, the start's marks are read through the same handle.
     std::int32_t QueryConfigRecord(const std::wstring& name, std::vector<QUERY_SERVICE_CONFIGW>& buffer,
-                                   StartMarks* marks = nullptr, LevelsAnswered* levels = nullptr);
-    // GetSvcConfig within a run that has learnt `levels`.
-    SvcConfig ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels);
+                                   StartMarks* marks = nullptr, LevelsAnswered* levels = nullptr,
+                                   std::optional<bool>* delay = nullptr);
+    // GetSvcConfig within a run that has learnt `levels`; `delay` learns the
+    // delay of an automatic start where the manager answers it.
+    SvcConfig ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels,
+                              std::optional<bool>* delay = nullptr);
     template <class Request>
     std::int32_t Command(const std::wstring& name, DWORD access, Request request);
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);
-    // The rows of one enumeration pass appended to `lists`, read through
+    // The records of one enumeration pass added to `sink`, read through
     // the fill's `manager` on up to kRowReaders threads at once.
-    // `keep` keeps the rows' handles (the fill goes through its manager);
+    // `keep` keeps the services' handles (the fill goes through its manager);
     // `levels` is what the fill has learnt of the optional levels;
     // `wait`, when given, is how the calling thread waits for the readers;
-    // `read` counts the rows read.
-    void AddRows(SvcRowSink& lists, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
-                 std::int32_t RequiredType, SC_HANDLE manager, LevelsAnswered& levels, KeptServices* keep,
-                 FillWait* wait, std::atomic<size_t>& read);
-    // The row of one entry; none for a service left out. Safe to call from
-    // several threads at once, each with its own reader: the separate
+    // `read` counts the services read.
+    void AddRecords(ServiceRecordSink& sink, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
+                    std::int32_t RequiredType, SC_HANDLE manager, LevelsAnswered& levels, KeptServices* keep,
+                    FillWait* wait, std::atomic<size_t>& read);
+    // The record of one entry; none for a service left out. Safe to call
+    // from several threads at once, each with its own reader: the separate
     // queries it may fall back on keep nothing in this object.
-    // `critical` tells whether its configuration says error control critical.
-    std::optional<SvcRow> RowOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
-                                RowReader& reader, KeptServices* keep, bool& critical);
+    std::optional<ServiceRecord> RecordOf(const ENUM_SERVICE_STATUS_PROCESSW& entry, std::int32_t RequiredType,
+                                          RowReader& reader, KeptServices* keep);
     // The calling thread and three more (or four, while the calling thread
     // waits). Measured under Wine on two cores: fewer leave the manager's
     // side idle between calls, more only queue behind each other there.
     static constexpr size_t kRowReaders = 4;
-    // "API 读取失败 " and the reason, then the system's text and number of `error`.
-    void ReportFailure(const wchar_t* reason, DWORD error);
 
     ScmApi& api_;
-    Prompter& prompter_;
-    SC_HANDLE sessionManager_ = nullptr;  // the live session's connection, if any
-    KeptServices* kept_ = nullptr;        // the live keeper of service handles, if any
-    std::vector<std::wstring> critical_;  // of the latest fill
+    // Guards the three below: commands (on the changes' threads) read them
+    // shared for as long as they use them; whatever sets them waits.
+    mutable std::shared_mutex state_;
+    SC_HANDLE connection_ = nullptr;  // the live connection's manager handle, if any
+    KeptServices* kept_ = nullptr;    // the live keeper of service handles, if any
+    int changesRunning_ = 0;
 };
 
 }  // namespace varnicle

@@ -58,8 +58,8 @@ SvcConfig RowReader::Config(SC_HANDLE service) {
     }
 }
 
-StartMarks RowReader::Marks(SC_HANDLE service, const SvcConfig& config) {
-    return ReadStartMarks(api_, service, config, levels_, triggers_);
+StartMarks RowReader::Marks(SC_HANDLE service, const SvcConfig& config, std::optional<bool>* delay) {
+    return ReadStartMarks(api_, service, config, levels_, triggers_, delay);
 }
 
 std::int32_t RowReader::State(SC_HANDLE service) {

@@ -12,6 +12,7 @@
 #include "service/SvcConfig.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ public:
     ScHandle Open(const std::wstring& name, DWORD more = 0);
     // The configuration; on failure only ResultCode is set.
     SvcConfig Config(SC_HANDLE service);
-    // The marks of a start whose configuration was read (none otherwise).
-    StartMarks Marks(SC_HANDLE service, const SvcConfig& config);
+    // The marks of a start whose configuration was read (none otherwise);
+    // `delay` learns the delay of an automatic start where the manager answers it.
+    StartMarks Marks(SC_HANDLE service, const SvcConfig& config, std::optional<bool>* delay = nullptr);
     // What the readers of this fill have learnt of the optional levels.
     LevelsAnswered& Levels() const noexcept { return levels_; }
     // The current state code, 0 when it cannot be read.

@@ -72,7 +72,9 @@ void RunSharesBeside(std::size_t shares, const Work& work, const Wait& wait) {
         void operator()(HANDLE event) const noexcept { CloseHandle(event); }
     };
     const std::unique_ptr<std::remove_pointer_t<HANDLE>, EventCloser> done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!done) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateEventW");
+    if (!done)
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "无法创建等待后台工作结束所需的事件对象");
     // The waiter's failure first, then the shares'.
     std::vector<std::exception_ptr> failures(shares + 1);
     std::atomic<std::size_t> running = shares;

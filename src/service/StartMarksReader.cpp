@@ -50,13 +50,14 @@ DWORD QueryTriggered(ScmApi& api, SC_HANDLE service, std::vector<BYTE>& buffer, 
 }  // namespace
 
 StartMarks ReadStartMarks(ScmApi& api, SC_HANDLE service, const SvcConfig& config, LevelsAnswered& levels,
-                          std::vector<BYTE>& buffer) {
+                          std::vector<BYTE>& buffer, std::optional<bool>* delay) {
     StartMarks marks;
     if (config.ResultCode != 0 || !IsWin32Service(config)) return marks;
     const bool automatic = config.StartType == std::to_wstring(SERVICE_AUTO_START);
     const bool onDemand = config.StartType == std::to_wstring(SERVICE_DEMAND_START);
-    if (automatic)
-        levels.Query(LevelsAnswered::kDelay, [&] { return QueryDelay(api, service, marks.delayed); });
+    if (automatic &&
+        levels.Query(LevelsAnswered::kDelay, [&] { return QueryDelay(api, service, marks.delayed); }) == 0 && delay)
+        *delay = marks.delayed;
     if (automatic || onDemand)
         levels.Query(LevelsAnswered::kTriggers, [&] { return QueryTriggered(api, service, buffer, marks.triggered); });
     return marks;

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace varnicle {
@@ -56,8 +57,9 @@ private:
 // The marks of a service (a handle with SERVICE_QUERY_CONFIG) whose
 // configuration `config` has just been read; `buffer` is reused between
 // calls and grows when the triggers need more. A level that cannot be read
-// (refused, no such level) gives no mark.
+// (refused, no such level) gives no mark. `delay`, when given, learns the
+// delay of an automatic start where the manager answered for it.
 StartMarks ReadStartMarks(ScmApi& api, SC_HANDLE service, const SvcConfig& config, LevelsAnswered& levels,
-                          std::vector<BYTE>& buffer);
+                          std::vector<BYTE>& buffer, std::optional<bool>* delay = nullptr);
 
 }  // namespace varnicle

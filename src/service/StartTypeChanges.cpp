@@ -7,6 +7,8 @@ namespace varnicle {
 StartTypeChanges::StartTypeChanges(NTServiceControl& services, std::vector<Change> changes,
                                    const ThreadStarter& startThread)
     : services_(services),
+      connection_(services),
+      running_(services),
       changes_(std::move(changes)),
       outcomes_(changes_.size(), 0),
       made_(changes_.size(), false),

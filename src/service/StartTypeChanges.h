@@ -31,8 +31,9 @@ public:
     // gives one that fails.
     using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
 
-    // Starts the changes through `services` (and its session, if one is
-    // open: it must outlive this object). No change is taken before every
+    // Starts the changes through `services`, over one manager connection of
+    // their own; while this object lives `services` refuses a fill and a new
+    // keeper of handles (a keeper already open serves the changes). No change is taken before every
     // thread runs: should a thread fail to start, those started are stopped
     // and joined and the starter's exception (std::system_error) reaches
     // the caller, with no change made.
@@ -61,6 +62,8 @@ private:
     void Work();
 
     NTServiceControl& services_;
+    NTServiceControl::ManagerConnection connection_;
+    NTServiceControl::ChangesRunning running_;
     const std::vector<Change> changes_;
     std::mutex mutex_;
     std::condition_variable changed_;

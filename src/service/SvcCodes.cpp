@@ -1,5 +1,7 @@
 #include "service/SvcCodes.h"
 
+#include "service/NTServiceControl.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -132,6 +134,12 @@ std::wstring SvcTypeText(long long code) {
 std::wstring SvcTypeText(std::wstring_view code) {
     const wchar_t* text = Find(kServiceTypes, ParseCode(code));
     return text ? text : TypeFallback(code);
+}
+
+std::wstring SvcErrorLine(std::int32_t code) {
+    std::wstring text = SvcErrorText(code);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    return text;
 }
 
 }  // namespace varnicle

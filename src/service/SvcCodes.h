@@ -5,6 +5,7 @@
 // SvcConfig); a code not in the table is written back the way it was given.
 #include "service/SvcConfig.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ std::wstring SvcStateText(long long code);
 std::wstring SvcStateText(std::wstring_view code);
 std::wstring SvcTypeText(long long code);
 std::wstring SvcTypeText(std::wstring_view code);
+
+// The system's text for an error code (SvcErrorText) as one line of a box
+// or a report: without the line end and blanks the system ends it with.
+std::wstring SvcErrorLine(std::int32_t code);
 
 }  // namespace varnicle

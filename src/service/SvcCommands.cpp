@@ -8,27 +8,49 @@
 
 namespace varnicle {
 
-NTServiceControl::ManagerSession::ManagerSession(NTServiceControl& services)
-    : services_(services),
-      manager_(services.api_, services.api_.OpenSCManager(SC_MANAGER_CONNECT)),
-      previous_(services.sessionManager_) {
-    if (manager_) services_.sessionManager_ = manager_.get();
+NTServiceControl::ManagerConnection::ManagerConnection(NTServiceControl& services)
+    : services_(services), manager_(services.api_, services.api_.OpenSCManager(SC_MANAGER_CONNECT)) {
+    const std::unique_lock lock(services_.state_);
+    previous_ = services_.connection_;
+    if (manager_) services_.connection_ = manager_.get();
 }
 
-NTServiceControl::ManagerSession::~ManagerSession() { services_.sessionManager_ = previous_; }
+NTServiceControl::ManagerConnection::~ManagerConnection() {
+    // Waits for the commands using the handle before it closes.
+    const std::unique_lock lock(services_.state_);
+    services_.connection_ = previous_;
+}
 
-// Opens the manager (or takes the session's) and the service, runs
+NTServiceControl::ChangesRunning::ChangesRunning(NTServiceControl& services) : services_(services) {
+    const std::unique_lock lock(services_.state_);
+    ++services_.changesRunning_;
+}
+
+NTServiceControl::ChangesRunning::~ChangesRunning() {
+    const std::unique_lock lock(services_.state_);
+    --services_.changesRunning_;
+}
+
+bool NTServiceControl::ChangesUnderWay() const {
+    const std::shared_lock lock(state_);
+    return changesRunning_ > 0;
+}
+
+// Opens the manager (or takes the connection's) and the service, runs
 // `request` on the service handle and closes the service before the
 // manager on every path.
 template <class Request>
 std::int32_t NTServiceControl::Command(const std::wstring& name, DWORD access, Request request) {
+    // The connection and the keeper stay as they are while the command
+    // uses them: whatever would change them waits for it.
+    const std::shared_lock lock(state_);
     // A kept handle may change the service's configuration, and no more.
     if (kept_ && (access & ~static_cast<DWORD>(SERVICE_CHANGE_CONFIG)) == 0) {
         if (const SC_HANDLE service = kept_->Find(name))
             return request(service) ? 0 : static_cast<std::int32_t>(api_.LastError());
     }
-    ScHandle own(api_, sessionManager_ ? nullptr : api_.OpenSCManager(SC_MANAGER_CONNECT));
-    const SC_HANDLE manager = sessionManager_ ? sessionManager_ : own.get();
+    ScHandle own(api_, connection_ ? nullptr : api_.OpenSCManager(SC_MANAGER_CONNECT));
+    const SC_HANDLE manager = connection_ ? connection_ : own.get();
     if (!manager) return static_cast<std::int32_t>(api_.LastError());
     ScHandle service(api_, api_.OpenService(manager, name.c_str(), access));
     if (!service) return static_cast<std::int32_t>(api_.LastError());

@@ -4,6 +4,7 @@
 
 #include "service/NTServiceControl.h"
 #include "service/ScHandle.h"
+#include "service/SvcCodes.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,10 +23,7 @@ std::int32_t Code(DWORD error) { return static_cast<std::int32_t>(error); }
 std::wstring DescriptionText(const SvcDescription& description) {
     if (description.ResultCode == 0) return description.Text.empty() ? L"无" : description.Text;
     // The system's words without the line end they come with, and the number.
-    std::wstring system = SvcErrorText(description.ResultCode);
-    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-        system.pop_back();
-    return L"无法读取: " + system + L" = " + std::to_wstring(description.ResultCode);
+    return L"无法读取: " + SvcErrorLine(description.ResultCode) + L" = " + std::to_wstring(description.ResultCode);
 }
 
 SvcDescription GetSvcDescription(ScmApi& api, const std::wstring& name) {

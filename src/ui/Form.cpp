@@ -121,7 +121,7 @@ int Form::TextHeight(const std::wstring& text) const {
 }
 
 void Form::DoEvents() {
-    if (PaintsOnly::Held()) throw std::logic_error("the queue served where only paints may be");
+    if (PaintsOnly::Held()) throw std::logic_error("窗口在等待期间只能重绘, 却要处理其他窗口消息");
     // An alertable look that waits for nothing runs the asynchronous
     // procedure calls queued to the thread (the service manager's notices).
     HANDLE none = nullptr;  // no object to wait for: count 0
@@ -141,7 +141,7 @@ void Form::DoEvents() {
 
 int Form::Run() {
     if (!Handle()) return 0;  // closed while loading: nothing to wait for
-    if (PaintsOnly::Held()) throw std::logic_error("a message loop where only paints may be served");
+    if (PaintsOnly::Held()) throw std::logic_error("窗口在等待期间只能重绘, 却要开始新的消息循环");
     running_ = true;
     MSG message{};
     HANDLE none = nullptr;  // no object to wait for: count 0

@@ -38,7 +38,8 @@ bool PaintsOnly::Wait(HANDLE done, std::chrono::milliseconds timeout) {
         // queue, and takes none of it. Not alertable: the asynchronous calls
         // (the manager's notices) are handlers too.
         const DWORD woke = MsgWaitForMultipleObjectsEx(1, &done, static_cast<DWORD>(left.count()), QS_ALLINPUT, 0);
-        if (woke == WAIT_FAILED) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        if (woke == WAIT_FAILED)
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "等待后台工作结束时出错");
         if (woke == WAIT_OBJECT_0) return true;
         if (woke == WAIT_TIMEOUT) return false;
         // Something new is queued: it stays there (the look only marks it

@@ -145,7 +145,8 @@ grep -qx 'exit=1' <<<"$out" || fail "exit code of an unreadable profile: $out"
 # Export= stands alone: with Check= or with nothing behind it the line is not
 # understood.
 for line in "Export=" "Export=example.ini Check=example.ini"; do
-  out="$(answered Varnicle "$line")"
+  read -r -a words <<<"$line"  # one argument each: a keyword inside one argument is part of its name
+  out="$(answered Varnicle "${words[@]}")"
   grep -qF 'Export=名称' <<<"$out" || fail "usage box for '$line': $out"
   grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
 done

@@ -30,6 +30,10 @@ HOSTS = "{{ target | default('windows') }}"
 SERVICES_KEY = "HKLM:\\SYSTEM\\CurrentControlSet\\Services\\"
 HEADER = "ruxel profile data 0.1.4"
 # What a stored start type asks for: win_service's mode, or the registry's
+# The services every Windows needs running from its start (the guard's list).
+ESSENTIAL = {name.lower() for name in ("RpcSs", "RpcEptMapper", "DcomLaunch", "PlugPlay", "Power", "LSM", "SamSs",
+                                       "EventLog", "BrokerInfrastructure", "Winmgmt")}
+
 # Start value for the types only drivers take.
 START_TYPES = {
     "自动": "auto", "automatic": "auto",
@@ -249,7 +253,23 @@ def main():
     # Against the profile, service by service.
     want_services, want_drivers, left_out, instances = [], [], [], []
     sections = {name.lower() for name, *_ in profile}
+    # What the system guard left out, as the top of the playbook names it:
+    # never exported. An essential service set off automatic must be there.
+    withheld = set()
+    guard_heading = comment.find("为保护系统")
+    if guard_heading >= 0:
+        for line in comment[guard_heading:].split("\n")[1:]:
+            found = re.match(r'#   (".*?")(: |$)', line)
+            if not found:
+                break
+            withheld.add(json.loads(found.group(1)).lower())
     for name, description, stored, delayed in profile:
+        wanted = START_TYPES.get(stored.rstrip(" ").lower())
+        if name.lower() in ESSENTIAL and wanted not in (None, "auto", "delayed") and name.lower() not in withheld:
+            problem(f"the essential service {name!r} is set to {wanted!r} and not withheld")
+    for name, description, stored, delayed in profile:
+        if name.lower() in withheld:
+            continue
         # A per-user instance ("<template>_<hex suffix>" beside its template)
         # goes with its template's task, and the header names it.
         if re.fullmatch(r"(.+)_[0-9a-fA-F]{4,16}", name) and name.rsplit("_", 1)[0].lower() in sections:

@@ -11,6 +11,8 @@ cp "$bin/varnicle.exe" "$prog/"
 folder="$prog/Configurations"
 source "$root/tests/support/e2e.sh"
 
+# The program's path as Windows names it (a report's undo command names it).
+progw="Z:${prog//\//\\}\\varnicle.exe"
 name="VarnicleCli_$$"
 tag="cli_$$"
 cleanup() {
@@ -47,10 +49,14 @@ for line in "Load=" "Save=" "/x"; do
   grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
 done
 
-# Everything behind the keyword is the name: "x.ini /x" cannot be read, and
-# the report says so.
-out="$(answered 系统服务配置 "Load=${tag}_1.ini /x")"
-grep -q '^无法读取配置文件: ' <<<"$out" || fail "Load= with trailing text: $out"
+# Everything behind the keyword is the name: "x.ini /x" is no name of a file
+# in the profile folder (its part "x.ini " would lose its blank), and the box
+# says so.
+out="$(answered 提示1.5 "Load=${tag}_1.ini /x")"
+grep -qF "无效的配置文件名: ${tag}_1.ini /x" <<<"$out" || fail "Load= with trailing text: $out"
+grep -qx 'exit=1' <<<"$out" || fail "exit code of an apply of nothing: $out"
+out="$(answered 系统服务配置 "Load=${tag}_typo.ini")"
+grep -q '^无法读取配置文件: .*'"${tag}_typo.ini"' (' <<<"$out" || fail "Load= of a missing profile: $out"
 grep -qx 'exit=1' <<<"$out" || fail "exit code of an apply of nothing: $out"
 
 # An apply that changes the real service, then ends when its report closes.
@@ -62,7 +68,8 @@ undo="$(sed -n 's/^撤销点: \(撤销点 .* (应用 '"${tag}"'_disable).ini\)$/
 [[ -n "$undo" ]] || fail "undo point line: $out"
 # The way back opens the report, with the command line that takes it.
 [[ "$(grep -m1 -E '^(撤销点|撤销命令|建立): ' <<<"$out")" == "撤销点: $undo" ]] || fail "the undo point is not first: $out"
-grep -qxF "撤销命令: varnicle.exe \"Load=$undo\"" <<<"$out" || fail "undo command line: $out"
+# From any folder: the command names the program by its full path.
+grep -qxF "撤销命令: \"$progw\" \"Load=$undo\"" <<<"$out" || fail "undo command line (want $progw): $out"
 grep -qx 'exit=0' <<<"$out" || fail "exit code after the report: $out"
 [[ "$(program "Save=${tag}_after.ini")" == 0 ]] || fail "save after apply"
 section_of "${tag}_after.ini" | grep -qx '启动状态=禁用  ' || fail "start type not changed: $(section_of "${tag}_after.ini")"
@@ -90,7 +97,6 @@ grep -qx 'exit=1' <<<"$out" || fail "exit code of a declined save: $out"
 # Names as Windows passes them: cmd, PowerShell and the Task Scheduler quote
 # a name with blanks, the whole argument or the name alone. The driver hands
 # the program these command lines exactly as written here.
-progw="Z:${prog//\//\\}\\varnicle.exe"
 raw() {
   local rc=0
   "$root/scripts/wine-exec" "$bin/varnicle_driver.exe" run "$progw" "$1" >/dev/null 2>&1 || rc=$?
@@ -171,21 +177,138 @@ done
 : > "$folder/${tag}_empty.ini"
 head -c 200000 /dev/urandom > "$folder/${tag}_random.ini"
 printf -- '- hosts: all\n  tasks: []\n' > "$folder/${tag}_other.ini"
+# (Random bytes are neither UTF-8 nor GBK text, and say so.)
 for bad in empty random other; do
+  said='不是配置文件'
+  [[ $bad == random ]] && said='既不是 UTF-8 也不是 GBK'
   out="$(checked "Check=${tag}_$bad.ini")"
-  grep -q '不是配置文件' <<<"$out" || fail "check of $bad: $out"
+  grep -q "$said" <<<"$out" || fail "check of $bad: $out"
   grep -qx 'exit=1' <<<"$out" || fail "check of $bad exit code: $out"
   out="$(answered '导出为 Ansible playbook' "Export=${tag}_$bad.ini")"
-  grep -q '不是配置文件' <<<"$out" && grep -qx 'exit=1' <<<"$out" || fail "export of $bad: $out"
+  grep -q "$said" <<<"$out" && grep -qx 'exit=1' <<<"$out" || fail "export of $bad: $out"
   [[ -f "$folder/${tag}_$bad.yml" ]] && fail "export of $bad wrote a playbook"
   out="$(answered 系统服务配置 "Load=${tag}_$bad.ini")"
-  grep -q '不是配置文件' <<<"$out" && grep -qx 'exit=1' <<<"$out" || fail "apply of $bad: $out"
+  grep -q "$said" <<<"$out" && grep -qx 'exit=1' <<<"$out" || fail "apply of $bad: $out"
 done
 # A service this machine lacks is drift, and named.
 printf "$header"'[VarnicleNoSuch_%s]\r\n描述=不存在\r\n启动状态=手动  \r\n' "$$" | iconv -f UTF-8 -t GBK > "$folder/${tag}_absent.ini"
 out="$(checked "Check=${tag}_absent.ini")"
 grep -q "VarnicleNoSuch_$$" <<<"$out" || fail "the absent service is not listed: $out"
 grep -qx 'exit=3' <<<"$out" || fail "check with an absent service: $out"
+
+# Keywords count only where an argument begins with one: a check changes
+# nothing whatever its name holds, and stands alone.
+printf "$header"'[%s]\r\n描述=命令行 测试\r\n启动状态=自动  \r\n' "$name" | iconv -f UTF-8 -t GBK > "$folder/${tag}_auto.ini"
+cp "$folder/${tag}_auto.ini" "$folder/autoload=${tag}_auto.ini"
+points_before=$(ls "$folder" | grep -c '^撤销点 ' || true)
+before="$(start_of "${tag}_after_off.ini" "$name")"
+while IFS='|' read -r line want; do
+  read -r -a words <<<"$line"  # one argument each, as a shell passes them
+  if [[ $want == 2 ]]; then
+    out="$(answered Varnicle "${words[@]}")"
+    grep -qF 'Save=名称' <<<"$out" || fail "usage box for '$line': $out"
+    grep -qx 'exit=2' <<<"$out" || fail "exit code for '$line': $out"
+  else
+    out="$(checked "${words[@]}")"
+    grep -qx "exit=$want" <<<"$out" || fail "exit code for '$line' (want $want): $out"
+  fi
+done <<EOF_CASES
+Check=autoload=${tag}_auto.ini|3
+Check=autosave=${tag}_k.ini|1
+Check=${tag}_auto.ini Load=${tag}_auto.ini|2
+Load=${tag}_auto.ini Check=${tag}_auto.ini|2
+Export=${tag}_auto.ini Save=${tag}_k.ini|2
+Load=${tag}_auto.ini Load=${tag}_auto.ini|2
+EOF_CASES
+[[ "$(program "Save=${tag}_kw.ini")" == 0 ]] || fail "save after the keyword cases"
+[[ "$(start_of "${tag}_kw.ini" "$name")" == "$before" ]] || fail "a keyword case changed $name"
+[[ "$(ls "$folder" | grep -c '^撤销点 ' || true)" == "$points_before" ]] || fail "a keyword case made an undo point"
+ls "$folder" | grep -q "${tag}_k\.\|${tag}_auto\.yml" && fail "a keyword case wrote: $(ls "$folder")"
+
+# A save declined before an apply: nothing applied, exit 1, and said on
+# standard error with the box's question and its answer.
+printf 'keep' > "$folder/${tag}_keep.ini"
+errors="$prog/stderr.txt"
+"$root/scripts/wine-exec" "$prog/varnicle.exe" "Save=${tag}_keep.ini" "Load=${tag}_auto.ini" >/dev/null 2>"$errors" &
+pid=$!
+driver window 提示1.5 >/dev/null || { kill "$pid" 2>/dev/null; fail "no overwrite question before an apply"; }
+rc=0; wait "$pid" || rc=$?
+[[ $rc == 1 ]] || fail "a declined save before an apply ended with $rc"
+[[ "$(cat "$folder/${tag}_keep.ini")" == keep ]] || fail "declined save wrote"
+err="$(sed '1s/^\xEF\xBB\xBF//' "$errors" | tr -d '\r')"
+grep -qF "文件 '${tag}_keep.ini' 已经存在" <<<"$err" || fail "the question is not on standard error: $err"
+grep -qx "Load=${tag}_auto.ini: 没有应用, 因为没有保存" <<<"$err" || fail "the skipped apply is not said: $err"
+[[ "$(program "Save=${tag}_kw2.ini")" == 0 ]] || fail "save after the declined save"
+[[ "$(start_of "${tag}_kw2.ini" "$name")" == "$before" ]] || fail "the apply behind a declined save was made"
+
+# Names stay in the profile folder: "..", a drive, a device and a name
+# beyond the path limit are refused by every keyword before anything is
+# read or written (the box says so; so does standard error), exit 1.
+long="$(printf 'n%.0s' $(seq 300))"
+for keyword in Save Load Check Export; do
+  for bad in "..\\${tag}_escape.ini" "..\\..\\..\\${tag}_escape.ini" "C:\\${tag}_abs.ini" CON "$long.ini"; do
+    out="$(answered 提示1.5 "$keyword=$bad")"
+    grep -qF '无效的配置文件名' <<<"$out" || fail "$keyword=${bad:0:40} not refused: $out"
+    grep -qx 'exit=1' <<<"$out" || fail "$keyword=${bad:0:40} exit code: $out"
+  done
+done
+[[ "$(ls -A "$prog")" == "$(printf 'Configurations\nstderr.txt\nvarnicle.exe')" ]] || fail "written beside the folder: $(ls -A "$prog")"
+ls "$folder" | grep -q "${tag}_escape\.\|${tag}_abs\.ini" && fail "a refused name was written: $(ls "$folder")"
+[[ -e "$root/${tag}_escape.ini" || -e "$root/build/wineprefix/drive_c/${tag}_abs.ini" ]] && fail "written outside"
+"$root/scripts/wine-exec" "$prog/varnicle.exe" "Check=..\\${tag}_escape.ini" >/dev/null 2>"$errors" &
+pid=$!
+driver window 提示1.5 >/dev/null || { kill "$pid" 2>/dev/null; fail "no box for a refused name"; }
+wait "$pid" || true
+grep -qF "提示1.5: 无效的配置文件名: ..\\${tag}_escape.ini" <<<"$(tr -d '\r' < "$errors")" || fail "refusal not on standard error: $(cat "$errors")"
+
+# A profile saved again as UTF-8 without a byte-order mark (as many editors
+# do) is compared and applied as the GBK one.
+[[ "$(start_of "${tag}_kw2.ini" "$name")" == "禁用  " ]] || fail "$name is not disabled before the UTF-8 case"
+printf "$header"'[%s]\r\n描述=命令行 测试\r\n启动状态=手动  \r\n' "$name" > "$folder/${tag}_utf8.ini"
+head -c 3 "$folder/${tag}_utf8.ini" | grep -q $'\xEF\xBB\xBF' && fail "the UTF-8 profile has a mark"
+out="$(checked "Check=${tag}_utf8.ini")"
+grep -qx "$name / Would Change State - 禁用   To 手动" <<<"$out" && grep -qx 'exit=3' <<<"$out" || fail "check of the UTF-8 profile: $out"
+out="$(answered 系统服务配置 "Load=${tag}_utf8.ini")"
+grep -qx "$name / Changed State - 禁用   To 手动" <<<"$out" && grep -qx 'exit=0' <<<"$out" || fail "apply of the UTF-8 profile: $out"
+out="$(checked "Check=${tag}_utf8.ini")"
+grep -qx 'exit=0' <<<"$out" || fail "check after the UTF-8 apply: $out"
+iconv -f UTF-8 -t GBK "$folder/${tag}_utf8.ini" > "$folder/${tag}_gbk.ini"
+out="$(checked "Check=${tag}_gbk.ini")"
+grep -qx 'exit=0' <<<"$out" || fail "the GBK profile does not match what the UTF-8 one set: $out"
+
+# Load= on the command line: its report on standard output (the undo point
+# first), its failure on standard error; four at once keep four undo points.
+# "manual" sets the start type the service has: every apply makes a change,
+# and an undo point, whatever the others did meanwhile.
+printf "$header"'[%s]\r\n描述=命令行 测试\r\n启动状态=manual\r\n' "$name" | iconv -f UTF-8 -t GBK > "$folder/${tag}_same.ini"
+pids=()
+for n in 1 2 3 4; do
+  "$root/scripts/wine-exec" "$prog/varnicle.exe" "Load=${tag}_same.ini" >"$prog/out$n.txt" 2>/dev/null &
+  pids+=($!)
+done
+for n in 1 2 3 4; do driver window 系统服务配置 >/dev/null || fail "report window $n of the concurrent applies"; done
+for pid in "${pids[@]}"; do wait "$pid" || fail "a concurrent apply did not end with 0"; done
+named=()
+for n in 1 2 3 4; do
+  # Written to a file with no console: UTF-8 behind its byte-order mark.
+  report="$(sed '1s/^\xEF\xBB\xBF//' "$prog/out$n.txt" | tr -d '\r')"
+  grep -q "^$name / Changed State - 手动   To manual" <<<"$report" || fail "concurrent apply $n on standard output: $report"
+  point="$(sed -n 's/^撤销点: //p' <<<"$report")"
+  [[ -n "$point" && -f "$folder/$point" ]] || fail "concurrent apply $n names no undo point file: $report"
+  grep -qxF "撤销命令: \"$progw\" \"Load=$point\"" <<<"$report" || fail "undo command on standard output: $report"
+  named+=("$point")
+done
+[[ "$(printf '%s\n' "${named[@]}" | sort -u | wc -l)" == 4 ]] || fail "four applies, undo points: ${named[*]}"
+[[ "$(ls "$folder" | grep -c "(应用 ${tag}_same)")" == 4 ]] || fail "undo point files: $(ls "$folder")"
+rm -f "$prog"/out?.txt
+"$root/scripts/wine-exec" "$prog/varnicle.exe" "Load=${tag}_off.ini" >/dev/null 2>"$errors" &
+pid=$!
+driver window 系统服务配置 >/dev/null || { kill "$pid" 2>/dev/null; fail "no report of the withheld apply"; }
+wait "$pid" && fail "an apply that withheld changes ended with 0"
+err="$(sed '1s/^\xEF\xBB\xBF//' "$errors" | tr -d '\r')"
+grep -qx "Load=${tag}_off.ini: 退出代码 1" <<<"$err" && grep -q '^为保护系统未更改: ' <<<"$err" ||
+  fail "the failed apply is not said on standard error: $err"
+rm -f "$errors"
 
 # Nobody there: the overwrite question answers itself with its default, No.
 printf 'keep' > "$folder/${tag}_keep.ini"

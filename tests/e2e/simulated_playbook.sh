@@ -17,7 +17,8 @@ VARNICLE_PLAYBOOK_OUT="$("$root/scripts/wine-exec" winepath -w "$out" 2>/dev/nul
   || fail "the window test that saves and exports failed"
 [[ -f "$out/machine.yml" && -f "$out/machine.ini" ]] || fail "no profile and playbook were handed over"
 grep -q 'start_mode: delayed' "$out/machine.yml" || fail "no delayed start in the playbook"
-iconv -f GBK -t UTF-8 "$out/machine.ini" | grep -q '延迟启动=1' || fail "no delayed start in the profile"
+# (grep reads to the end: leaving early would fail iconv's write, and the pipe with it.)
+iconv -f GBK -t UTF-8 "$out/machine.ini" | grep '延迟启动=1' >/dev/null || fail "no delayed start in the profile"
 # The fake environment's computer name.
 /usr/bin/python3 "$here/ansible_judge.py" "$out/machine.yml" "$out/machine.ini" TESTPC || fail "the judge"
 echo "the simulated machine's playbook passed the judge"

@@ -26,7 +26,7 @@ const LocalTime kSavedAt{2010, 5, 17, 9, 30, 0};
 // Today's save from no file: the header's four keys, then two keys per row,
 // each written to the file on its own.
 std::string SavedKeyByKey(const std::wstring& path, const std::vector<Row>& rows) {
-    const ProfileWriteSession session;
+    const ProfileWrite keyByKey;
     const std::pair<const wchar_t*, std::wstring> header[] = {
         {kDateKey, ProfileDate(kSavedAt)},
         {kTimeKey, ProfileTime(kSavedAt)},

@@ -1,6 +1,7 @@
 // Only profiles are profiles: files written to a real folder and read as an
 // apply reads them are told apart by the header section.
 #include "profiles/IniFile.h"
+#include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileHeader.h"
 #include "profiles/ProfileText.h"
@@ -69,7 +70,6 @@ TEST(ProfileHeader, OnlyAFileWithTheHeaderSectionIsAProfile) {
         {"utf-8 with its mark", "\xEF\xBB\xBF" + Utf8(kExample), true},
         {"utf-16 with its mark", Utf16Le(kExample), true},
         {"an empty file", "", false},
-        {"200 KB of random bytes", RandomBytes(200 * 1024, 1), false},
         {"random bytes behind a utf-16 mark", "\xFF\xFE" + RandomBytes(200 * 1024, 2), false},
         {"random bytes behind a utf-8 mark", "\xEF\xBB\xBF" + RandomBytes(200 * 1024, 3), false},
         {"a playbook",
@@ -93,6 +93,11 @@ TEST(ProfileHeader, OnlyAFileWithTheHeaderSectionIsAProfile) {
         ASSERT_EQ(ReadProfileDocument(path, document), 0);
         EXPECT_EQ(IsProfile(document), c.profile);
     }
+    // Random bytes without a mark are neither UTF-8 nor GBK text: not read at all.
+    const std::wstring random = folder.Path() + L"random.ini";
+    WriteFileBytes(random, RandomBytes(200 * 1024, 1));
+    IniDocument document;
+    EXPECT_EQ(ReadProfileDocument(random, document), kUndecodableProfile);
 }
 
 TEST(ProfileHeader, TheLineForAFileThatIsNoProfile) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 using namespace varnicle;
@@ -69,4 +71,50 @@ TEST(UndoPoints, AMissingFolderHasNoneAndPrunesNothing) {
     const TempFolder folder;
     EXPECT_TRUE(ListUndoPoints(folder.Path() + L"missing\\").names.empty());
     EXPECT_EQ(PruneUndoPoints(folder.Path() + L"missing\\"), ERROR_PATH_NOT_FOUND);
+}
+
+// Applies within one second each keep a point of their own, however many
+// run at once; no point is ever replaced.
+TEST(UndoPoints, CreatedExclusivelyWhenManyApplyAtOnce) {
+    const TempFolder folder;
+    const LocalTime at{2024, 3, 5, 7, 8, 9};
+    // One point of that second was there before.
+    WriteFileBytes(folder.Path() + UndoPointName(at, L"a.ini"), "old");
+    constexpr int kApplies = 8;
+    std::vector<std::variant<std::wstring, std::int32_t>> made(kApplies);
+    {
+        std::vector<std::thread> applies;
+        for (int i = 0; i < kApplies; ++i)
+            applies.emplace_back([&, i] {
+                made[static_cast<size_t>(i)] = CreateUndoPoint(folder.Path(), at, L"a.ini", "point " + std::to_string(i));
+            });
+        for (std::thread& apply : applies) apply.join();
+    }
+    std::vector<std::wstring> names;
+    for (int i = 0; i < kApplies; ++i) {
+        const auto* name = std::get_if<std::wstring>(&made[static_cast<size_t>(i)]);
+        ASSERT_NE(name, nullptr) << "apply " << i << " failed: " << std::get<std::int32_t>(made[static_cast<size_t>(i)]);
+        EXPECT_EQ(ReadFileBytes(folder.Path() + *name), "point " + std::to_string(i)) << "each point holds its own";
+        names.push_back(*name);
+    }
+    std::vector<std::wstring> expected;
+    for (int copy = 2; copy <= kApplies + 1; ++copy) expected.push_back(UndoPointName(at, L"a.ini", copy));
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadFileBytes(folder.Path() + UndoPointName(at, L"a.ini")), "old");
+    EXPECT_EQ(ListProfileFiles(folder.Path(), L"").names.size(), size_t{kApplies + 1}) << "no temporary file is left";
+
+    // Newest first: the later copies of a second before the earlier ones.
+    const std::vector<std::wstring> listed = ListUndoPoints(folder.Path()).names;
+    ASSERT_EQ(listed.size(), size_t{kApplies + 1});
+    for (int i = 0; i <= kApplies; ++i)
+        EXPECT_EQ(listed[static_cast<size_t>(i)], UndoPointName(at, L"a.ini", kApplies + 1 - i));
+}
+
+TEST(UndoPoints, AFolderThatCannotTakeOneSaysWhy) {
+    const TempFolder folder;
+    const auto made = CreateUndoPoint(folder.Path() + L"missing\\", {2024, 3, 5, 7, 8, 9}, L"a.ini", "x");
+    ASSERT_TRUE(std::holds_alternative<std::int32_t>(made));
+    EXPECT_EQ(std::get<std::int32_t>(made), ERROR_PATH_NOT_FOUND);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace varnicle;
@@ -87,6 +88,20 @@ TEST(WholeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
+// A new file never takes the place of one that is there.
+TEST(WholeFile, ANewFileReplacesNothing) {
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"a.ini";
+    ASSERT_EQ(WriteNewFile(path, kNew), 0);
+    EXPECT_EQ(ReadFileBytes(path), kNew);
+    EXPECT_EQ(WriteNewFile(path, kOld), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ReadFileBytes(path), kNew);
+    ASSERT_TRUE(CreateDirectoryW((folder.Path() + L"e.ini").c_str(), nullptr));
+    EXPECT_EQ(WriteNewFile(folder.Path() + L"e.ini", kNew), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::wstring>{L"a.ini", L"e.ini"}));
+    EXPECT_EQ(WriteNewFile(folder.Path() + L"missing\\a.ini", kNew), ERROR_PATH_NOT_FOUND);
+}
+
 TEST(WholeFile, NoFolderOrAFolderInTheWayFailsWithItsCode) {
     const TempFolder folder;
     EXPECT_EQ(WriteWholeFile(folder.Path() + L"missing\\a.ini", kNew), ERROR_PATH_NOT_FOUND);
@@ -155,5 +170,61 @@ TEST(WholeFile, ItsTemporaryFileHasThePatternTheCleanUpLooksFor) {
     const auto created = NamesCreatedWhile(folder.Path(), [&] { ASSERT_EQ(WriteWholeFile(path, kNew), 0); });
     ASSERT_FALSE(created.empty()) << "no change notification";
     EXPECT_TRUE(IsSaveTempFileName(created.front())) << testing::PrintToString(created.front());
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{L"a.ini"});
+}
+
+// A replace refused for a moment (a scanner holding the new file, a reader
+// the old one) is tried again; between the tries the old profile is whole,
+// and in the end there is one whole profile and no temporary file.
+TEST(WholeFile, AReplaceRefusedForAMomentIsTriedAgain) {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> refusals;  // the port's answers before it lets the real replace run
+        std::int32_t expected;
+        size_t calls;
+    };
+    const Case cases[] = {
+        {"refused twice while in use, then done", {ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}, 0, 3},
+        {"refused once for access, then done", {ERROR_ACCESS_DENIED}, 0, 2},
+        {"in use throughout: reported", std::vector<std::int32_t>(20, ERROR_SHARING_VIOLATION), ERROR_SHARING_VIOLATION,
+         6},
+        {"another failure: reported at once", {ERROR_INVALID_PARAMETER}, ERROR_INVALID_PARAMETER, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder folder;
+        const std::wstring path = folder.Path() + L"a.ini";
+        WriteFileBytes(path, kOld);
+        size_t calls = 0;
+        const auto replace = [&](const std::wstring& from, const std::wstring& to) -> std::int32_t {
+            EXPECT_EQ(ReadFileBytes(path), kOld) << "the old profile is whole between the tries";
+            EXPECT_EQ(ReadFileBytes(from), kNew) << "the new one is written whole before";
+            if (calls++ < c.refusals.size()) return c.refusals[calls - 1];
+            return MoveInPlace(from, to);
+        };
+        EXPECT_EQ(WriteWholeFile(path, kNew, replace), c.expected);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(ReadFileBytes(path), c.expected == 0 ? kNew : kOld);
+        EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{L"a.ini"});
+    }
+}
+
+// The same on the real file system: the old profile held open without
+// share-delete by another program for a moment.
+TEST(WholeFile, ASaveWaitsOutAReaderThatHoldsTheOldFileForAMoment) {
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"a.ini";
+    WriteFileBytes(path, kOld);
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread reader([held] {
+        Sleep(250);
+        CloseHandle(held);
+    });
+    const std::int32_t rc = WriteWholeFile(path, kNew);
+    reader.join();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadFileBytes(path), kNew);
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{L"a.ini"});
 }

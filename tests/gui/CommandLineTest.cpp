@@ -4,6 +4,8 @@
 #include "ProfileWindowFixture.h"
 #include "platform/FailureReport.h"
 #include "platform/TopGuard.h"
+#include "profiles/CommandLine.h"
+#include "profiles/ProfileFolder.h"
 #include "profiles/UndoPoints.h"
 
 #include <stdexcept>
@@ -96,7 +98,7 @@ ProgramRun RunProgram(NTServiceControl& services, Prompter& prompter, TempProgra
 
 TEST_F(CommandLineTest, LoadOfAProfileThatCannotBeReadSaysSoAndEndsWithOne) {
     api.services = {MakeService(L"One")};
-    for (const wchar_t* line : {L"Load=typo.ini", L"Load=\"odd.ini\"", L"Load=C:\\abs\\path.ini"}) {
+    for (const wchar_t* line : {L"Load=typo.ini", L"Load=\"odd.ini\""}) {
         SCOPED_TRACE(testing::PrintToString(line));
         const ProgramRun run = RunProgram(services, prompter, environment, line);
         EXPECT_EQ(run.exitCode, 1);
@@ -163,6 +165,85 @@ TEST_F(CommandLineTest, DeclinedOverwriteEndsWithOne) {
     EXPECT_EQ(form.ExitCode(), 1);
     EXPECT_EQ(ReadFileBytes(ProfilePath(L"kept.ini")), "kept");
     EXPECT_EQ(form.Handle(), nullptr);
+}
+
+// A keyword counts only where an argument begins with it: a check never
+// changes anything, whatever its name holds, and it stands alone.
+TEST_F(CommandLineTest, AKeywordInsideANameOrBesideACheckChangesNothing) {
+    api.services = {MakeService(L"One")};  // on demand
+    const std::string off = ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=禁用  \r\n"));
+    WriteFileBytes(ProfilePath(L"x.ini"), off);
+    WriteFileBytes(ProfilePath(L"autoload=x.ini"), off);  // a file may be named so
+    struct Case {
+        const wchar_t* line;
+        int exitCode;
+    };
+    for (const Case c : {Case{L"Check=autoload=x.ini", 3}, Case{L"check=autosave=k.ini", 1},
+                         Case{L"Check=x.ini Load=x.ini", 2}, Case{L"Load=x.ini Check=x.ini", 2},
+                         Case{L"\"Check=x.ini\" \"Save=k.ini\"", 2}, Case{L"Export=x.ini Load=x.ini", 2},
+                         Case{L"Load=x.ini Load=x.ini", 2}}) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        prompter.shown.clear();
+        EXPECT_EQ(RunProgram(services, prompter, environment, c.line).exitCode, c.exitCode);
+        if (c.exitCode == 2) {
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].text, CommandLineUsageText());
+        }
+    }
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+    EXPECT_EQ(api.Find(L"One")->startType, DWORD{SERVICE_DEMAND_START});
+    EXPECT_EQ(ListUndoPoints(ProfilePath(L"")).names.size(), 0u);
+    EXPECT_EQ(ListProfileFiles(ProfilePath(L""), L"").names.size(), 2u) << "nothing was saved or exported";
+}
+
+// An apply behind a save that did not happen is not made: the way back the
+// script meant to keep is not there.
+TEST_F(CommandLineTest, AnApplyBehindASaveThatDidNotHappenIsNotMade) {
+    api.services = {MakeService(L"One")};
+    WriteFileBytes(ProfilePath(L"kept.ini"), "kept");
+    WriteFileBytes(ProfilePath(L"off.ini"),
+                   ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=禁用  \r\n")));
+    prompter.answers = {PromptAnswer::No};  // the overwrite question's default
+    const ProgramRun run = RunProgram(services, prompter, environment, L"Save=kept.ini Load=off.ini");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.report, L"");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find(L"已经存在"), std::wstring::npos);
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"kept.ini")), "kept");
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+    EXPECT_EQ(ListUndoPoints(ProfilePath(L"")).names.size(), 0u);
+}
+
+// No name reaches outside the profile folder or names a device: refused
+// before the machine or any file is read or written, whichever keyword.
+TEST_F(CommandLineTest, NamesOutsideTheProfileFolderAreRefusedBeforeAnything) {
+    api.services = {MakeService(L"One")};
+    const std::string off = ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=禁用  \r\n"));
+    // A profile beside the profile folder, reachable by ".." or its full path.
+    const std::wstring beside = environment.folder.Path() + L"escape.ini";
+    WriteFileBytes(beside, off);
+    const std::wstring names[] = {L"..\\escape.ini", beside, L"CON", L"nul.ini", std::wstring(300, L'n') + L".ini"};
+    for (const wchar_t* keyword : {L"Save=", L"Load=", L"Check=", L"Export="}) {
+        for (const std::wstring& name : names) {
+            const std::wstring line = keyword + name;
+            SCOPED_TRACE(testing::PrintToString(line.substr(0, 40)));
+            prompter.shown.clear();
+            const ProgramRun run = RunProgram(services, prompter, environment, line);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.report, L"");
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].text, L"无效的配置文件名: " + name);
+        }
+    }
+    // A save before a refused apply is not made either.
+    prompter.shown.clear();
+    EXPECT_EQ(RunProgram(services, prompter, environment, L"Save=first.ini Load=..\\escape.ini").exitCode, 1);
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0) << "the machine was not even read";
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+    EXPECT_EQ(ReadFileBytes(beside), off);
+    EXPECT_FALSE(FileExists(environment.folder.Path() + L"escape.yml"));
+    EXPECT_EQ(ListProfileFiles(ProfilePath(L""), L"").names.size(), 0u) << "nothing written in the folder";
+    EXPECT_EQ(ListProfileFiles(environment.folder.Path(), L"").names, std::vector<std::wstring>{L"escape.ini"});
 }
 
 TEST_F(CommandLineTest, NotUnderstoodShowsTheFormsAndEndsWithTwo) {

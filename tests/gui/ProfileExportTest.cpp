@@ -96,17 +96,18 @@ TEST_F(ProfileExportTest, AProfileThatCannotBeReadIsSaidAndNothingIsWritten) {
     Open();
     struct Case {
         const wchar_t* typed;
-        const wchar_t* description;  // the system's text, as its number's box shows it
-        int number;
+        const wchar_t* description;  // the system's text of the code
+        int code;
     };
-    for (const Case c : {Case{L"missing.ini", L"找不到文件。", 53}, Case{L"folder.ini", L"访问被拒绝。", 75}}) {
+    for (const Case c : {Case{L"missing.ini", L"找不到文件。", ERROR_FILE_NOT_FOUND},
+                         Case{L"folder.ini", L"访问被拒绝。", ERROR_ACCESS_DENIED}}) {
         SCOPED_TRACE(testing::PrintToString(c.typed));
         prompter.shown.clear();
         ExportFromMenu(c.typed);
         ASSERT_EQ(prompter.shown.size(), 1u);
         EXPECT_EQ(prompter.shown[0],
-                  (Prompt{L"无法读取配置文件: " + ProfilePath(c.typed) + L"\r\n" + c.description + L" = " +
-                              std::to_wstring(c.number) + L"\r\n\r\n没有导出任何内容。",
+                  (Prompt{L"无法读取配置文件: " + ProfilePath(c.typed) + L" (" + c.description + L" = " +
+                              std::to_wstring(c.code) + L")\r\n\r\n没有导出任何内容。",
                           L"导出为 Ansible playbook", PromptIcon::Exclamation, PromptButtons::Ok}));
     }
     EXPECT_FALSE(FileExists(ProfilePath(L"missing.yml")));
@@ -122,6 +123,9 @@ TEST_F(ProfileExportTest, APlaybookThatCannotBeWrittenIsReported) {
     EXPECT_EQ(prompter.shown[0].icon, PromptIcon::Exclamation);
     EXPECT_TRUE(prompter.shown[0].title == L"当前写入 提示" || prompter.shown[0].title == L"当前写入配置 错误")
         << testing::PrintToString(prompter.shown[0].title);
+    // The box names what could not be written, and why.
+    EXPECT_EQ(prompter.shown[0].text.rfind(L"无法写入文件: " + ProfilePath(L"example.yml") + L" (", 0), 0u)
+        << testing::PrintToString(prompter.shown[0].text);
 
     prompter.shown.clear();
     EXPECT_EQ(RunProgram(services, prompter, environment, L"Export=example.ini"), 1);
@@ -134,7 +138,7 @@ TEST_F(ProfileExportTest, CommandLineExportsWithoutAWindowAndTellsByItsExitCode)
     EXPECT_FALSE(everVisible);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_NE(Playbook(L"example.yml").find("start_mode: auto"), std::string::npos);
-    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0) << "an export reads the profile, not the machine";
+    EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 1) << "the machine read once, for the system guard";
 
     // A script exports again without a question.
     WriteFileBytes(ProfilePath(L"example.yml"), "old");

@@ -1,6 +1,8 @@
 // The profile list of Combo4, the missing-folder question and the open
 // button's summary tooltip, over real files.
 #include "ProfileWindowFixture.h"
+#include "profiles/ProfileFolder.h"
+#include "profiles/ProfileNames.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -108,4 +110,43 @@ TEST_F(ProfileListTest, FolderThatIsAFileGivesTheFolderBoxWithItsNumber) {
     EXPECT_EQ(box.text.substr(box.text.rfind(L" = ")), L" = " + std::to_wstring(ERROR_DIRECTORY));
     EXPECT_EQ(prompter.shown.size(), 1u) << "nothing to create: the name is taken by a file";
     EXPECT_FALSE(view.Command3(1).Enabled());
+}
+
+// A name typed in the name box that leaves the profile folder or names a
+// device: every profile button says so in a box and does nothing else.
+TEST_F(ProfileListTest, TheNameBoxKeepsToTheProfileFolder) {
+    api.services = {MakeService(L"One")};
+    const std::string off = ToProfileBytes(L"[Ruxel Profile Data 0.1.4]\r\n[One]\r\n描述=显示 One\r\n启动状态=禁用  \r\n");
+    const std::wstring beside = environment.folder.Path() + L"escape.ini";
+    WriteFileBytes(beside, off);
+    WriteFileBytes(ProfilePath(L"listed.ini"), off);
+    Open();
+    Reload();
+    const std::wstring longName(300, L'n');
+    const std::function<void()> actions[] = {
+        [&] { Click(view.Command3(Form1::kSave)); },
+        [&] { Click(view.Command3(Form1::kOpen)); },
+        [&] { SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.PreviewItem().Id(), 0), 0); },
+        [&] { SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.ExportItem().Id(), 0), 0); },
+    };
+    for (const std::wstring& typed : {std::wstring(L"..\\escape.ini"), beside, std::wstring(L"CON"), longName}) {
+        for (size_t action = 0; action < std::size(actions); ++action) {
+            SCOPED_TRACE(testing::PrintToString(typed.substr(0, 30)) + " action " + std::to_string(action));
+            prompter.shown.clear();
+            view.Combo4().SetText(typed);
+            actions[action]();
+            ui::Form::DoEvents();
+            // A save names the file it would have written: ".ini" added as usual.
+            const std::wstring named = action == 0 ? SaveNameFor(typed) : typed;
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].text, L"无效的配置文件名: " + named);
+            EXPECT_EQ(form.Report(), nullptr) << "no report";
+        }
+        EXPECT_EQ(OpenButtonTip(typed).rfind(L"\r\nNo Info To Display Or File Does Not Exist\r\n", 0), 0u);
+    }
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+    EXPECT_EQ(ReadFileBytes(beside), off);
+    EXPECT_FALSE(FileExists(environment.folder.Path() + L"escape.yml"));
+    EXPECT_FALSE(FileExists(environment.folder.Path() + L"escape.ini.ini"));
+    EXPECT_EQ(ListProfileFiles(ProfilePath(L""), L"").names, std::vector<std::wstring>{L"listed.ini"});
 }

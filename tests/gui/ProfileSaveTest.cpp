@@ -1,6 +1,8 @@
 // Saving the table to a profile from the window: real files in a temporary
 // program folder, the table from the fake manager.
 #include "ProfileWindowFixture.h"
+#include "profiles/ApplyReport.h"
+#include "profiles/ProfileNames.h"
 #include "TestSeams.h"
 
 using namespace varnicle;
@@ -153,13 +155,19 @@ TEST_F(ProfileSaveTest, AnySpellingOfAnExistingProfileIsAskedAbout) {
     Open();
     Reload();
     WriteFileBytes(ProfilePath(L"x.ini"), "keep");
-    for (const wchar_t* spelling : {L"..\\Configurations\\x.ini", L".\\x.ini", L"X.INI", L"sub\\..\\x.ini"}) {
+    for (const wchar_t* spelling : {L"X.INI", L"x", L"sub\\..\\x.ini", L".\\x.ini", L"..\\Configurations\\x.ini"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(spelling)));
         prompter.shown.clear();
         prompter.answers = {PromptAnswer::No};
         SaveAs(spelling);
         ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0].buttons, PromptButtons::YesNo);
+        // Another case is asked about; a spelling through "." or ".." is
+        // no name of the folder's at all.
+        const bool asked = std::wstring(spelling) == L"X.INI" || std::wstring(spelling) == L"x";
+        EXPECT_EQ(prompter.shown[0].buttons, asked ? PromptButtons::YesNo : PromptButtons::Ok);
+        if (!asked) {
+            EXPECT_EQ(prompter.shown[0].text, L"无效的配置文件名: " + SaveNameFor(spelling));
+        }
         EXPECT_EQ(ReadFileBytes(ProfilePath(L"x.ini")), "keep");
     }
 }
@@ -224,7 +232,8 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     prompter.answers = {PromptAnswer::Yes};
     SaveAs(L"locked.ini");
     ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[1], (Prompt{L"文件阅读\r\nNumber=75", L"当前写入 提示", PromptIcon::Exclamation}));
+    EXPECT_EQ(prompter.shown[1], (Prompt{UnwritableFileLine(ProfilePath(L"locked.ini"), ERROR_ACCESS_DENIED),
+                                         L"当前写入 提示", PromptIcon::Exclamation}));
     EXPECT_EQ(ReadFileBytes(ProfilePath(L"locked.ini")), "old");
     SetFileAttributesW(ProfilePath(L"locked.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
 
@@ -236,7 +245,7 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     SaveAs(L"new.ini");
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].title, L"当前写入配置 错误");
-    EXPECT_NE(prompter.shown[0].text.find(L"\r\nNumber=76"), std::wstring::npos);
+    EXPECT_EQ(prompter.shown[0].text, UnwritableFileLine(ProfilePath(L"new.ini"), ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(prompter.shown[1].text.substr(0, 7), L"不能配置文件夹");
     EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
     EXPECT_FALSE(view.Frame4().Visible());
@@ -259,3 +268,4 @@ TEST_F(ProfileSaveTest, ClosingTheWindowDuringASaveCancelsItFirst) {
     ui::Form::DoEvents();
     EXPECT_EQ(form.Handle(), nullptr);
 }
+

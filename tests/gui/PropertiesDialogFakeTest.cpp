@@ -1,6 +1,7 @@
 // The dialog's windows over the fake manager: defaults and odd records, the
 // compact panel, the minimum size, and the report window with its countdown
 // (driven tick by tick, and once by a fast real timer).
+#include "platform/RightsTexts.h"
 #include "WindowFixture.h"
 #include "TestSeams.h"
 #include "support/WindowTree.h"
@@ -98,6 +99,25 @@ TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
     dialog.Combo1[0].SetListIndex(4);
     Click(dialog.Command1);
     EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 16 -1 -1 notag"});
+}
+
+// A change refused for rights (a standard user's window) says it needs an
+// administrator; other refusals say what they always said.
+TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysItNeedsAnAdministrator) {
+    for (const DWORD refusal : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SERVICE_MARKED_FOR_DELETE}}) {
+        SCOPED_TRACE(refusal);
+        fake.Find(L"Svc0")->changeError = refusal;
+        prompter.shown.clear();
+        Form2& dialog = Open(view.moreinfo0(), 0);
+        dialog.Combo1[1].SetListIndex(SERVICE_DISABLED);
+        Click(dialog.Command1);
+        const std::wstring advice = refusal == ERROR_ACCESS_DENIED ? kNeedsAdministratorLine : L"";
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(static_cast<std::int32_t>(refusal)) + advice, L"错误",
+                                             PromptIcon::Exclamation, PromptButtons::Ok, 1}));
+        EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DEMAND_START});
+        dialog.Close();
+    }
 }
 
 TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndClosesOnApply) {

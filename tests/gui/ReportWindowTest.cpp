@@ -11,6 +11,7 @@
 #include "profiles/CommandLine.h"
 #include "profiles/UndoPoints.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -288,10 +289,7 @@ TEST_F(ReportWindowTest, AFailedSaveIsSaidWithTheSystemsTextAndNumberAndLosesNot
         ASSERT_NE(equals, std::wstring::npos) << testing::PrintToString(box.text);
         const int code = std::stoi(box.text.substr(equals + 3));
         EXPECT_NE(code, 0);
-        std::wstring description = SvcErrorText(code);
-        while (!description.empty() && (description.back() == L'\r' || description.back() == L'\n'))
-            description.pop_back();
-        EXPECT_EQ(box.text.substr(head.size(), equals - head.size()), description);
+        EXPECT_EQ(box.text.substr(head.size(), equals - head.size()), SvcErrorLine(code));
         EXPECT_NE(box.text.find(L"Ctrl+S"), std::wstring::npos) << "it says what to do next";
         EXPECT_TRUE(report.IsOpen());
         EXPECT_EQ(report.Text1.Text(), text);

@@ -1,6 +1,7 @@
 // Service actions over the fake manager, for what the real one will not
 // show on demand: a service that never reaches the aimed state (the run
 // gives up after 31 polls), the selection checks and the menu's road.
+#include "platform/RightsTexts.h"
 #include "WindowFixture.h"
 #include "profiles/ProfileFolder.h"
 #include "service/SvcCodes.h"
@@ -20,9 +21,7 @@ namespace {
 
 // A refusal's system part: the system's text without its line end, " = " and the code.
 std::wstring SystemWords(DWORD code) {
-    std::wstring text = SvcErrorText(static_cast<std::int32_t>(code));
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text + L" = " + std::to_wstring(code);
+    return SvcErrorLine(static_cast<std::int32_t>(code)) + L" = " + std::to_wstring(code);
 }
 
 struct StateActionsFakeTest : WindowFixture<> {
@@ -144,7 +143,8 @@ TEST_F(StateActionsFakeTest, RefusedStartNamesTheDependencyThatKeepsItFromStarti
     };
     for (const Case& c : {Case{ERROR_SERVICE_DEPENDENCY_FAIL, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
                           Case{ERROR_SERVICE_DISABLED, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
-                          Case{ERROR_ACCESS_DENIED, L""}}) {
+                          // Refused for rights: what to do, where the refusal is worded.
+                          Case{ERROR_ACCESS_DENIED, L"\r\n" + std::wstring(kNeedsAdministratorLine)}}) {
         SCOPED_TRACE(c.refusal);
         api.Find(L"Svc1")->startError = c.refusal;
         prompter.shown.clear();
@@ -285,7 +285,8 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
     ChooseFromRowMenu(form, 0, view.Cserv(1));
     ASSERT_EQ(prompter.shown.size(), 3u);
-    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompter.shown[2].text,
+              L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
 
@@ -308,7 +309,8 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;
     ChooseFromRowMenu(form, 0, view.Cserv(4));
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
-    EXPECT_EQ(prompter.shown[2].text, L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompter.shown[2].text,
+              L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
 }
 
 // While a stop waits for the services that depend on it, the window serves

@@ -16,9 +16,7 @@ namespace {
 
 // A refusal's system part: the system's text without its line end, " = " and the code.
 std::wstring SystemWords(std::int32_t code) {
-    std::wstring text = SvcErrorText(code);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text + L" = " + std::to_wstring(code);
+    return SvcErrorLine(code) + L" = " + std::to_wstring(code);
 }
 
 struct StateActionsRealTest : WindowFixture<OverRecordedRealManager> {

@@ -42,7 +42,7 @@ struct ProgramFolderOfItsOwn {
 template <class Manager = OverFakeManager, class Surroundings = ProgramFolderOfItsOwn>
 struct WindowFixture : ::testing::Test, Manager, Surroundings {
     RecordingPrompter prompter;
-    NTServiceControl services{this->api, prompter};
+    NTServiceControl services{this->api};
     Form1 form{services, prompter};
     GivenEnvironment<Form1> given{form, this->environment};
     Form1View view{form};

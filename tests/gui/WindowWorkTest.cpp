@@ -19,7 +19,6 @@ TEST_F(WindowWorkTest, ASecondPieceOfWorkCannotBegin) {
         EXPECT_FALSE(work.CanBegin());
         EXPECT_THROW(WindowWork::Scope(work, WindowWork::Kind::ProfileRun, nullptr), std::logic_error);
         EXPECT_EQ(work.Current(), WindowWork::Kind::ServiceWait) << "the refused one changed nothing";
-        EXPECT_THROW(WindowWork::ChangesScope{work}, std::logic_error) << "changes belong to a profile run";
     }
     EXPECT_TRUE(work.CanBegin());
 }
@@ -31,12 +30,16 @@ TEST_F(WindowWorkTest, NoReloadWhileStartTypeChangesRun) {
     WindowWork& work = Form1TestSeam::Work(form);
     {
         const WindowWork::Scope run(work, WindowWork::Kind::ProfileRun, nullptr);
-        const WindowWork::ChangesScope changing(work);
+        // The service layer holds the rule, whichever window asks.
+        const NTServiceControl::ChangesRunning changing(services);
         api.services.push_back(MakeService(L"Three"));
         const int enumerations = api.CallCount("EnumServicesStatusEx");
+        const int managers = api.CallCount("OpenSCManager");
         EXPECT_THROW(form.GetServiceList(-1), std::logic_error);
         EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), enumerations) << "the manager was not read";
         EXPECT_EQ(form.Table().RowCount(), 2);
+        EXPECT_THROW(NTServiceControl::KeptServices{services}, std::logic_error) << "nor handles kept for another run";
+        EXPECT_EQ(api.CallCount("OpenSCManager"), managers) << "the manager was not asked for a keeper";
     }
     form.GetServiceList(-1);
     EXPECT_EQ(form.Table().RowCount(), 3);

@@ -20,7 +20,7 @@ namespace {
 struct RealDescriptionTest : ::testing::Test {
     Win32ScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
+    NTServiceControl control{api};
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
     void TearDown() override { EXPECT_TRUE(prompter.shown.empty()); }

@@ -2,6 +2,7 @@
 // GetPrivateProfileStringA does under code page 936: the same files, the
 // same lookups, the same answers.
 #include "profiles/IniFile.h"
+#include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileHeader.h"
 #include "profiles/ProfileText.h"
@@ -133,10 +134,22 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         const std::string pathA = folder.PathA() + "case" + std::to_string(index) + ".ini";
         ++index;
         if (!c.bytes.empty()) std::ofstream(pathA, std::ios::binary) << c.bytes;
+        // UTF-8 without a mark is read as UTF-8 (many editors save it so),
+        // where the platform takes it for code page 936: it reads as the
+        // platform reads the same text with its mark.
+        const bool utf8WithoutMark = std::string(c.name) == "utf-8 without a mark";
+        const std::string referenceA = utf8WithoutMark ? pathA + ".marked.ini" : pathA;
+        if (utf8WithoutMark) std::ofstream(referenceA, std::ios::binary) << Utf8(kUnicodeText, true);
+        // Bytes that are text in neither UTF-8 nor code page 936 are refused
+        // whole rather than read as the platform guesses them.
+        if (IniDocument document; !c.bytes.empty() && ReadProfileDocument(path, document) == kUndecodableProfile) {
+            EXPECT_FALSE(IsUtf8Text(c.bytes) || IsCodePage936Text(c.bytes));
+            continue;
+        }
         for (const Lookup& lookup : c.lookups) {
             SCOPED_TRACE(lookup.section + " / " + lookup.key);
             EXPECT_EQ(ReadProfileValue(path, FromProfileBytes(lookup.section), FromProfileBytes(lookup.key), L"DEF"),
-                      PlatformRead(pathA, lookup));
+                      PlatformRead(referenceA, lookup));
         }
     }
 }
@@ -201,8 +214,13 @@ TEST(IniEngineVsPlatform, FindsTheHeaderWhereThePlatformDoes) {
         ++index;
         WriteFileBytes(path, file.bytes);
         IniDocument document;
-        ASSERT_EQ(ReadProfileDocument(path, document), 0);
         EXPECT_EQ(PlatformFindsTheHeader(pathA), file.profile);
+        // Bytes that are text in neither UTF-8 nor code page 936 are refused
+        // as such: never where the platform would find a profile.
+        if (const std::int32_t read = ReadProfileDocument(path, document); read != 0) {
+            EXPECT_FALSE(file.profile) << read;
+            continue;
+        }
         EXPECT_EQ(IsProfile(document), file.profile);
     }
 }
@@ -232,17 +250,18 @@ TEST(IniEngineVsPlatform, ChangesByOthersAreNotLost) {
     EXPECT_EQ(ReadFileBytes(path), "[S]\r\nmine=1\r\ntheirs=3\r\nmore=4\r\n");
 }
 
-// A write session keeps its file open between writes, yet every key is in
-// the file as soon as it is written, and the file is free once it ends.
-TEST(IniEngineVsPlatform, WriteSessionWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
+// A profile write keeps its file open between the writes of its keys, yet
+// every key is in the file as soon as it is written, and the file is free
+// once it ends.
+TEST(IniEngineVsPlatform, AProfileWriteWritesEveryKeyAtOnceAndLetsGoAtItsEnd) {
     const TempFolder folder;
-    const std::wstring path = folder.Path() + L"session.ini";
+    const std::wstring path = folder.Path() + L"keys.ini";
     const std::wstring other = folder.Path() + L"other.ini";
     {
-        const ProfileWriteSession session;
+        const ProfileWrite keyByKey;
         ASSERT_EQ(WriteProfileValue(path, L"S", L"a", L"1"), 0);
         EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\n");
-        ASSERT_EQ(WriteProfileValue(other, L"T", L"b", L"2"), 0);  // the session moves to the other file
+        ASSERT_EQ(WriteProfileValue(other, L"T", L"b", L"2"), 0);  // the open file moves to the other one
         ASSERT_EQ(WriteProfileValue(path, L"S", L"c", L"3"), 0);
         EXPECT_EQ(ReadFileBytes(path), "[S]\r\na=1\r\nc=3\r\n");
         EXPECT_EQ(ReadProfileValue(path, L"S", L"c", L"DEF"), L"3");
@@ -298,11 +317,11 @@ void ChangeInPlace(const std::wstring& path) {
 
 }  // namespace
 
-// A write session holds its file open; when someone else changes the file
+// A profile write holds its file open; when someone else changes the file
 // between two writes, the next write starts from the whole file as it now
 // is, as the platform's own writer does (values without outer blanks, which
 // the platform's writer would trim).
-TEST(IniEngineVsPlatform, WriteSessionKeepsWhatOthersChangedMeanwhile) {
+TEST(IniEngineVsPlatform, AProfileWriteKeepsWhatOthersChangedMeanwhile) {
     struct Change {
         const char* name;
         void (*apply)(const std::wstring& path);
@@ -330,7 +349,7 @@ TEST(IniEngineVsPlatform, WriteSessionKeepsWhatOthersChangedMeanwhile) {
             EXPECT_TRUE(WritePrivateProfileStringA(key.first, name.c_str(), value.c_str(), theirsA.c_str()));
         };
         {
-            const ProfileWriteSession session;
+            const ProfileWrite keyByKey;
             for (const auto& key : before) write(key);
             change.apply(ours);
             change.apply(theirs);

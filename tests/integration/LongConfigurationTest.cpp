@@ -22,7 +22,7 @@ TEST(LongConfigurationTest, BinaryPathOverFourThousandCharactersIsListedWhole) {
 
     Win32ScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl control(api, prompter);
+    NTServiceControl control(api);
     CollectingRowSink sink;
     control.FillSvcLists(sink, 0, kAllWin32, kAllStates);
 

@@ -60,7 +60,7 @@ TEST(RowOrderTest, RowsEqualAOneByOneReadInTheManagersOrder) {
     }
     Win32ScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl control(api, prompter);
+    NTServiceControl control(api);
     CollectingRowSink sink;
 
     control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);

@@ -23,7 +23,7 @@ namespace {
 struct RealScmTest : ::testing::Test {
     Win32ScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
+    NTServiceControl control{api};
     CollectingRowSink sink;
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }

@@ -23,7 +23,7 @@ struct RealCommandsTest : ::testing::Test {
     Win32ScmApi real;
     RecordingScmApi api{real};
     RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
+    NTServiceControl control{api};
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
 

@@ -13,7 +13,7 @@ namespace varnicle::test {
 struct FakeManagerTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
+    NTServiceControl control{api};
 
     void TearDown() override {
         EXPECT_EQ(api.OpenHandles(), 0);

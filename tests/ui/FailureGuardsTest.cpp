@@ -7,6 +7,7 @@
 #include "platform/FailureReport.h"
 #include "platform/AppInfo.h"
 #include "support/RecordingFailureReporter.h"
+#include "support/StandardStreamCapture.h"
 #include "ui/Control.h"
 #include "ui/Timer.h"
 
@@ -235,7 +236,8 @@ TEST_F(UiTest, StandardErrorFirstWritesWhereThereIsOneAndShowsABoxElse) {
     ReadFile(read, bytes, sizeof(bytes) - 1, &got, nullptr);
     CloseHandle(read);
     CloseHandle(write);
-    EXPECT_EQ(std::string(bytes, got), "程序内部错误\r\n位置: 测试\r\nto the stream\r\n");
+    EXPECT_EQ(varnicle::test::DecodedAsReadersDo(std::string(bytes, got)),
+              L"程序内部错误\r\n位置: 测试\r\nto the stream\r\n");
     ASSERT_TRUE(PumpUntil([&] { return !prompter.shown.empty(); }, 3000));
     Pump(50);
     ASSERT_EQ(prompter.shown.size(), 1u);

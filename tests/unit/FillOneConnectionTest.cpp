@@ -80,7 +80,7 @@ TEST_F(OneConnectionTest, ServicesTheCombinedOpenCannotReachKeepTheirCells) {
     for (const Refusal& refusal : kRefusals) {
         SCOPED_TRACE(refusal.what);
         FakeScmApi fake;
-        NTServiceControl separate(fake, prompter);
+        NTServiceControl separate(fake);
         CollectingRowSink rows;
         fake.services = {MakeService(L"R", 16, SERVICE_RUNNING), MakeService(L"Next", 16)};
         refusal.apply(fake, fake.services[0]);

@@ -78,7 +78,7 @@ Fill FillWith(const std::vector<FakeService>& services, const Oddity& oddity, st
               std::int32_t TypeMask) {
     FakeScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl control(api, prompter);
+    NTServiceControl control(api);
     CollectingRowSink sink;
     Fill fill;
     api.services = services;
@@ -135,7 +135,7 @@ TEST(FillSharedReadsTest, ReadThatThrowsReachesTheCallerAfterEveryThreadEnded) {
         SCOPED_TRACE(std::string(failing.begin(), failing.end()));
         FakeScmApi api;
         RecordingPrompter prompter;
-        NTServiceControl control(api, prompter);
+        NTServiceControl control(api);
         CollectingRowSink sink;
         api.services = Services();
         api.beforeOpenService = [&failing](const std::wstring& name, DWORD) {

@@ -1,10 +1,9 @@
 // The enumeration over the fake manager: the multi-pass logic (Wine ignores
 // the resume position), the filters, and the failure messages.
-#include "platform/AppInfo.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 #include "support/CollectingRowSink.h"
 #include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +14,16 @@ namespace {
 
 struct FillTest : ::testing::Test {
     FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
+    NTServiceControl control{api};
     CollectingRowSink sink;
+    // What the window says of each failed fill, in order.
+    std::vector<std::wstring> said;
+
+    bool Fill(std::int32_t RequiredType, std::int32_t TypeMask, std::int32_t StateMask) {
+        const FillResult result = control.FillSvcLists(sink, RequiredType, TypeMask, StateMask);
+        if (result.failure) said.push_back(FillFailureText(*result.failure));
+        return static_cast<bool>(result);
+    }
 
     std::vector<std::wstring> Names() const {
         std::vector<std::wstring> names;
@@ -45,13 +51,13 @@ TEST_F(FillTest, RowCellsFromConfigurationAndTheEnumeratedState) {
         if (name == L"Alpha" && (access & SERVICE_QUERY_STATUS)) api.Find(L"Alpha")->state = SERVICE_PAUSED;
     };
 
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
 
     ASSERT_EQ(sink.rows.size(), 2u);
     EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"自动  "}));
     EXPECT_EQ(api.CallCount("QueryServiceStatus"), 0);
     EXPECT_EQ(sink.rows[1][kDescriptionColumn], L"无");
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(said.empty());
 }
 
 // A fill asks no state of a row it could read; a row it could not read
@@ -64,13 +70,13 @@ TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
     // Both change once the enumeration has been answered.
     api.beforeOpenService = [&](const std::wstring& name, DWORD) { api.Find(name)->state = SERVICE_PAUSED; };
 
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
 
     ASSERT_EQ(sink.rows.size(), 2u);
     EXPECT_EQ(sink.rows[0], (SvcRow{L"Win32 进程     ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"手动  "}));
     EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"无", L"", L"暂停  ", L"未知  "}));
     EXPECT_EQ(api.CallCount("QueryServiceStatus"), 1);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(said.empty());
 }
 
 // A service created between the sizing and the data request: the data
@@ -82,17 +88,17 @@ TEST_F(FillTest, ServiceAddedAfterSizingIsListedOnceAndNoneIsMissing) {
         if (call == 1) api.services.push_back(MakeService(L"Latecomer-with-a-long-name"));
     };
 
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
 
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"S0", L"S1", L"S2", L"S3", L"S4", L"Latecomer-with-a-long-name"}));
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 4);  // two passes of sizing + data
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(said.empty());
 }
 
 TEST_F(FillTest, SizingReportingMoreThanUsedStillListsAllInOnePass) {
     for (int i = 0; i < 3; ++i) api.services.push_back(MakeService(L"S" + std::to_wstring(i)));
     api.extraBytesReported = 300;
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"S0", L"S1", L"S2"}));
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 2);
 }
@@ -100,11 +106,11 @@ TEST_F(FillTest, SizingReportingMoreThanUsedStillListsAllInOnePass) {
 TEST_F(FillTest, NameFiltersAndExactType) {
     api.services = {MakeService(L"UNKNOWN"), MakeService(L"unknown"), MakeService(L"Own", 16), MakeService(L"Interactive", 272),
                     MakeService(L"Shared", 32)};
-    control.FillSvcLists(sink, 16, kAllWin32, kAllStates);
+    Fill(16, kAllWin32, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"unknown", L"Own"}));
 
     sink.rows.clear();
-    control.FillSvcLists(sink, 272, kAllWin32, kAllStates);
+    Fill(272, kAllWin32, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Interactive"}));
     // Even a skipped service costs a configuration read; "UNKNOWN" does not.
     EXPECT_EQ(api.CallCount("QueryServiceConfig"), 2 * 4);
@@ -113,21 +119,21 @@ TEST_F(FillTest, NameFiltersAndExactType) {
 TEST_F(FillTest, TypeAndStateMasksReachTheManager) {
     api.services = {MakeService(L"Driver", SERVICE_KERNEL_DRIVER, SERVICE_RUNNING), MakeService(L"Stopped"),
                     MakeService(L"Running", 16, SERVICE_RUNNING)};
-    control.FillSvcLists(sink, 0, kAllDrivers, kAllStates);
+    Fill(0, kAllDrivers, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Driver"}));
     sink.rows.clear();
-    control.FillSvcLists(sink, 0, kAllWin32, kActiveStates);
+    Fill(0, kAllWin32, kActiveStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Running"}));
     sink.rows.clear();
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kInactiveStates);
+    Fill(0, kAllServiceTypes, kInactiveStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Stopped"}));
 }
 
 TEST_F(FillTest, NothingMatchingGivesNoRowAndNoMessage) {
     api.services = {MakeService(L"Own", 16)};
-    control.FillSvcLists(sink, 0, kAllDrivers, kAllStates);
+    Fill(0, kAllDrivers, kAllStates);
     EXPECT_TRUE(sink.rows.empty());
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(said.empty());
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 1);
 }
 
@@ -136,7 +142,7 @@ TEST_F(FillTest, ServiceDeletedBeforeItsStatusQueryShowsUnknownZero) {
     api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
         if (name == L"Gone" && (access & SERVICE_QUERY_STATUS)) api.Remove(L"Gone");
     };
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
     ASSERT_EQ(sink.rows.size(), 2u);
     EXPECT_EQ(sink.rows[0][kStateColumn], L"未知  0");
     EXPECT_EQ(sink.rows[1][kStateColumn], L"停止  ");
@@ -147,15 +153,15 @@ TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
     denied.configError = ERROR_ACCESS_DENIED;
     api.services = {denied, MakeService(L"Own", 16)};
 
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
     ASSERT_EQ(sink.rows.size(), 2u);
     EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Denied", L"无", L"", L"运行  ", L"未知  "}));
 
     sink.rows.clear();
-    control.FillSvcLists(sink, 272, kAllWin32, kAllStates);
+    Fill(272, kAllWin32, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Denied"}));
     sink.rows.clear();
-    control.FillSvcLists(sink, 16, kAllWin32, kAllStates);
+    Fill(16, kAllWin32, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Own"}));
 }
 
@@ -163,20 +169,17 @@ TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
 // the number, as the platform gives them.
 TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
     const auto box = [](const std::wstring& reason, std::int32_t code) {
-        std::wstring system = SvcErrorText(code);
-        while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-            system.pop_back();
+        const std::wstring system = SvcErrorLine(code);
         EXPECT_FALSE(system.empty());
-        return Prompt{L"API 读取失败 " + reason + L"\r\n" + system + L" = " + std::to_wstring(code), kAppTitle,
-                      PromptIcon::None, PromptButtons::Ok, 1};
+        return L"API 读取失败 " + reason + L"\r\n" + system + L" = " + std::to_wstring(code);
     };
 
     api.services = {MakeService(L"A")};
     api.openManagerError = ERROR_ACCESS_DENIED;
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
     EXPECT_TRUE(sink.rows.empty());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0], box(L"打开管理失败", ERROR_ACCESS_DENIED));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], box(L"打开管理失败", ERROR_ACCESS_DENIED));
 
     // The second pass's data request fails: the first pass's rows stay.
     api.openManagerError = 0;
@@ -186,11 +189,11 @@ TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
     };
     api.enumDataError = ERROR_NOT_ENOUGH_MEMORY;
     api.enumDataErrorOnPass = 1;
-    control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates);
+    Fill(0, kAllServiceTypes, kAllStates);
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"B0", L"B1", L"B2", L"B3"}));
-    ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(prompter.shown[1], box(L"枚举服务失败", ERROR_NOT_ENOUGH_MEMORY));
-    EXPECT_NE(prompter.shown[1].text.find(L" = 8"), std::wstring::npos);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], box(L"枚举服务失败", ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_NE(said[1].find(L" = 8"), std::wstring::npos);
 }
 
 // A sizing request that fails with anything but "more data" ends the
@@ -199,10 +202,10 @@ TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
 TEST_F(FillTest, OddSizingFailureEndsTheEnumerationAndSaysIt) {
     api.services = {MakeService(L"A")};
     api.enumSizingError = ERROR_INVALID_PARAMETER;
-    EXPECT_FALSE(control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates));
+    EXPECT_FALSE(Fill(0, kAllServiceTypes, kAllStates));
     EXPECT_TRUE(sink.rows.empty());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    const std::wstring& text = prompter.shown[0].text;
+    ASSERT_EQ(said.size(), 1u);
+    const std::wstring& text = said[0];
     EXPECT_EQ(text.rfind(L"API 读取失败 枚举服务失败\r\n", 0), 0u) << text;
     EXPECT_NE(text.find(L" = 87"), std::wstring::npos) << text;
     EXPECT_EQ(text.find(L"\r\n ="), std::wstring::npos) << "the system's line end is not kept: " << text;
@@ -215,8 +218,8 @@ TEST_F(FillTest, OddSizingFailureEndsTheEnumerationAndSaysIt) {
         if (call == 2) api.services.push_back(MakeService(L"Late"));  // after the first data request
         if (call == 3) api.enumSizingError = ERROR_NOT_ENOUGH_MEMORY;  // the second pass's sizing
     };
-    EXPECT_FALSE(control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates));
+    EXPECT_FALSE(Fill(0, kAllServiceTypes, kAllStates));
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"B0", L"B1"}));
-    ASSERT_EQ(prompter.shown.size(), 2u);
-    EXPECT_NE(prompter.shown[1].text.find(L" = 8"), std::wstring::npos) << prompter.shown[1].text;
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find(L" = 8"), std::wstring::npos) << said[1];
 }

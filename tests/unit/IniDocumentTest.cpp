@@ -122,3 +122,37 @@ TEST(IniDocument, SectionNamesInFileOrderAsTheReaderSeesThem) {
         EXPECT_EQ(IniDocument(bytes).SectionNames(), names);
     }
 }
+
+// Sections are looked up by name, not searched for: every spelling of a
+// name finds its first section, before and after writes move the lines.
+TEST(IniDocument, SectionLookupsStayRightAcrossWrites) {
+    const std::string upperGreek = ToProfileBytes(L"ΑΒ服务"), lowerGreek = ToProfileBytes(L"αβ服务");
+    IniDocument document("[Head]\r\nh=1\r\n[Svc]\r\nk=first\r\n[" + upperGreek + "]\r\nk=greek\r\n[svc]\r\nk=again\r\n[" +
+                         lowerGreek + "]\r\nk=later\r\n[]\r\nk=nameless\r\n");
+    std::vector<std::string> first{"Head", "Svc", upperGreek, ""};
+    size_t sections = 6;
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(document.Find("SVC", "k"), "first");
+        EXPECT_EQ(document.Find(lowerGreek, "K"), "greek");
+        EXPECT_EQ(document.Find("", "k"), "nameless");
+        EXPECT_EQ(document.Find("missing", "k"), std::nullopt);
+        EXPECT_EQ(document.FirstSectionNames(), first);
+        EXPECT_EQ(document.SectionNames().size(), sections);
+    };
+    check("as read");
+    document.Set("head", "h", "a longer value than before");  // every line behind it moves
+    check("after a value grew in the first section");
+    document.Set("Svc", "new", "1");  // a key inserted in the middle
+    check("after a key went into the middle");
+    EXPECT_EQ(document.Find("svc", "new"), "1");
+    document.Set("Tail", "t", "2");  // a section at the end
+    first.push_back("Tail");
+    ++sections;
+    check("after a section was added");
+    EXPECT_EQ(document.Find("TAIL", "t"), "2");
+    // What the document holds now reads the same when read afresh.
+    const IniDocument reread(document.Bytes());
+    EXPECT_EQ(reread.FirstSectionNames(), first);
+    EXPECT_EQ(reread.Find("svc", "new"), "1");
+}

@@ -1,48 +1,53 @@
-// The pieces a profile needs of newer Windows: the delay read and set through
-// the manager's port (once where the platform does not keep it), launch
-// protection, per-user instances told by their names, the delay line's
+// The pieces a profile needs of newer Windows: the delay read with the
+// services (once where the platform does not keep it) and set through the
+// manager's port, launch protection, per-user instances told by their names, the delay line's
 // values, and the playbook's "delayed" and instances.
 #include "profiles/AnsiblePlaybook.h"
-#include "profiles/DelayedStarts.h"
-#include "profiles/LaunchProtection.h"
 #include "profiles/StartTypeTable.h"
 #include "profiles/UserServices.h"
+#include "service/DelayedStarts.h"
+#include "service/LaunchProtection.h"
+#include "service/NTServiceControl.h"
+#include "support/CollectingRowSink.h"
 #include "support/SimulatedWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 using namespace varnicle;
 using namespace varnicle::test;
 
 namespace {
 
-struct Machine {
-    std::vector<std::wstring> names, startTypes;
-};
-
-Machine RowsOf(const FakeScmApi& api) {
-    Machine m;
-    for (const FakeService& s : api.services) {
-        m.names.push_back(s.name);
-        m.startTypes.push_back(s.startType == SERVICE_AUTO_START ? L"自动  " : L"手动  ");
-    }
-    return m;
+// The delay each service's record carries after one reading of the machine,
+// in the order of the fake's services.
+std::vector<std::optional<bool>> DelaysOfAReading(FakeScmApi& api) {
+    NTServiceControl control(api);
+    CollectingRecordSink sink;
+    EXPECT_TRUE(control.FillSvcLists(sink, 0, kAllServiceTypes, kAllStates));
+    std::map<std::wstring, std::optional<bool>> byName;
+    for (const ServiceRecord& record : sink.records) byName[record.name] = record.delayed;
+    std::vector<std::optional<bool>> delays;
+    for (const FakeService& s : api.services) delays.push_back(byName[s.name]);
+    return delays;
 }
+
+bool IsWin32(const FakeService& s) { return (s.serviceType & SERVICE_WIN32) != 0; }
 
 }  // namespace
 
 TEST(SimulatedWindowsDelayedStarts, TheAutomaticStartsDelaysAreReadAsTheManagerKeepsThem) {
     FakeScmApi api;
     LoadSimulatedWindows(api);
-    const Machine m = RowsOf(api);
-    const auto delays = ReadAutomaticStartDelays(api, m.names, m.startTypes);
+    const auto delays = DelaysOfAReading(api);
     const std::vector<std::wstring> delayed = DelayedServices(SimulatedMachine::First);
     int automatic = 0;
-    for (size_t i = 0; i < m.names.size(); ++i) {
+    for (size_t i = 0; i < api.services.size(); ++i) {
         const FakeService& s = api.services[i];
-        if (s.startType != SERVICE_AUTO_START) {
+        if (s.startType != SERVICE_AUTO_START || !IsWin32(s)) {
             EXPECT_FALSE(delays[i].has_value()) << s.name << ": only automatic starts are asked about";
             continue;
         }
@@ -58,8 +63,7 @@ TEST(SimulatedWindowsDelayedStarts, WhereThePlatformDoesNotKeepTheDelayOneQuesti
     FakeScmApi api;
     LoadSimulatedWindows(api);
     api.newerLevels = false;  // as Wine answers
-    const Machine m = RowsOf(api);
-    const auto delays = ReadAutomaticStartDelays(api, m.names, m.startTypes);
+    const auto delays = DelaysOfAReading(api);
     EXPECT_TRUE(std::none_of(delays.begin(), delays.end(), [](const auto& d) { return d.has_value(); }));
     EXPECT_EQ(api.LevelQueries(kDelayedAutoStartLevel), 1);
     EXPECT_EQ(SetDelayedStart(api, L"Schedule", false), ERROR_INVALID_LEVEL);

@@ -2,6 +2,7 @@
 // report text, save names, the bar step, the command line, the summary.
 #include "profiles/ApplyReport.h"
 #include "profiles/CommandLine.h"
+#include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSummary.h"
@@ -10,6 +11,7 @@
 #include "profiles/UndoPoints.h"
 #include "platform/Win32Environment.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -138,7 +140,7 @@ TEST(ProfileRules, PreviewReportAndUndoPointLine) {
     applied.SetUndoPoint(L"撤销点 2024-03-05 070809 (应用 Work).ini");
     EXPECT_EQ(applied.Text(L"1"),
               L"撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini\r\n"
-              L"撤销命令: varnicle.exe \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"\r\n\r\n"
+              L"撤销命令: \"" + ProgramPath() + L"\" \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"\r\n\r\n"
               L"建立: 1/1\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\nAlphaSvc / Changed State - 手动   To 自动\r\n\r\n"
               L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n");
 }
@@ -236,10 +238,48 @@ TEST(ProfileRules, CheckExitCodes) {
 
 TEST(ProfileRules, UnreadableProfileLineIsOneLineWithTheSystemText) {
     const std::wstring line = UnreadableProfileLine(L"C:\\p\\Configurations\\typo.ini", 2);
-    std::wstring description = SvcErrorText(2);
-    while (!description.empty() && (description.back() == L'\n' || description.back() == L'\r')) description.pop_back();
-    EXPECT_EQ(line, L"无法读取配置文件: C:\\p\\Configurations\\typo.ini (" + description + L" = 2)");
+    EXPECT_EQ(line, L"无法读取配置文件: C:\\p\\Configurations\\typo.ini (" + SvcErrorLine(2) + L" = 2)");
     EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
+}
+
+// A failure names the operation, the path and the system's text.
+TEST(ProfileRules, FileFailureLines) {
+    const std::wstring path = L"C:\\p\\Configurations\\x.ini";
+    std::wstring denied = SvcErrorText(ERROR_ACCESS_DENIED);
+    while (!denied.empty() && (denied.back() == L'\n' || denied.back() == L'\r')) denied.pop_back();
+    EXPECT_EQ(UnwritableFileLine(path, ERROR_ACCESS_DENIED), L"无法写入文件: " + path + L" (" + denied + L" = 5)");
+    EXPECT_EQ(UnreadableProfileLine(path, kUndecodableProfile),
+              L"无法读取配置文件: " + path + L" (" + kUndecodableProfileText + L" = " +
+                  std::to_wstring(kUndecodableProfile) + L")");
+}
+
+// What a script's log is told of a failed apply: why it failed, not the
+// whole report again.
+TEST(ProfileRules, ReportFailureLines) {
+    ApplyReport mixed;
+    mixed.SetUndoPoint(L"撤销点 2024-03-05 070809 (应用 a).ini");
+    mixed.AddNotRecognised(L"Odd", L"未知  ");
+    mixed.AddWithheld(L"RpcSs", L"自动  ", L"禁用  ", SystemNeed::EssentialService);
+    mixed.AddChanged(L"Plain", L"手动  ", L"禁用  ");
+    mixed.AddMissing(L"Gamma example");
+    const std::wstring lines = ReportFailureLines(mixed.Text(L"4"));
+    EXPECT_EQ(lines.rfind(L"错误: 1\r\n", 0), 0u) << testing::PrintToString(lines);
+    for (const wchar_t* part : {L"Odd / Start Type Not Recognized: 未知", L"为保护系统未更改: 1", L"RpcSs / Change Withheld"})
+        EXPECT_NE(lines.find(part), std::wstring::npos) << part;
+    for (const wchar_t* part : {L"撤销点", L"设置: ", L"Plain", L"Gamma", L"\r\n\r\n\r\n"})
+        EXPECT_EQ(lines.find(part), std::wstring::npos) << part;
+    EXPECT_NE(lines.back(), L'\n');
+
+    ApplyReport withheld;
+    withheld.AddWithheld(L"RpcSs", L"自动  ", L"禁用  ", SystemNeed::EssentialService);
+    EXPECT_EQ(ReportFailureLines(withheld.Text(L"1")).rfind(L"为保护系统未更改: 1\r\n", 0), 0u);
+
+    ApplyReport fine;
+    fine.AddChanged(L"Plain", L"手动  ", L"禁用  ");
+    EXPECT_EQ(ReportFailureLines(fine.Text(L"1")), L"");
+
+    const std::wstring unreadable = UnreadableProfileLine(L"C:\\p\\x.ini", ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ReportFailureLines(unreadable + L"\r\n"), unreadable);
 }
 
 TEST(ProfileRules, UndoPointNames) {
@@ -261,6 +301,9 @@ TEST(ProfileRules, UndoPointNames) {
         EXPECT_TRUE(IsUndoPointName(name));
     }
     EXPECT_EQ(UndoPointName({2024, 12, 31, 23, 59, 58}, L"a.ini"), L"撤销点 2024-12-31 235958 (应用 a).ini");
+    // The second point of one name within one second.
+    EXPECT_EQ(UndoPointName(at, L"a.ini", 2), L"撤销点 2024-03-05 070809 (应用 a) (2).ini");
+    EXPECT_TRUE(IsUndoPointName(UndoPointName(at, L"a.ini", 12)));
     EXPECT_LE(UndoPointName(at, std::wstring(400, L'n')).size(), 255u);
     const wchar_t* notPoints[] = {L"Work.ini", L"撤销点 2024-03-05 070809 (应用 a).txt", L"撤销点 2024-03-05 07080 (应用 a).ini",
                                   L"撤销点 2024-03-05T070809 (应用 a).ini", L"撤销点 2024-03-05 070809 a.ini"};
@@ -285,35 +328,57 @@ TEST(ProfileRules, BarSteps) {
     EXPECT_EQ(BarStep(4, 14), 4);   // 3.5 rounds to the even 4
 }
 
-TEST(ProfileRules, CommandLines) {
+// A keyword counts where an argument begins with it (after a quote that
+// opens the argument); everything up to the next such argument is its name.
+TEST(ProfileRules, CommandLineKeywords) {
+    using Name = std::optional<std::wstring>;
+    constexpr std::nullopt_t none = std::nullopt;
     struct Case {
         const wchar_t* line;
-        std::optional<std::wstring> save, load;
-        bool understood;
+        Name save, load, check, exported;
     };
-    const Case cases[] = {
-        {L"Save=a.ini", L"a.ini", std::nullopt, true},
-        {L"save=a.ini", L"a.ini", std::nullopt, true},
-        {L"SAVE=a.ini", L"a.ini", std::nullopt, true},
-        {L"Save=abc", L"abc", std::nullopt, true},
-        {L"Load=a.ini /x", std::nullopt, L"a.ini /x", true},
-        {L"/q load=\"b c.ini\" ", std::nullopt, L"b c.ini", true},
-        {L"Save=a.ini Load=b.ini", L"a.ini", L"b.ini", true},
-        {L"Load=b.ini Save=a b.ini", L"a b.ini", L"b.ini", true},
-        {L"Load=", std::nullopt, std::nullopt, false},
-        {L"Save=", std::nullopt, std::nullopt, false},
-        {L"Save= Load=b", std::nullopt, std::nullopt, false},
-        {L"/help", std::nullopt, std::nullopt, false},
-        {L"Save a.ini", std::nullopt, std::nullopt, false},
+    const Case understood[] = {
+        {L"Save=a.ini", L"a.ini", none, none, none},
+        {L"save=a.ini", L"a.ini", none, none, none},
+        {L"SAVE=a.ini", L"a.ini", none, none, none},
+        {L"Save=abc", L"abc", none, none, none},
+        {L"Load=a.ini /x", none, L"a.ini /x", none, none},
+        {L"Load=a b.ini", none, L"a b.ini", none, none},
+        {L"/q load=\"b c.ini\" ", none, L"b c.ini", none, none},
+        {L"Save=a.ini Load=b.ini", L"a.ini", L"b.ini", none, none},
+        {L"Load=b.ini Save=a b.ini", L"a b.ini", L"b.ini", none, none},
+        {L"Load=a.ini\tSave=b.ini", L"b.ini", L"a.ini", none, none},
+        // A keyword inside an argument is part of the name.
+        {L"Check=autoload=x.ini", none, none, L"autoload=x.ini", none},
+        {L"check=autosave=k.ini", none, none, L"autosave=k.ini", none},
+        {L"Load=xLoad=y.ini", none, L"xLoad=y.ini", none, none},
+        {L"Load=a,Save=b.ini", none, L"a,Save=b.ini", none, none},
+        {L"Load=\"a Save=b.ini\"", none, L"a Save=b.ini", none, none},
+        {L"Save=\"x Check=y\"", L"x Check=y", none, none, none},
+        {L"CHECK=a b.ini /x", none, none, L"a b.ini /x", none},
+        {L"/q Check=\"b.ini\" ", none, none, L"b.ini", none},
+        {L"export=a b.ini /x", none, none, none, L"a b.ini /x"},
+        {L"EXPORT=\"q.ini\" ", none, none, none, L"q.ini"},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : understood) {
         SCOPED_TRACE(testing::PrintToString(c.line));
         const auto request = ParseCommandLine(c.line);
-        ASSERT_EQ(request.has_value(), c.understood);
-        if (!request) continue;
+        ASSERT_TRUE(request.has_value());
         EXPECT_EQ(request->save, c.save);
         EXPECT_EQ(request->load, c.load);
+        EXPECT_EQ(request->check, c.check);
+        EXPECT_EQ(request->exported, c.exported);
     }
+    const wchar_t* notUnderstood[] = {
+        L"", L"/help", L"Save a.ini", L"Load=", L"Save=", L"Save= Load=b", L"Check=", L"Export=",
+        // Check= and Export= stand alone.
+        L"Check=x Load=y", L"Load=y Check=x", L"Save=a Check=b", L"Export=a Check=b", L"Check=b Export=a",
+        L"Save=a Export=b", L"Export=b Load=a", L"\"Check=x\" \"Load=y\"",
+        // One keyword, one name.
+        L"Check=a Check=b", L"Export=a Export=b", L"Load=a Load=b", L"Save=a save=b",
+    };
+    for (const wchar_t* line : notUnderstood)
+        EXPECT_FALSE(ParseCommandLine(line).has_value()) << testing::PrintToString(line);
 }
 
 // Scripts, PowerShell, the Task Scheduler and cmd quote a name with blanks,
@@ -348,110 +413,74 @@ TEST(ProfileRules, QuotedNamesOnTheCommandLine) {
     }
     // Nothing left of a name is no name.
     for (const wchar_t* line : {L"Load=\"\"", L"\"Load=\"", L"Load=\" \"  ", L"\"Save=\" \"Load=b.ini\"",
-                                L"Save=a.ini Load=\"\""}) {
+                                L"Save=a.ini Load=\"\"", L"Check=\"\"", L"\"Check= \"", L"\"Export=\""}) {
         EXPECT_FALSE(ParseCommandLine(line).has_value()) << testing::PrintToString(line);
     }
-    const std::pair<const wchar_t*, std::optional<std::wstring>> alone[] = {
-        {L"\"Check=a b.ini\"", L"a b.ini"}, {L"Check=\" a b.ini \"", L"a b.ini"}, {L"Check=\"\"", std::nullopt},
-        {L"\"Check= \"", std::nullopt},
-    };
-    for (const auto& [line, name] : alone) {
-        SCOPED_TRACE(testing::PrintToString(line));
-        EXPECT_EQ(ParseCheckRequest(line), name);
-        std::wstring exportLine = line;
-        exportLine.replace(exportLine.find(L"Check="), 6, L"Export=");
-        EXPECT_EQ(ParseExportRequest(exportLine), name);
-    }
+    const auto check = ParseCommandLine(L"Check=\" a b.ini \"");
+    ASSERT_TRUE(check.has_value());
+    EXPECT_EQ(check->check, L"a b.ini");
 }
 
-// The line that applies a profile reaches the program as one argument and
-// names that profile, whatever blanks and brackets its name holds.
+// The line that applies a profile names the program by its full path and
+// reaches it as two arguments from any folder, whatever blanks and brackets
+// the path and the name hold.
 TEST(ProfileRules, CommandLineThatAppliesAProfile) {
-    EXPECT_EQ(LoadCommandLine(L"撤销点 2026-12-16 163957 (应用 a).ini"),
-              L"varnicle.exe \"Load=撤销点 2026-12-16 163957 (应用 a).ini\"");
+    const std::wstring program = L"C:\\Program Files (x86)\\工具 v2\\varnicle.exe";
+    EXPECT_EQ(LoadCommandLine(program, L"撤销点 2026-12-16 163957 (应用 a).ini"),
+              L"\"C:\\Program Files (x86)\\工具 v2\\varnicle.exe\" \"Load=撤销点 2026-12-16 163957 (应用 a).ini\"");
     const wchar_t* names[] = {L"a.ini", L"撤销点 2026-12-16 163957 (应用 a.ini).ini", L"x & y; z.ini",
-                              L"Load=b.ini", L"100% [test].ini"};
+                              L"Load=b.ini", L"100% [test].ini", L"撤销点 2026-12-16 163957 (应用 a) (2).ini"};
     for (const wchar_t* name : names) {
         SCOPED_TRACE(testing::PrintToString(name));
-        const std::wstring line = LoadCommandLine(name);
+        const std::wstring line = LoadCommandLine(program, name);
         int count = 0;
         const std::unique_ptr<wchar_t*, decltype(&LocalFree)> argv(CommandLineToArgvW(line.c_str(), &count),
                                                                     &LocalFree);
         ASSERT_TRUE(argv);
         ASSERT_EQ(count, 2);
+        EXPECT_EQ(std::wstring(argv.get()[0]), program);
         EXPECT_EQ(std::wstring(argv.get()[1]), L"Load=" + std::wstring(name));
         const auto request = ParseCommandLine(ArgumentsOf(line));
         ASSERT_TRUE(request.has_value());
         EXPECT_EQ(request->load, name);
         EXPECT_FALSE(request->save.has_value());
     }
-}
-
-// Check= is a request only on a line without Save= and Load=; there
-// ParseCommandLine still refuses it, and lines with Save=/Load= keep their
-// meaning with "Check=" as part of the names.
-TEST(ProfileRules, CheckCommandLines) {
-    const std::pair<const wchar_t*, std::optional<std::wstring>> checks[] = {
-        {L"Check=a.ini", L"a.ini"},
-        {L"check=a.ini", L"a.ini"},
-        {L"CHECK=a b.ini /x", L"a b.ini /x"},
-        {L"/q Check=\"b.ini\" ", L"b.ini"},
-        {L"Check=a Check=b", L"a Check=b"},
-        {L"Check=", std::nullopt},
-        {L"Check a.ini", std::nullopt},
-        {L"Save=a Check=b", std::nullopt},
-        {L"Check=b Load=a", std::nullopt},
-        {L"", std::nullopt},
-    };
-    for (const auto& [line, name] : checks) {
-        SCOPED_TRACE(testing::PrintToString(line));
-        EXPECT_EQ(ParseCheckRequest(line), name);
-    }
-    EXPECT_FALSE(ParseCommandLine(L"Check=a.ini").has_value());
-    const auto save = ParseCommandLine(L"Save=a Check=b");
-    ASSERT_TRUE(save.has_value());
-    EXPECT_EQ(save->save, L"a Check=b");
-    const auto both = ParseCommandLine(L"Check=b Load=a");
-    ASSERT_TRUE(both.has_value());
-    EXPECT_EQ(both->load, L"a");
-    EXPECT_FALSE(both->save.has_value());
+    // This program's own line names this program.
+    EXPECT_EQ(LoadCommandLine(L"a.ini"), LoadCommandLine(ProgramPath(), L"a.ini"));
+    const std::wstring self = ProgramPath();
+    EXPECT_EQ(self.find(L":\\"), 1u) << testing::PrintToString(self);
+    EXPECT_TRUE(EndsWithIgnoringCase(self, L".exe")) << testing::PrintToString(self);
 
     const std::wstring usage = CommandLineUsageText();
     for (const wchar_t* part : {L"Save=", L"Load=", L"Check=", L"Export=", L"0  ", L"1  ", L"2  ", L"3  "})
         EXPECT_NE(usage.find(part), std::wstring::npos) << testing::PrintToString(part);
 }
 
-// Export= stands alone as Check= does: with Check= on the same line neither
-// is a request; on a line with Save=/Load= it is part of their names.
-TEST(ProfileRules, ExportCommandLines) {
-    struct Case {
-        const wchar_t* line;
-        std::optional<std::wstring> exported, checked;
+// A name appended to the profile folder names a file in that folder (or a
+// folder of it), and nothing else.
+TEST(ProfileRules, ProfileNamesStayInTheFolder) {
+    const std::wstring folder = L"C:\\p\\Configurations\\";
+    const std::wstring accepted[] = {
+        L"a.ini", L"abc", L"sub\\b.ini", L"sub/b.ini", L"a b.ini", L"autoload=x.ini", L"服务 配置.ini",
+        L"撤销点 2024-03-05 070809 (应用 a) (2).ini", L"..x.ini", L"x..ini", L".hidden.ini", L"CONSOLE.ini",
+        L"COM10.ini", L"LPT0.ini", L"con1.ini", L"NULL.ini", L"a.b.c", std::wstring(MAX_PATH - 1 - folder.size(), L'm'),
     };
-    const Case cases[] = {
-        {L"Export=a.ini", L"a.ini", std::nullopt},
-        {L"export=a b.ini /x", L"a b.ini /x", std::nullopt},
-        {L"EXPORT=\"q.ini\" ", L"q.ini", std::nullopt},
-        {L"Export=a Export=b", L"a Export=b", std::nullopt},
-        {L"Export=", std::nullopt, std::nullopt},
-        {L"Export a.ini", std::nullopt, std::nullopt},
-        {L"Export=a Check=b", std::nullopt, std::nullopt},
-        {L"Check=b Export=a", std::nullopt, std::nullopt},
-        {L"Save=a Export=b", std::nullopt, std::nullopt},
-        {L"Export=b Load=a", std::nullopt, std::nullopt},
+    for (const std::wstring& name : accepted)
+        EXPECT_TRUE(IsProfileNameInFolder(folder, name)) << testing::PrintToString(name);
+    const std::wstring refused[] = {
+        L"", L".", L"..", L"..\\x.ini", L"../x.ini", L"sub\\..\\..\\x.ini", L"a\\..", L"..\\..\\..\\escape-root.ini",
+        L"... ", L"C:\\x.ini", L"C:x.ini", L"c:", L"\\x.ini", L"/x.ini", L"\\\\server\\share\\x.ini",
+        L"\\\\?\\C:\\x.ini", L"\\\\.\\CON", L"CON", L"con", L"CON.ini", L"Con.tar.gz", L"CON .ini", L"NUL.txt",
+        L"nul", L"PRN", L"AUX.ini", L"COM1", L"com9.ini", L"LPT1", L"lpt9.x", L"COM\u00b9.ini", L"CONIN$",
+        L"conout$.ini", L"sub\\NUL", L"sub\\com3.ini", L"x.ini:stream", L"a<b.ini", L"a>b", L"a|b", L"a?b",
+        L"a*.ini", L"a\"b", L"tab\there", L"line\nbreak", L"x.ini.", L"x.ini ", L"sub.\\x.ini", L"a\\\\b.ini",
+        L"sub\\", std::wstring(300, L'n'), std::wstring(MAX_PATH - folder.size(), L'm'),
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.line));
-        EXPECT_EQ(ParseExportRequest(c.line), c.exported);
-        EXPECT_EQ(ParseCheckRequest(c.line), c.checked);
-    }
-    EXPECT_FALSE(ParseCommandLine(L"Export=a.ini").has_value());
-    const auto save = ParseCommandLine(L"Save=a Export=b");
-    ASSERT_TRUE(save.has_value());
-    EXPECT_EQ(save->save, L"a Export=b");
-    const auto load = ParseCommandLine(L"Export=b Load=a");
-    ASSERT_TRUE(load.has_value());
-    EXPECT_EQ(load->load, L"a");
+    for (const std::wstring& name : refused)
+        EXPECT_FALSE(IsProfileNameInFolder(folder, name)) << testing::PrintToString(name);
+    // The file systems take 255 characters in one part of a path.
+    EXPECT_TRUE(IsProfileNameInFolder(L"C:\\", std::wstring(255, L'n')));
+    EXPECT_FALSE(IsProfileNameInFolder(L"C:\\", std::wstring(256, L'n')));
 }
 
 TEST(ProfileRules, HeaderTexts) {

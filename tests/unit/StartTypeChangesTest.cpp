@@ -24,7 +24,7 @@ namespace {
 struct StartTypeChangesTest : ::testing::Test {
     FakeScmApi api;
     RecordingPrompter prompter;
-    NTServiceControl services{api, prompter};
+    NTServiceControl services{api};
     std::vector<StartTypeChanges::Change> list;
 
     // Twenty services to disable, two of which refuse: one is gone before
@@ -57,7 +57,7 @@ TEST_F(StartTypeChangesTest, OutcomesInOrderEqualOneChangeAtATime) {
     };
     std::vector<std::int32_t> outcomes;
     {
-        const NTServiceControl::ManagerSession session(services);
+        // The changes' one connection serves them all.
         StartTypeChanges changes(services, list);
         for (size_t i = 0; i < list.size(); ++i) outcomes.push_back(changes.Outcome(i));
     }

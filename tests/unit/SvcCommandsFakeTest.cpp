@@ -20,7 +20,7 @@ struct CommandsTest : ::testing::Test {
     FakeScmApi fake;
     RecordingScmApi api{fake};
     RecordingPrompter prompter;
-    NTServiceControl control{api, prompter};
+    NTServiceControl control{api};
 
     void TearDown() override {
         EXPECT_EQ(fake.OpenHandles(), 0);
@@ -130,7 +130,7 @@ TEST_F(CommandsTest, ConfigChangeLeavesEveryNoChangeCodeAsItIs) {
 TEST_F(CommandsTest, ASessionOpensTheManagerOnceForManyCommands) {
     fake.services = {MakeService(L"A"), MakeService(L"B"), MakeService(L"C")};
     {
-        const NTServiceControl::ManagerSession session(control);
+        const NTServiceControl::ManagerConnection connection(control);
         for (const wchar_t* name : {L"A", L"B", L"C"}) EXPECT_EQ(control.SetSvcConfig(name, -1, 4, -1), 0);
         EXPECT_EQ(control.StartSvc(L"Missing"), ERROR_SERVICE_DOES_NOT_EXIST);
         EXPECT_EQ(fake.CallCount("OpenSCManager"), 1);
@@ -140,7 +140,7 @@ TEST_F(CommandsTest, ASessionOpensTheManagerOnceForManyCommands) {
     EXPECT_EQ(fake.Find(L"C")->startType, DWORD{SERVICE_DISABLED});
 
     fake.openManagerError = ERROR_ACCESS_DENIED;
-    const NTServiceControl::ManagerSession refused(control);
+    const NTServiceControl::ManagerConnection refused(control);
     fake.openManagerError = 0;
     EXPECT_EQ(control.SetSvcConfig(L"A", -1, 3, -1), 0);
     EXPECT_EQ(fake.CallCount("OpenSCManager"), 3) << "the refused session's, then the command's own";

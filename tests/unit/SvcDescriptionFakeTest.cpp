@@ -2,6 +2,7 @@
 // be made to show on demand (a refused right, a description that grows
 // between the sizing and the reading, a manager that answers oddly).
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 #include "service/SvcDescription.h"
 #include "support/CollectingRowSink.h"
 #include "support/FakeManagerTest.h"
@@ -75,10 +76,7 @@ TEST_F(DescriptionTest, ShownAsTheTextNoneOrTheSystemsTextAndNumber) {
     EXPECT_EQ(DescriptionText({0, L"提供打印服务。"}), L"提供打印服务。");
     EXPECT_EQ(DescriptionText({0, L""}), L"无");
     const std::wstring failure = DescriptionText({ERROR_SERVICE_DOES_NOT_EXIST, L""});
-    std::wstring system = SvcErrorText(ERROR_SERVICE_DOES_NOT_EXIST);
-    while (!system.empty() && (system.back() == L'\n' || system.back() == L'\r' || system.back() == L' '))
-        system.pop_back();
-    EXPECT_EQ(failure, L"无法读取: " + system + L" = 1060");
+    EXPECT_EQ(failure, L"无法读取: " + SvcErrorLine(ERROR_SERVICE_DOES_NOT_EXIST) + L" = 1060");
     EXPECT_EQ(failure.find(L'\n'), std::wstring::npos);
 }
 

@@ -35,7 +35,7 @@ TEST(SystemNeeds, ChangesThatWouldTakeWhatTheSystemNeeds) {
         {"system driver kept at system (an English word)", {L"Tcpip", kDriver, kSystem, kNormal, kSystem},
          SystemNeed::None},
         {"manual driver to disabled", {L"beep", kDriver, kManual, kNormal, kDisabled}, SystemNeed::None},
-        {"manual driver to boot", {L"beep", kDriver, kManual, kNormal, kBoot}, SystemNeed::None},
+        {"manual driver to boot", {L"beep", kDriver, kManual, kNormal, kBoot}, SystemNeed::DriverToBootOrSystem},
         {"automatic driver to manual", {L"beep", kDriver, kAuto, kNormal, kManual}, SystemNeed::None},
         // A service whose failure restarts the system stays automatic.
         {"critical automatic to manual", {L"Crit", kWin32, kAuto, kCritical, kManual},

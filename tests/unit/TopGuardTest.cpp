@@ -6,6 +6,7 @@
 #include "platform/TopGuard.h"
 #include "support/RecordingFailureReporter.h"
 #include "support/RecordingPrompter.h"
+#include "support/StandardStreamCapture.h"
 
 #include <windows.h>
 
@@ -19,49 +20,6 @@ using namespace varnicle;
 using namespace varnicle::test;
 
 namespace {
-
-// Standard error replaced for one scope: by a pipe whose bytes can be read
-// back, or by none.
-class StandardErrorSwap {
-public:
-    explicit StandardErrorSwap(bool pipe) : before_(GetStdHandle(STD_ERROR_HANDLE)) {
-        if (pipe) CreatePipe(&read_, &write_, nullptr, 1 << 16);
-        SetStdHandle(STD_ERROR_HANDLE, write_);
-    }
-    ~StandardErrorSwap() {
-        SetStdHandle(STD_ERROR_HANDLE, before_);
-        if (write_) CloseHandle(write_);
-        if (read_) CloseHandle(read_);
-    }
-    StandardErrorSwap(const StandardErrorSwap&) = delete;
-    StandardErrorSwap& operator=(const StandardErrorSwap&) = delete;
-
-    // What was written so far.
-    std::string Written() {
-        std::string bytes;
-        DWORD available = 0;
-        while (read_ && PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
-            std::string chunk(available, '\0');
-            DWORD got = 0;
-            if (!ReadFile(read_, chunk.data(), available, &got, nullptr)) break;
-            bytes.append(chunk.data(), got);
-        }
-        return bytes;
-    }
-
-private:
-    HANDLE before_;
-    HANDLE read_ = nullptr;
-    HANDLE write_ = nullptr;
-};
-
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
 
 [[noreturn]] void Throw(const char* what) { throw std::logic_error(what); }
 
@@ -112,14 +70,14 @@ TEST(RunGuarded, ExitCodeOfTheRunUnlessSomethingFailed) {
 TEST(SayTopFailure, GoesToStandardErrorWhereThereIsOneElseToAnErrorBox) {
     const std::wstring text = L"程序内部错误\r\n位置: 程序的运行\r\nboom";
     {
-        StandardErrorSwap swap(true);
+        StandardStreamCapture swap(STD_ERROR_HANDLE, StandardStreamCapture::To::Pipe);
         RecordingPrompter prompter;
         SayTopFailure(prompter, text);
-        EXPECT_EQ(swap.Written(), Utf8(text + L"\r\n"));
+        EXPECT_EQ(DecodedAsReadersDo(swap.Written()), text + L"\r\n");
         EXPECT_TRUE(prompter.shown.empty());
     }
     {
-        const StandardErrorSwap swap(false);
+        const StandardStreamCapture swap(STD_ERROR_HANDLE, StandardStreamCapture::To::Nothing);
         RecordingPrompter prompter;
         SayTopFailure(prompter, text);
         ASSERT_EQ(prompter.shown.size(), 1u);

@@ -1,4 +1,4 @@
-#include "profiles/LaunchProtection.h"
+#include "service/LaunchProtection.h"
 
 #include "service/ConfigLevels.h"
 #include "service/ScHandle.h"

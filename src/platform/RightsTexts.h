@@ -1,0 +1,16 @@
+#pragma once
+// What the program says where a change needs an administrator's rights.
+namespace varnicle {
+
+// Behind the system's text of a change refused for rights (code 5).
+inline constexpr wchar_t kNeedsAdministratorLine[] =
+    L"此操作需要管理员权限: 请以管理员身份运行本程序。(少数受保护的服务连管理员也不能更改。)";
+
+// A command-line apply run without an administrator's full rights: nothing
+// is changed, and the text says how to run it so that it may.
+inline constexpr wchar_t kLoadNeedsAdministratorText[] =
+    L"需要管理员权限: Load= 更改服务的启动类型, 而本程序没有以管理员身份运行。未作任何更改。\r\n"
+    L"请在以管理员身份运行的命令提示符或 PowerShell 中执行此命令行, "
+    L"或在计划任务中选中\"使用最高权限运行\"。";
+
+}  // namespace varnicle

@@ -1,0 +1,199 @@
+#include "profiles/ProfilePlan.h"
+
+#include "profiles/IniFile.h"
+#include "profiles/ProfileFormat.h"
+#include "profiles/ProfileServices.h"
+#include "profiles/ProfileText.h"
+#include "profiles/ServiceKind.h"
+#include "profiles/StartTypeTable.h"
+#include "profiles/UserServices.h"
+#include "service/SvcCodes.h"
+#include "service/SvcRowSink.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace varnicle {
+namespace {
+
+// One entry's decision before the per-user services and delays are looked at.
+struct Decided {
+    bool described = false;
+    bool followsTemplate = false;
+    StartTypeDecision decision;
+};
+
+EntryOutcome OutcomeOf(const Decided& d, SystemNeed need) {
+    if (d.followsTemplate) return EntryOutcome::FollowsTemplate;
+    if (!d.described) return EntryOutcome::NotDescribed;
+    switch (d.decision.action) {
+    case ApplyAction::Match: return EntryOutcome::Match;
+    case ApplyAction::NotRecognised:
+        return d.decision.CannotApply() ? EntryOutcome::CannotApply : EntryOutcome::NotRecognised;
+    case ApplyAction::Change: return need == SystemNeed::None ? EntryOutcome::Change : EntryOutcome::Withheld;
+    }
+    return EntryOutcome::NotRecognised;
+}
+
+// The per-user type bits: a user service, and an instance of one.
+constexpr std::int32_t kUserService = 0x40;
+constexpr std::int32_t kUserServiceInstance = 0x80;
+
+// What the report's list of services not described says of a service whose
+// configuration could not be read: its name and why, not a bare "无".
+std::wstring UnreadableDescription(const ServiceRecord& record) {
+    return record.name + (record.configError == ERROR_SERVICE_DOES_NOT_EXIST ? L" (读取时服务已删除)"
+                                                                             : L" (无法读取配置)");
+}
+
+}  // namespace
+
+bool IsUserServiceTemplate(std::int32_t type) {
+    return (type & kUserService) != 0 && (type & kUserServiceInstance) == 0;
+}
+
+bool IsUserServiceInstance(std::int32_t type) {
+    return (type & kUserService) != 0 && (type & kUserServiceInstance) != 0;
+}
+
+std::size_t ProfilePlan::Count(EntryOutcome outcome) const {
+    return static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [&](const PlannedEntry& e) { return e.outcome == outcome; }));
+}
+
+bool ProfilePlan::ChangesAnything() const {
+    return std::any_of(entries.begin(), entries.end(), [](const PlannedEntry& e) { return e.ChangesAnything(); });
+}
+
+void ProfilePlan::ReleaseWithheld() {
+    for (PlannedEntry& e : entries)
+        if (e.outcome == EntryOutcome::Withheld) {
+            e.outcome = EntryOutcome::Change;
+            e.need = SystemNeed::None;
+        }
+}
+
+ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocument& profile, bool undoPoint) {
+    ProfilePlan plan;
+    const std::vector<ProfileService> services = ServicesOfProfile(profile);
+    plan.profileEntries = services.size();
+    // The profile's entries, by name as a reader of the profile finds them.
+    std::unordered_set<std::wstring> listed;
+    std::vector<std::wstring> sectionNames;
+    for (const ProfileService& entry : services) {
+        listed.insert(ToLower(entry.name));
+        sectionNames.push_back(entry.name);
+    }
+    std::vector<std::wstring> names(records.size());
+    std::transform(records.begin(), records.end(), names.begin(), [](const ServiceRecord& r) { return r.name; });
+    const UserServiceNames sections(sectionNames);
+    // The per-user templates of this machine, as the manager says (never
+    // a name's shape alone): only they take another machine's instances.
+    std::unordered_map<std::wstring, size_t> templateAt;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (IsUserServiceTemplate(records[i].type)) templateAt.emplace(ToLower(names[i]), i);
+    const auto templateOf = [&](std::wstring_view name) -> std::optional<size_t> {
+        const std::optional<std::wstring> base = InstanceTemplateName(name);
+        if (!base) return std::nullopt;
+        const auto found = templateAt.find(ToLower(*base));
+        if (found == templateAt.end()) return std::nullopt;
+        return found->second;
+    };
+    // The platform keeps the delay of automatic starts where it told one.
+    const bool delaysKept =
+        std::any_of(records.begin(), records.end(), [](const ServiceRecord& r) { return r.delayed.has_value(); });
+
+    std::vector<Decided> decided(records.size());
+    plan.entries.resize(records.size());
+    // The entry of the service's own name.
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ServiceRecord& record = records[i];
+        PlannedEntry& e = plan.entries[i];
+        e.name = record.name;
+        e.description = record.configReadable ? RowTexts(record)[kDescriptionColumn] : UnreadableDescription(record);
+        e.startType = record.configReadable ? StartTypeText(static_cast<long long>(record.startType))
+                                            : StartTypeText(std::wstring_view());
+        e.listed = listed.contains(ToLower(AsStoredInProfile(e.name)));
+        const std::string section = ToProfileBytes(e.name);
+        Decided& d = decided[i];
+        d.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), e.description);
+        if (!d.described) continue;
+        e.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
+        d.decision = DecideStartType(e.stored, e.startType, KindOfServiceType(record.type));
+    }
+    // A template the profile names only through an instance of another
+    // machine takes that instance's entry.
+    for (size_t i = 0; i < records.size(); ++i) {
+        PlannedEntry& e = plan.entries[i];
+        if (decided[i].described || sections.Contains(e.name) || !IsUserServiceTemplate(records[i].type)) continue;
+        const std::vector<std::wstring> saved = sections.InstancesOf(e.name);
+        if (saved.empty()) continue;
+        const std::string section = ToProfileBytes(saved.front());
+        if (!DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), e.description)) continue;
+        decided[i].described = true;
+        e.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
+        decided[i].decision = DecideStartType(e.stored, e.startType, KindOfServiceType(records[i].type));
+    }
+    // This machine's instances the profile does not name by themselves
+    // follow their template's entry, on its line.
+    for (size_t i = 0; i < records.size(); ++i) {
+        PlannedEntry& e = plan.entries[i];
+        if (sections.Contains(e.name) || !IsUserServiceInstance(records[i].type)) continue;
+        const std::optional<size_t> templatePlace = templateOf(e.name);
+        if (!templatePlace) continue;
+        const size_t owner = *templatePlace;
+        if (!decided[owner].described) continue;
+        decided[i].described = false;
+        decided[i].followsTemplate = true;
+        const StartTypeDecision follow = DecideStartType(plan.entries[owner].stored, e.startType);
+        if (follow.action == ApplyAction::Change && decided[owner].decision.action != ApplyAction::NotRecognised)
+            plan.entries[owner].instances.push_back(e.name);
+    }
+    // What each change would take from the system, and the delays the
+    // profile says where the start type is one it takes.
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ServiceRecord& record = records[i];
+        PlannedEntry& e = plan.entries[i];
+        const Decided& d = decided[i];
+        if (d.described && d.decision.action == ApplyAction::Change) {
+            e.newStartType = d.decision.startType;
+            e.need = WhatTheSystemNeeds(
+                {.name = e.name,
+                 .kind = KindOfServiceType(record.type),
+                 .currentStartType = StartTypeFromProfile(e.startType).value_or(-1),
+                 .errorControl = record.configReadable && record.errorControl == SERVICE_ERROR_CRITICAL
+                                     ? std::optional<std::int32_t>(SERVICE_ERROR_CRITICAL)
+                                     : std::nullopt,
+                 .newStartType = d.decision.startType});
+            // An undo point puts back what its apply set, from exactly that.
+            if (undoPoint && e.need != SystemNeed::None && record.configReadable) {
+                const std::optional<std::int32_t> applied = StartTypeFromProfile(
+                    ProfileValue(profile, ToProfileBytes(e.name), kAppliedStartKey, L""));
+                if (applied == record.startType) e.need = SystemNeed::None;
+            }
+        }
+        e.outcome = OutcomeOf(d, e.need);
+        if (!d.described || d.decision.action == ApplyAction::NotRecognised) continue;
+        const std::vector<std::wstring> saved =
+            sections.Contains(e.name) ? std::vector<std::wstring>{e.name} : sections.InstancesOf(e.name);
+        if (saved.empty()) continue;
+        e.delayWanted = DelayedStartFromProfile(ProfileValue(profile, ToProfileBytes(saved.front()), kDelayedStartKey, L""));
+        if (!e.delayWanted) continue;
+        e.delayNow = record.delayed;
+        // Not read for a start that is not automatic: where the platform
+        // keeps delays, the wanted one is set with the change to automatic.
+        e.delayUnknown = !e.delayNow && delaysKept && record.configReadable &&
+                         (e.outcome == EntryOutcome::Change || e.outcome == EntryOutcome::Withheld) &&
+                         e.newStartType == SERVICE_AUTO_START;
+    }
+    // Entries for services this machine lacks; an instance of another
+    // machine is this machine's through its template.
+    for (const ProfileService& absent : ServicesNotOnMachine(profile, names))
+        if (!templateOf(absent.name)) plan.notOnMachine.push_back(absent.name);
+    return plan;
+}
+
+}  // namespace varnicle

@@ -1,0 +1,162 @@
+#!/bin/bash
+# The console companion varnicle.com as scripts run it: typed as "varnicle"
+# at cmd (which finds .com before .exe) and in a .cmd file, with the exit
+# code read back by cmd; its boxes as lines on standard error answered at
+# once; what a reader of its output decodes (under a console the console's
+# code page, with no console UTF-8 with its mark); a profile folder this
+# user may not write to. Wine gives a program a console when it runs on a
+# terminal: `script` gives it one. The programs run from a temporary folder
+# of their own; the one service made here is deleted.
+set -euo pipefail
+bin="$1"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+prog="$(mktemp -d "$root/build/console-test.XXXXXX")"
+cp "$bin/varnicle.exe" "$bin/varnicle.com" "$prog/"
+folder="$prog/Configurations"
+run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+name="VarnicleCon_$$"
+tag="con_$$"
+cleanup() {
+  mountpoint -q "$folder" 2>/dev/null && umount "$folder"
+  rm -rf "$prog" 2>/dev/null || true
+  run sc delete "$name" >/dev/null || true
+}
+trap cleanup EXIT
+mkdir -p "$folder"
+run sc create "$name" binpath= 'C:\con\svc.exe' displayname= '控制台 测试' start= demand >/dev/null
+
+# Runs `cmd /c LINE` in the program's folder on a terminal of its own (wide
+# enough that no line wraps); prints what the terminal showed, without its
+# control sequences, and then "exit=" cmd's exit code.
+console() {
+  local rc=0 shown
+  shown="$(cd "$prog" && script -qec "stty cols 2000 rows 200; $root/scripts/wine-exec cmd /c $1" /dev/null)" || rc=$?
+  sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' <<<"$shown"
+  echo "exit=$rc"
+}
+# The same with no console at all: the companion alone, its standard output
+# into FILE; prints its exit code.
+no_console() {
+  local out="$1" rc=0; shift
+  (cd "$prog" && "$root/scripts/wine-exec" "$prog/varnicle.com" "$@" >"$out" 2>/dev/null) || rc=$?
+  echo "$rc"
+}
+header='[Ruxel Profile Data 0.1.4]\r\n数量=1\r\n'
+profile_of() {  # NAME START: a profile of this test's service alone
+  printf "$header"'[%s]\r\n描述=控制台 测试\r\n启动状态=%s\r\n' "$name" "$2" | iconv -f UTF-8 -t GBK > "$folder/$1"
+}
+
+# A save at the prompt: done, 0, nothing waited for.
+out="$(console "varnicle Save=${tag}_all.ini")"
+grep -qx 'exit=0' <<<"$out" || fail "save at the prompt: $out"
+[[ -f "$folder/${tag}_all.ini" ]] || fail "the save wrote nothing"
+profile_of "${tag}_same.ini" '手动  '
+profile_of "${tag}_off.ini" '禁用  '
+printf 'no profile at all\r\n' > "$folder/${tag}_junk.ini"
+
+# Check= prints its report in the console; 0, 3 and 1 for a match, a drift
+# and a file that is no profile.
+out="$(console "varnicle Check=${tag}_same.ini")"
+grep -qx 'exit=0' <<<"$out" && grep -q '^建立: 1/' <<<"$out" || fail "check of a match: $out"
+out="$(console "varnicle Check=${tag}_off.ini")"
+grep -qx 'exit=3' <<<"$out" || fail "check of a drift: $out"
+grep -qx "$name / Would Change State - 手动   To 禁用" <<<"$out" || fail "the drift's line: $out"
+out="$(console "varnicle Check=${tag}_junk.ini")"
+grep -qx 'exit=1' <<<"$out" && grep -q '不是配置文件' <<<"$out" || fail "check of no profile: $out"
+
+# A box becomes lines on standard error with its default answer, at once:
+# the usage (2), the overwrite question (No: 1, the file untouched).
+started=$SECONDS
+out="$(console "varnicle /x")"
+grep -qx 'exit=2' <<<"$out" || fail "usage exit code: $out"
+grep -qF 'Save=名称' <<<"$out" && grep -qF 'Check=名称' <<<"$out" || fail "usage text: $out"
+cp "$folder/${tag}_same.ini" "$folder/${tag}_kept.ini"
+out="$(console "varnicle Save=${tag}_kept.ini")"
+grep -qx 'exit=1' <<<"$out" || fail "declined overwrite: $out"
+grep -qF "文件 '${tag}_kept.ini' 已经存在" <<<"$out" && grep -qF '(无人应答, 按默认回答: 否)' <<<"$out" ||
+  fail "the overwrite question's lines: $out"
+cmp -s "$folder/${tag}_same.ini" "$folder/${tag}_kept.ini" || fail "a declined save wrote"
+(( SECONDS - started < 25 )) || fail "the boxes waited: $((SECONDS - started)) s"
+
+# Export= writes the playbook, 0.
+out="$(console "varnicle Export=${tag}_off.ini")"
+grep -qx 'exit=0' <<<"$out" && [[ -f "$folder/${tag}_off.yml" ]] || fail "export: $out"
+
+# Load= applies, prints its report (the undo point first) and exits 0; the
+# undo point's command puts the service back.
+out="$(console "varnicle Load=${tag}_off.ini")"
+grep -qx 'exit=0' <<<"$out" || fail "apply: $out"
+grep -qx "$name / Changed State - 手动   To 禁用" <<<"$out" || fail "apply report: $out"
+undo="$(sed -n 's/^撤销点: \(撤销点 .* (应用 '"${tag}"'_off).ini\)$/\1/p' <<<"$out")"
+[[ -n "$undo" ]] || fail "no undo point line: $out"
+out="$(console "varnicle Check=${tag}_off.ini")"
+grep -qx 'exit=0' <<<"$out" || fail "the apply did not take: $out"
+printf '@echo off\r\nvarnicle "Load=%s"\r\n' "$undo" | iconv -f UTF-8 -t GBK > "$prog/undo.cmd"
+out="$(console undo.cmd)"
+grep -qx 'exit=0' <<<"$out" || fail "undo: $out"
+out="$(console "varnicle Check=${tag}_same.ini")"
+grep -qx 'exit=0' <<<"$out" || fail "the undo point did not restore: $out"
+
+# A .cmd file reads each code back from %ERRORLEVEL%.
+cat > "$prog/codes.cmd" <<EOF
+@echo off
+varnicle Check=${tag}_same.ini >nul
+echo match=%ERRORLEVEL%
+varnicle Check=${tag}_off.ini >nul
+echo drift=%ERRORLEVEL%
+varnicle Check=${tag}_junk.ini >nul
+echo junk=%ERRORLEVEL%
+varnicle Save=${tag}_kept.ini 2>nul
+echo declined=%ERRORLEVEL%
+varnicle Export=${tag}_same.ini
+echo export=%ERRORLEVEL%
+varnicle /? 2>nul
+echo usage=%ERRORLEVEL%
+EOF
+sed -i 's/$/\r/' "$prog/codes.cmd"
+out="$(console codes.cmd)"
+for expected in match=0 drift=3 junk=1 declined=1 export=0 usage=2; do
+  grep -qx "$expected" <<<"$out" || fail "%ERRORLEVEL% $expected: $out"
+done
+
+# Redirected under a console: the console's code page (936 here), no mark;
+# what cmd's type shows again in the console.
+out="$(console "varnicle Check=${tag}_off.ini > redirected.txt 2> errors.txt")"
+grep -qx 'exit=3' <<<"$out" || fail "redirected check: $out"
+[[ "$(head -c 3 "$prog/redirected.txt" | xxd -p)" != efbbbf ]] || fail "a mark under a console"
+iconv -f UTF-8 -t UTF-8 "$prog/redirected.txt" >/dev/null 2>&1 && fail "redirected output is not in code page 936"
+iconv -f GBK -t UTF-8 "$prog/redirected.txt" | tr -d '\r' | grep -qx "$name / Would Change State - 手动   To 禁用" ||
+  fail "redirected output does not decode with code page 936: $(xxd "$prog/redirected.txt" | head)"
+out="$(console "varnicle /x 2> usage.txt")"
+grep -qx 'exit=2' <<<"$out" || fail "redirected usage: $out"
+iconv -f GBK -t UTF-8 "$prog/usage.txt" | grep -qF 'Save=名称' || fail "redirected usage does not decode: $(xxd "$prog/usage.txt" | head)"
+out="$(console "type redirected.txt")"
+grep -qx "$name / Would Change State - 手动   To 禁用" <<<"$out" || fail "type of the redirected output: $out"
+
+# No console at all: UTF-8 with its mark, once, at the start.
+[[ "$(no_console "$prog/plain.txt" "Check=${tag}_off.ini")" == 3 ]] || fail "check with no console"
+[[ "$(head -c 3 "$prog/plain.txt" | xxd -p)" == efbbbf ]] || fail "no mark: $(xxd "$prog/plain.txt" | head -2)"
+[[ "$(grep -c $'\xEF\xBB\xBF' "$prog/plain.txt")" == 1 ]] || fail "more than one mark"
+tail -c +4 "$prog/plain.txt" | iconv -f UTF-8 -t UTF-8 | tr -d '\r' |
+  grep -qx "$name / Would Change State - 手动   To 禁用" || fail "output with no console: $(xxd "$prog/plain.txt" | head)"
+
+# A profile folder this user may not write to (a read-only mount stands for
+# one under Program Files): the message names the folder, exit 1, the old
+# profile untouched. Needs the right to mount: skipped, and said, without.
+if mount --bind -o ro "$folder" "$folder" 2>/dev/null; then
+  windows_folder="$(run winepath -w "$folder")"
+  out="$(console "varnicle Save=${tag}_new.ini")"
+  grep -qx 'exit=1' <<<"$out" || fail "save into a read-only folder: $out"
+  grep -qF '不能写入配置文件夹' <<<"$out" && grep -qxF "$windows_folder" <<<"$out" ||
+    fail "the message does not name the folder $windows_folder: $out"
+  grep -qF '当前用户没有在这个文件夹中写入文件的权限' <<<"$out" || fail "no reason: $out"
+  out="$(console "varnicle Check=${tag}_same.ini")"
+  grep -qx 'exit=0' <<<"$out" || fail "a check in a read-only folder: $out"
+  umount "$folder"
+  [[ -e "$folder/${tag}_new.ini" ]] && fail "a save into a read-only folder left a file"
+else
+  echo "SKIPPED: a read-only folder (no right to mount here)"
+fi
+echo "console companion: all cases passed"
