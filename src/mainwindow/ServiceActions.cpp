@@ -29,11 +29,11 @@ std::wstring DependencyText(const std::vector<DependencyIssue>& issues) {
 // The box of a refused command: the service, the state it aimed at, the
 // system's own words without the line end they come with and the number;
 // then what the code tells a user to look at.
-std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, std::int32_t code) {
+std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, std::int32_t code, bool elevated) {
     std::wstring text =
         service + L" = " + SvcStateText(aimedState) + L"\r\n" + SvcErrorLine(code) + L" = " + std::to_wstring(code);
     if (code == ERROR_INVALID_SERVICE_CONTROL) text += L"\r\n该服务当前的状态不接受此命令。";
-    if (code == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + kNeedsAdministratorLine;
+    if (code == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + AccessDeniedLine(elevated);
     return text;
 }
 
@@ -128,7 +128,7 @@ bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
     // The deepest first; each must have stopped before what it needs can stop.
     for (const Dependent& dependent : dependents) {
         if (const std::int32_t result = services_.StopSvc(dependent.name); result != 0) {
-            prompter_.Show({RefusalText(dependent.name, SERVICE_STOPPED, result), L"错误 不能完成请求",
+            prompter_.Show({RefusalText(dependent.name, SERVICE_STOPPED, result, host_.Elevated()), L"错误 不能完成请求",
                             PromptIcon::Exclamation, PromptButtons::Ok, 1});
             return false;
         }
@@ -149,7 +149,7 @@ void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcN
     const std::int32_t result = (services_.*action.command)(SvcName);
     if (result != 0) {
         // A refused command leaves the table, and any poll going on, as they were.
-        std::wstring text = RefusalText(SvcName, action.expectedState, result);
+        std::wstring text = RefusalText(SvcName, action.expectedState, result, host_.Elevated());
         const bool start = &action == &kStateActions[kStart];
         if (start && (result == ERROR_SERVICE_DEPENDENCY_FAIL || result == ERROR_SERVICE_DISABLED))
             text += DependencyText(services_.FailedDependencies(SvcName));

@@ -32,6 +32,9 @@ public:
     // Reads the table again and marks `row` when it has one (-1: none).
     virtual void Reload(std::int32_t row) = 0;
     virtual void ServeQueue() = 0;
+    // The program runs with an administrator's full rights: a refusal for
+    // rights is then the service's own.
+    virtual bool Elevated() const = 0;
 
 protected:
     ~ServiceActionHost() = default;

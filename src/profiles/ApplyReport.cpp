@@ -68,10 +68,11 @@ void ApplyReport::AddMissing(std::wstring_view descriptionCell, bool entryNamed)
     Append(missingList_, descriptionCell);
 }
 
-void ApplyReport::AddMatched(std::wstring_view name, std::wstring_view startTypeCell) {
+void ApplyReport::AddMatched(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view note) {
     ++found_;
     ++matched_;
-    Append(matchedList_, std::wstring(name) + L" / Matched Current State - " + std::wstring(startTypeCell));
+    Append(matchedList_, std::wstring(name) + L" / Matched Current State - " + std::wstring(startTypeCell) +
+                             (note.empty() ? std::wstring() : L" (" + std::wstring(note) + L")"));
 }
 
 void ApplyReport::AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType) {

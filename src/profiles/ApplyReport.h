@@ -48,7 +48,8 @@ public:
     // has an entry of its name, which could then not be compared (its
     // description differs, or the service could not be read).
     void AddMissing(std::wstring_view descriptionCell, bool entryNamed = false);
-    void AddMatched(std::wstring_view name, std::wstring_view startTypeCell);
+    // A note (LineNote) follows in brackets, as on a changed line.
+    void AddMatched(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view note = {});
     void AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType);
     // A start type the row's kind cannot take (StartTypeDecision::CannotApply):
     // an error, listed with the stored text.

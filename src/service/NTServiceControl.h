@@ -162,7 +162,11 @@ public:
     // (std::logic_error) while start-type changes run.
     class KeptServices {
     public:
-        explicit KeptServices(NTServiceControl& services);
+        // `elevated`: the program runs with an administrator's full rights,
+        // so a service refusing the right to change is the service's own
+        // settings, and the next one is asked all the same; without them,
+        // every service refuses it and a few refusals end the asking.
+        explicit KeptServices(NTServiceControl& services, bool elevated = false);
         ~KeptServices();
         KeptServices(const KeptServices&) = delete;
         KeptServices& operator=(const KeptServices&) = delete;
@@ -184,6 +188,7 @@ public:
         NTServiceControl& services_;
         KeptServices* previous_;
         ScHandle manager_;  // declared before the services: closed after them
+        bool elevated_;
         std::atomic<int> refusals_{0};  // rows refused the right to change
         std::mutex mutex_;
         std::map<std::wstring, ScHandle> kept_;
@@ -228,6 +233,9 @@ private:
     SC_HANDLE connection_ = nullptr;  // the live connection's manager handle, if any
     KeptServices* kept_ = nullptr;    // the live keeper of service handles, if any
     int changesRunning_ = 0;
+    // The manager refused the per-user service bits in an enumeration's
+    // mask (older than their Windows): it is asked without them from then on.
+    std::atomic<bool> userServiceBitsRefused_{false};
 };
 
 }  // namespace varnicle

@@ -104,20 +104,21 @@ TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
         std::vector<std::wstring> listed;
     };
     // Mask 59 has no adapter bit (4): the manager never returns an adapter
-    // under it, so its entry lists nothing.
+    // under it, so its entry lists nothing. Wherever Win32 services are
+    // asked for, so are the per-user ones (0x40 | 0x80).
     const std::vector<std::wstring> all{L"Kernel", L"Fs", L"Recogniser", L"Own", L"Shared", L"OwnI", L"SharedI"};
     const Case cases[] = {
-        {0, 59, all},
+        {0, 59 | 0xC0, all},
         {1, 11, {L"Kernel", L"Fs", L"Recogniser"}},
-        {2, 48, {L"Own", L"Shared", L"OwnI", L"SharedI"}},
+        {2, 48 | 0xC0, {L"Own", L"Shared", L"OwnI", L"SharedI"}},
         {3, 11, {L"Kernel"}},
         {4, 11, {L"Fs"}},
-        {5, 59, {}},
-        {6, 59, {L"Recogniser"}},
-        {7, 48, {L"Own"}},
-        {8, 48, {L"Shared"}},
-        {9, 48, {L"OwnI"}},
-        {10, 48, {L"SharedI"}},
+        {5, 59 | 0xC0, {}},
+        {6, 59 | 0xC0, {L"Recogniser"}},
+        {7, 48 | 0xC0, {L"Own"}},
+        {8, 48 | 0xC0, {L"Shared"}},
+        {9, 48 | 0xC0, {L"OwnI"}},
+        {10, 48 | 0xC0, {L"SharedI"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);

@@ -122,6 +122,7 @@ SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD 
                           : (access & SERVICE_QUERY_CONFIG) && service->configError ? service->configError
                           : (access & SERVICE_QUERY_STATUS) && service->statusError ? service->statusError
                           : (access & SERVICE_CHANGE_CONFIG) && service->changeError ? service->changeError
+                          : (access & ~service->granted) != 0                        ? DWORD{ERROR_ACCESS_DENIED}
                                                                                     : 0;
     if (refusal) {
         lastError_ = refusal;
@@ -143,6 +144,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
     *servicesReturned = 0;
     Handle* m = Get(manager);
     if (!m || !m->isManager) return Fail(ERROR_INVALID_HANDLE);
+    if (refusesUserServiceBits && (typeMask & (0x40 | 0x80)) != 0) return Fail(ERROR_INVALID_PARAMETER);
     if (buffer && bufferSize > 0) {
         if (enumDataError && enumDataRequests_++ >= enumDataErrorOnPass) return Fail(enumDataError);
     } else if (enumSizingError) {
@@ -320,6 +322,11 @@ BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD
     FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
     if (!s) return FALSE;
     if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
+    // Windows keeps a per-user instance's configuration for its template:
+    // a change of the instance's start type is "the parameter is incorrect".
+    constexpr DWORD kUserServiceInstance = 0x40 | 0x80;
+    if ((s->serviceType & kUserServiceInstance) == kUserServiceInstance && startType != SERVICE_NO_CHANGE)
+        return Fail(ERROR_INVALID_PARAMETER);
     if (serviceType != SERVICE_NO_CHANGE) s->serviceType = serviceType;
     if (startType != SERVICE_NO_CHANGE) s->startType = startType;
     if (errorControl != SERVICE_NO_CHANGE) s->errorControl = errorControl;

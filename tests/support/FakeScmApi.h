@@ -54,6 +54,9 @@ struct FakeService {
     DWORD statusError = 0;
     // OpenService with SERVICE_CHANGE_CONFIG fails with this code.
     DWORD changeError = 0;
+    // The rights the service's security grants: an open asking for any
+    // other is refused (ERROR_ACCESS_DENIED).
+    DWORD granted = SERVICE_ALL_ACCESS;
     // The levels newer managers keep (answered only by a fake that answers
     // them, see FakeScmApi::newerLevels): the delayed automatic start, the
     // triggers, and the launch protection (SERVICE_LAUNCH_PROTECTED_*). A
@@ -99,6 +102,9 @@ public:
 
     // The masks of the latest enumeration request.
     DWORD lastTypeMask = 0;
+    // A manager older than per-user services: their bits in an
+    // enumeration's type mask are an invalid parameter.
+    bool refusesUserServiceBits = false;
     DWORD lastStateMask = 0;
 
     // Every call by name, in order ("OpenSCManager", "OpenService", ...).
