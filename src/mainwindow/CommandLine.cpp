@@ -80,7 +80,7 @@ void Form1::RunCommandLine() {
         // closes, or at once when it went to standard output. The check reads
         // the services itself, once.
         exitCode_ = ApplyProfile(folder + *request->check, RunMode::CommandLine, ApplyKind::Preview).checkExitCode;
-        if (!Dialog() || !Dialog()->IsOpen()) Close();
+        if (!Report() || !Report()->IsOpen()) Close();
         return;
     }
     if (request->save) {
@@ -116,7 +116,7 @@ void Form1::RunCommandLine() {
             const std::wstring why = ReportFailureLines(lastReport_);
             SayFailed(L"Load=", *request->load, L"退出代码 1" + (why.empty() ? std::wstring() : L"\r\n" + why));
         }
-        if (!Dialog() || !Dialog()->IsOpen()) Close();
+        if (!Report() || !Report()->IsOpen()) Close();
         return;
     }
     Close();

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: the table of services, the filter and action boxes, the
 // progress panel and the context menu; it loads the table, acts on the
-// services, runs profile saves and applies, and hosts the dialog.
-// Controls keep their form names; arrays of controls are std::arrays.
+// services, runs profile saves and applies, and hosts the dialog and the
+// report window. Controls keep their form names; arrays of controls are
+// std::arrays. They are the window's own: tests reach them through
+// Form1View (tests/gui/Form1View.h).
 #include "listpaint/ListBackColor.h"
 #include "mainwindow/ProfileRuns.h"
 #include "mainwindow/ProgressPanel.h"
@@ -12,6 +14,7 @@
 #include "platform/Environment.h"
 #include "platform/Prompter.h"
 #include "properties/Form2.h"
+#include "properties/ReportWindow.h"
 #include "service/NTServiceControl.h"
 #include "service/StatusWatch.h"
 #include "ui/Button.h"
@@ -107,12 +110,21 @@ public:
 
     // The dialog of the latest opening, open or closed; null before the first.
     Form2* Dialog() const noexcept { return dialog_.get(); }
-    // Closes the dialog if it is open (the main window's closing does).
+    // The report window of the latest profile run, open or closed; null before the first.
+    ReportWindow* Report() const noexcept { return report_.get(); }
+    // Closes the dialog or the report window, whichever is open (the main
+    // window's closing does).
     void CloseDialog();
 
     // (Also what a profile run and a service action reach the table through.)
     ServiceTable& Table() noexcept override { return table_; }
     const ServiceTable& Table() const noexcept { return table_; }
+
+    static constexpr size_t kSave = 0, kOpen = 1;  // the profile buttons Command3
+
+private:
+    friend struct Form1TestSeam;
+    friend class Form1View;
 
     // Control frame.
     ui::Frame Frame2;
@@ -122,7 +134,6 @@ public:
     ui::ComboBox Combo2;               // state filter
     ui::ComboBox Combo3;               // state action
     ui::Button Command2;               // action button
-    static constexpr size_t kSave = 0, kOpen = 1;
     std::array<ui::Button, 2> Command3;  // [kSave] save profile, [kOpen] open profile
     ui::ComboBox Combo4;               // profile name
 
@@ -145,9 +156,6 @@ public:
     ui::PopupMenu OpenMenu;             // the open button's right-press menu
     ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"
     ui::MenuItem* ExportItem = nullptr;   // "导出为 Ansible playbook"
-
-private:
-    friend struct Form1TestSeam;
 
     // Form1.cpp: creation and wiring, the filters and the reload.
     void CreateControlFrame();
@@ -185,7 +193,10 @@ private:
 
     // PropertiesDialog.cpp: the dialog, the settings panel and the report.
     void BindDialogEvents();
-    Form2& NewDialog(bool reportEndsRun);
+    // A new dialog or report window; the one open before is closed. A
+    // report that `endsRun` closes the main window with it.
+    Form2& NewDialog();
+    ReportWindow& NewReport(bool endsRun);
     void Dialog_Closed();
 
     // ProfileList.cpp: the profile buttons, their menu and the profile list;
@@ -236,7 +247,7 @@ private:
     std::unique_ptr<StatusWatch> watch_;  // set by FollowStates
 
     std::unique_ptr<Form2> dialog_;
-    bool reportEndsRun_ = false;
+    std::unique_ptr<ReportWindow> report_;
     bool reportsToStandardOutput_ = false;
     std::wstring lastReport_;  // the text of the latest report shown (the command line says why a run failed)
     std::wstring menuService_;  // the service whose row opened the context menu

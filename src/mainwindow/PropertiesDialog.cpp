@@ -1,5 +1,5 @@
 // Opening the properties dialog, the compact settings panel and the report
-// window of a profile application; closing the dialog with the main window.
+// window of a profile application; closing them with the main window.
 #include "mainwindow/Form1.h"
 #include "platform/StandardStreams.h"
 #include "profiles/ReportFile.h"
@@ -14,21 +14,32 @@ constexpr int kReportCloseSeconds = 30;
 
 void Form1::BindDialogEvents() {
     // The service whose row opened the menu, whatever the table did since.
-    moreinfo0->Click = [this] { NewDialog(false).OpenDetails(menuService_); };
-    ChgSets0->Click = [this] { NewDialog(false).OpenSettingsPanel(menuService_); };
+    moreinfo0->Click = [this] { NewDialog().OpenDetails(menuService_); };
+    ChgSets0->Click = [this] { NewDialog().OpenSettingsPanel(menuService_); };
     // The description the dialog shows in full, the row's tooltip in short.
     table_.DescriptionOf = [this](const std::wstring& service) {
         return GetSvcDescription(services_.Port(), service);
     };
 }
 
-Form2& Form1::NewDialog(bool reportEndsRun) {
+Form2& Form1::NewDialog() {
     CloseDialog();
-    reportEndsRun_ = reportEndsRun;
     dialog_ = std::make_unique<Form2>(services_, prompter_,
                                       Form2Host{*this, [this] { GetServiceList(LastIndex()); },
                                                 [this] { Dialog_Closed(); }});
     return *dialog_;
+}
+
+ReportWindow& Form1::NewReport(bool endsRun) {
+    CloseDialog();
+    report_ = std::make_unique<ReportWindow>(prompter_, ReportWindowHost{*this, [this, endsRun] {
+                                                 // The run ends with its report. Posted: the report is still closing.
+                                                 if (endsRun)
+                                                     PostMessageW(Handle(), WM_CLOSE, 0, 0);
+                                                 else
+                                                     Dialog_Closed();
+                                             }});
+    return *report_;
 }
 
 void Form1::ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) {
@@ -43,25 +54,21 @@ void Form1::ShowReport(const std::wstring& report, RunMode mode, const ReportAbo
     // The undo point the report names is offered with the other profiles
     // while the report is read.
     if (!commandLine && about.undoPointSaved) RefreshProfileList();
-    Form2& dialog = NewDialog(commandLine);
-    dialog.OpenReport(report, {.preview = about.preview, .saveName = ReportFileName(about.profilePath, about.preview)},
-                      commandLine ? kReportCloseSeconds : 0, commandLine);
+    ReportWindow& window = NewReport(commandLine);
+    window.Open(report, {.preview = about.preview, .saveName = ReportFileName(about.profilePath, about.preview)},
+                commandLine ? kReportCloseSeconds : 0, commandLine);
     // Painted now: the window reloads its table next, without serving its
     // queue, and the report is what the user waits for.
-    if (!commandLine && dialog.Handle())
-        RedrawWindow(dialog.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (!commandLine && window.Handle())
+        RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void Form1::CloseDialog() {
     if (dialog_ && dialog_->IsOpen()) dialog_->Close();
+    if (report_ && report_->IsOpen()) report_->Close();
 }
 
 void Form1::Dialog_Closed() {
-    if (reportEndsRun_) {
-        // The run ends with its report. Posted: the dialog is still closing.
-        PostMessageW(Handle(), WM_CLOSE, 0, 0);
-        return;
-    }
     if (IsWindowEnabled(Handle())) Command1.SetFocus();
 }
 

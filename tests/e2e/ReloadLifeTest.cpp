@@ -4,11 +4,9 @@
 // under the wait cursor, and every paint shows a whole table, the old one or
 // the new one; a read of more than a second counts the rows read on the
 // reload button.
-#include "mainwindow/Form1.h"
-#include "service/Win32ScmApi.h"
-#include "support/RecordingPrompter.h"
+#include "gui/WindowFixture.h"
+#include "support/MessageWatch.h"
 #include "support/ServiceFixture.h"
-#include "support/TempProgramEnvironment.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -32,26 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kServices = 2000;
 
-// Calls `seen` on the window's thread with every message the window gets.
-class MessageWatch {
-public:
-    MessageWatch(HWND window, std::function<void(UINT, LPARAM)> seen) : window_(window), seen_(std::move(seen)) {
-        SetWindowSubclass(window_, Proc, 3, reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~MessageWatch() { RemoveWindowSubclass(window_, Proc, 3); }
-    MessageWatch(const MessageWatch&) = delete;
-    MessageWatch& operator=(const MessageWatch&) = delete;
+using ReloadLifeTest = WindowFixture<OverRealManager>;
 
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-        reinterpret_cast<MessageWatch*>(self)->seen_(message, lParam);
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
-    HWND window_;
-    std::function<void(UINT, LPARAM)> seen_;
-};
-
-TEST(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
+TEST_F(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
     RemoveLeftoverTestServices();
     std::vector<std::unique_ptr<ScopedTestService>> fleet;
     for (int i = 0; i < kServices; ++i) {
@@ -60,21 +41,13 @@ TEST(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
         fleet.push_back(std::make_unique<ScopedTestService>(options));
     }
 
-    Win32ScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services(api);
-    TempProgramEnvironment environment;
-    Form1 form(services, prompter);
-    GivenEnvironment<Form1> given(form, environment);
-    form.Create();
-    form.Show();
-    ui::Form::DoEvents();
+    Open();
     // The old table: the running services (the fleet's are stopped).
-    form.Combo2.SelectQuietly(1);
+    view.Combo2().SelectQuietly(1);
     form.GetServiceList(-1);
     const int oldRows = form.Table().RowCount();
     ASSERT_LT(oldRows, kServices);
-    form.Combo2.SelectQuietly(0);
+    view.Combo2().SelectQuietly(0);
 
     HWND names = form.Table().List1[kNameColumn].Handle();
     struct Paint {
@@ -90,12 +63,12 @@ TEST(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
     const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
-    MessageWatch paintWatch(names, [&](UINT message, LPARAM) {
+    MessageWatch paintWatch(names, [&](HWND, UINT message, WPARAM, LPARAM) {
         if (message == WM_PAINT)
             paints.push_back({msSince(start), static_cast<int>(SendMessageW(names, LB_GETCOUNT, 0, 0)),
                               GetCursor() == wait});
     });
-    MessageWatch captionWatch(form.Command1.Handle(), [&](UINT message, LPARAM lParam) {
+    MessageWatch captionWatch(view.Command1().Handle(), [&](HWND, UINT message, WPARAM, LPARAM lParam) {
         if (message == WM_SETTEXT && lParam && reloading) captions.emplace_back(reinterpret_cast<const wchar_t*>(lParam));
     });
 
@@ -139,7 +112,7 @@ TEST(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
         EXPECT_GE(counted, 1) << "no count of the rows read in a reload of " << reloadMs << " ms";
         EXPECT_LE(counted, static_cast<long>(reloadMs / 200) + 1) << "shown more often than a few times a second";
     }
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(newRows) + L" 个)(&R)");
+    EXPECT_EQ(view.Command1().Text(), L"服务数量  (" + std::to_wstring(newRows) + L" 个)(&R)");
     form.Close();
 }
 

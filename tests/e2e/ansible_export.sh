@@ -14,8 +14,7 @@ prog="$(mktemp -d "$root/build/export-test.XXXXXX")"
 cp "$bin/varnicle.exe" "$prog/"
 folder="$prog/Configurations"
 mkdir -p "$folder"
-run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
-fail() { echo "FAIL: $*"; exit 1; }
+source "$root/tests/support/e2e.sh"
 # The Python of Debian's ansible and python3-yaml packages, whatever else
 # is first on the PATH.
 py=/usr/bin/python3
@@ -28,21 +27,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-program() {
-  local rc=0
-  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 || rc=$?
-  echo "$rc"
-}
-# Starts the program, answers the window titled $1, prints what it showed
-# and then the program's exit code.
-answered() {
-  local title="$1"; shift
-  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 &
-  local pid=$! rc=0
-  run "$bin/varnicle_driver.exe" window "$title" || { kill "$pid" 2>/dev/null; fail "no window '$title' for $*"; }
-  wait "$pid" || rc=$?
-  echo "exit=$rc"
-}
 gbk() { iconv -f UTF-8 -t GBK > "$folder/$1"; }
 machine="$(run cmd /c echo %COMPUTERNAME%)"
 [[ -n "$machine" ]] || fail "no computer name"

@@ -9,9 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 prog="$(mktemp -d "$root/build/cli-test.XXXXXX")"
 cp "$bin/varnicle.exe" "$prog/"
 folder="$prog/Configurations"
-run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
-driver() { run "$bin/varnicle_driver.exe" "$@"; }
-fail() { echo "FAIL: $*"; exit 1; }
+source "$root/tests/support/e2e.sh"
 
 # The program's path as Windows names it (a report's undo command names it).
 progw="Z:${prog//\//\\}\\varnicle.exe"
@@ -24,22 +22,6 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$folder"
 
-# Runs the program with the arguments; prints its exit code.
-program() {
-  local rc=0
-  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 || rc=$?
-  echo "$rc"
-}
-# Starts the program, answers the window titled $1 and prints what it showed
-# and then the program's exit code.
-answered() {
-  local title="$1"; shift
-  "$root/scripts/wine-exec" "$prog/varnicle.exe" "$@" >/dev/null 2>&1 &
-  local pid=$! rc=0
-  driver window "$title" || { kill "$pid" 2>/dev/null; fail "no window '$title' for $*"; }
-  wait "$pid" || rc=$?
-  echo "exit=$rc"
-}
 profile() { iconv -f GBK -t UTF-8 "$folder/$1" | tr -d '\r'; }
 section_of() { profile "$1" | grep -A2 -xF "[$name]"; }
 
@@ -122,14 +104,7 @@ raw() {
 }
 # Starts the program with a raw command line, answers the window titled $1
 # and prints what it showed and the exit code.
-raw_answered() {
-  local title="$1"
-  "$root/scripts/wine-exec" "$bin/varnicle_driver.exe" run "$progw" "$2" >/dev/null 2>&1 &
-  local pid=$! rc=0
-  driver window "$title" || { kill "$pid" 2>/dev/null; fail "no window '$title' for $2"; }
-  wait "$pid" || rc=$?
-  echo "exit=$rc"
-}
+raw_answered() { answering "$1" "$bin/varnicle_driver.exe" run "$progw" "$2"; }
 spaced="${tag} a b"
 for form in "\"Save=$spaced.ini\"" "Save=\"$spaced.ini\"" "Save=$spaced.ini"; do
   rm -f "$folder/$spaced.ini"

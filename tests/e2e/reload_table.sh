@@ -7,8 +7,7 @@ set -euo pipefail
 bin="$1"
 shots="$2"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
-driver() { run "$bin/varnicle_driver.exe" "$@"; }
+source "$root/tests/support/e2e.sh"
 
 name="VarnicleE2E_$$"
 program_pid=""

@@ -9,7 +9,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 out="$(mktemp -d "$root/build/simulated-playbook.XXXXXX")"
 trap 'rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$root/tests/support/e2e.sh"
 
 VARNICLE_PLAYBOOK_OUT="$("$root/scripts/wine-exec" winepath -w "$out" 2>/dev/null | tr -d '\r')" \
   "$root/scripts/wine-exec" "$bin/test_mainwindow.exe" \

@@ -89,7 +89,6 @@ protected:
         ASSERT_TRUE(FocusControl(owner, focus));
         ASSERT_TRUE(PressKey(key, VK_MENU));
     }
-    bool DialogOpen() const { return form.Dialog() && form.Dialog()->IsOpen(); }
     static bool Holds(const ui::Control& control) {
         const HWND focus = GetFocus();
         return focus && (focus == control.Handle() || IsChild(control.Handle(), focus));
@@ -117,7 +116,7 @@ TEST_F(AccessKeysTest, AltWithTheActionButtonsKeyActsOnTheMarkedService) {
         SCOPED_TRACE(testing::Message() << "action " << k.action << " key " << static_cast<char>(k.key));
         LoadRows(4);
         api.Find(L"Svc102")->state = k.before;
-        form.Combo3.SetListIndex(k.action);
+        view.Combo3().SetListIndex(k.action);
         Click(3, 2);
         AltKey(form.Handle(), List(3), k.key);
         EXPECT_EQ(api.Find(L"Svc102")->state, k.after);
@@ -130,11 +129,11 @@ TEST_F(AccessKeysTest, AltKeysOfTheMainWindowReloadAndDriveTheSearchPanel) {
     LoadRows(3);
     // Alt+R reloads, from any control.
     api.services.push_back(MakeService(L"Svc199"));
-    AltKey(form.Handle(), form.Text1.Handle(), 'R');
+    AltKey(form.Handle(), view.Text1().Handle(), 'R');
     EXPECT_EQ(form.Table().RowCount(), 4);
 
     Click(1, 0);
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
     ServiceTable& table = form.Table();
     ASSERT_TRUE(table.Frame5.Visible());
     // The panel's key focuses its search text; its buttons find and close.
@@ -190,12 +189,12 @@ TEST_F(AccessKeysTest, DialogKeysFocusTheBoxesAndPressTheButtons) {
         SCOPED_TRACE(pass);
         Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n", RunMode::Window);
         ASSERT_TRUE(DialogOpen());
-        Form2& report = *form.Dialog();
+        ReportWindow& report = *form.Report();
         if (pass == 1) {
             // A countdown stopped by a right press leaves "&Close".
-            Form2TestSeam::Countdown(report).SetEnabled(true);
-            SendMessageW(report.Command2[2].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, 0);
-            ASSERT_EQ(report.Command2[2].Text(), L"&Close");
+            ReportWindowTestSeam::Countdown(report).SetEnabled(true);
+            SendMessageW(report.Command2.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, 0);
+            ASSERT_EQ(report.Command2.Text(), L"&Close");
         }
         AltKey(report.Handle(), report.Text1.Handle(), 'C');
         EXPECT_FALSE(DialogOpen());
@@ -239,11 +238,11 @@ TEST_F(AccessKeysTest, MenuItemsAreChosenByTheirKeys) {
 TEST_F(AccessKeysTest, EachWindowAndMenuHasItsKeysOnce) {
     LoadRows(3);
     Click(1, 0);
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
     // The action button's key follows its action: each must be free.
-    for (int action = 0; action < form.Combo3.ListCount(); ++action) {
+    for (int action = 0; action < view.Combo3().ListCount(); ++action) {
         SCOPED_TRACE(action);
-        form.Combo3.SetListIndex(action);
+        view.Combo3().SetListIndex(action);
         const auto keys = KeysOf(form.Handle());
         EXPECT_EQ(Faults(keys), std::vector<std::wstring>{});
         // Every button but the drag line (no caption), the search panel and the action button.
@@ -277,21 +276,21 @@ TEST_F(AccessKeysTest, EachWindowAndMenuHasItsKeysOnce) {
     EXPECT_EQ(levels[L"服务状态(&T)"].size(), 5u);
 
     // The dialog in each of its uses.
-    const auto check = [](const Form2& dialog) {
-        const auto keys = KeysOf(dialog.Handle());
+    const auto check = [](const ui::Form& window) {
+        const auto keys = KeysOf(window.Handle());
         EXPECT_EQ(Faults(keys), std::vector<std::wstring>{});
         return keys.size();
     };
-    ChooseFromRowMenu(form, 1, *form.moreinfo0);
+    ChooseFromRowMenu(form, 1, view.moreinfo0());
     ASSERT_TRUE(DialogOpen());
     EXPECT_EQ(check(*form.Dialog()), 7u);  // three labels, four buttons
     form.CloseDialog();
-    ChooseFromRowMenu(form, 1, *form.ChgSets0);
+    ChooseFromRowMenu(form, 1, view.ChgSets0());
     ASSERT_TRUE(DialogOpen());
     EXPECT_EQ(check(*form.Dialog()), 7u);
     form.CloseDialog();
     Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n", RunMode::Window);
     ASSERT_TRUE(DialogOpen());
-    check(*form.Dialog());
+    check(*form.Report());
     form.CloseDialog();
 }

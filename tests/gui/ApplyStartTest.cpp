@@ -46,11 +46,11 @@ TEST_F(ApplyStartTest, ThePanelShowsBeforeTheReadAndCountsTheProfilesEntries) {
     std::wstring stepLineAtRead;
     api.beforeEnum = [&](int) {
         if (!stepLineAtRead.empty()) return;
-        visibleAtRead = IsWindowVisible(form.Frame4.Handle()) != FALSE;
-        stepLineAtRead = form.Label5[0].Text();
+        visibleAtRead = IsWindowVisible(view.Frame4().Handle()) != FALSE;
+        stepLineAtRead = view.Label5(0).Text();
     };
     std::vector<std::wstring> stepLines;
-    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) { stepLines.push_back(text); });
+    TextWatch watch(view.Label5(0).Handle(), [&](const std::wstring& text) { stepLines.push_back(text); });
     Apply(L"four.ini");
 
     EXPECT_TRUE(visibleAtRead) << "the panel was not shown when the services were read";
@@ -90,8 +90,8 @@ TEST_F(ApplyStartTest, NoEndsTheApplyWithNothingChangedAndNoUndoPoint) {
     // The window is as before the apply, the table read again.
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
     EXPECT_TRUE(form.Table().Frame1.Visible());
-    EXPECT_TRUE(form.Frame2.Enabled());
-    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_TRUE(view.Frame2().Enabled());
+    EXPECT_FALSE(view.Frame4().Visible());
     EXPECT_EQ(form.Table().RowCount(), 10);
     EXPECT_FALSE(Form1TestSeam::Run(form).Active());
 }

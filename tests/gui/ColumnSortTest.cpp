@@ -33,7 +33,7 @@ void RightPress(const ui::Label& header) {
 }
 
 TEST_F(SortTest, RightPressesCycleAscendingDescendingAndTheFilteredReload) {
-    form.Combo2.SetListIndex(2);  // stopped services only
+    view.Combo2().SetListIndex(2);  // stopped services only
     LoadNames({L"b", L"A"});
     const auto enumerations = api.CallCount("EnumServicesStatusEx");
 

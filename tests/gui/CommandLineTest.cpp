@@ -31,7 +31,7 @@ struct CommandLineTest : ProfileWindowFixture {
     std::wstring Report() {
         EXPECT_NE(form.Handle(), nullptr);
         EXPECT_FALSE(IsWindowVisible(form.Handle()));
-        EXPECT_EQ(form.Dialog()->SecondsLeft(), 30);  // the countdown runs
+        EXPECT_EQ(form.Report()->SecondsLeft(), 30);  // the countdown runs
         return TakeReport(form);
     }
 };
@@ -46,7 +46,7 @@ TEST_F(CommandLineTest, SaveWritesAndEndsWithoutAWindow) {
     EXPECT_EQ(form.ExitCode(), 0);
     EXPECT_NE(ProfileText(L"cli.ini").find(L"数量=2\r\n"), std::wstring::npos);
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(form.Combo4.ListCount(), 0);  // the start-up's preparation is skipped
+    EXPECT_EQ(view.Combo4().ListCount(), 0);  // the start-up's preparation is skipped
 }
 
 TEST_F(CommandLineTest, LoadShowsTheReportAndEndsWhenItCloses) {

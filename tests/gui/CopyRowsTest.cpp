@@ -48,7 +48,7 @@ TEST_F(CopyRowsTest, CtrlCAndTheMenuCopyTheMarkedRowCtrlAEveryRow) {
     EXPECT_EQ(Clipboard().find(L"  "), std::wstring::npos) << "no padding";
 
     PutOnClipboard(L"before");
-    ChooseFromRowMenu(form, 3, *form.CopyRows);
+    ChooseFromRowMenu(form, 3, view.CopyRows());
     EXPECT_EQ(Clipboard(), RowsAsText({table[3]}));
 
     PutOnClipboard(L"before");

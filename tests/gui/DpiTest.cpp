@@ -7,10 +7,8 @@
 // a monitor of 144 DPI.
 #include "LayoutChecks.h"
 #include "ListPaintSupport.h"
+#include "WindowFixture.h"
 #include "WindowPicture.h"
-#include "mainwindow/Form1.h"
-#include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,17 +22,9 @@ namespace {
 constexpr wchar_t kExpectDpiVariable[] = L"VARNICLE_EXPECT_DPI";
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 
-struct DpiTest : ::testing::Test {
-    ScriptedEnvironment environment;
-    ScopedColorSettings settings{environment.ProgramFolder()};
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    Form1 form{services, prompter};
-
+struct DpiTest : WindowFixture<OverFakeManager, ScriptedSurroundings> {
     void SetUp() override {
         for (int i = 0; i < 20; ++i) api.services.push_back(MakeService(L"Service" + std::to_wstring(i)));
-        form.SetEnvironment(environment);
         form.Create();
         form.Show();
         form.GetServiceList(-1);

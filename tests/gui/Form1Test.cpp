@@ -1,9 +1,6 @@
 // The main window over the fake manager: filters, reloads, the row count in
 // the reload button and the reselection of a row by index.
-#include "mainwindow/Form1.h"
-#include "support/TempProgramEnvironment.h"
-#include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
+#include "TableFixture.h"
 #include "ui/Twips.h"
 
 #include <gtest/gtest.h>
@@ -13,51 +10,29 @@ using namespace varnicle::test;
 
 namespace {
 
-struct Form1Test : ::testing::Test {
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
-
+struct Form1Test : TableTest {
     void SetUp() override {
         for (int i = 0; i < 5; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
-        form.Create();
-        form.Show();
-        ui::Form::DoEvents();
+        TableTest::SetUp();
     }
 
-    std::vector<std::wstring> Names() const {
-        std::vector<std::wstring> names;
-        for (int row = 0; row < form.Table().List1[1].ListCount(); ++row) names.push_back(form.Table().List1[1].List(row));
-        return names;
-    }
-    // Rows whose flag is set, per column.
-    std::vector<std::vector<int>> Marks() const {
-        std::vector<std::vector<int>> marks(6);
-        for (size_t c = 0; c < 6; ++c)
-            for (int row = 0; row < form.Table().List1[c].ListCount(); ++row)
-                if (form.Table().List1[c].Selected(row)) marks[c].push_back(row);
-        return marks;
-    }
-    void ClickReload() { SendMessageW(form.Command1.Handle(), BM_CLICK, 0, 0); }
+    std::vector<std::wstring> Names() const { return Column(1); }
+    void ClickReload() { SendMessageW(view.Command1().Handle(), BM_CLICK, 0, 0); }
 };
 
 const std::vector<std::vector<int>> kNoMarks(6);
-std::vector<std::vector<int>> MarkedInAll(int row) { return std::vector<std::vector<int>>(6, {row}); }
 
 }  // namespace
 
 TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
     EXPECT_EQ(form.Table().List1[0].ListCount(), 0);
-    EXPECT_EQ(form.Command1.Text(), L"读取服务(&R)");
-    EXPECT_EQ(form.Combo1.ListIndex(), -1);
-    EXPECT_EQ(form.Combo1.Text(), L"全部服务");
-    EXPECT_EQ(form.Combo2.Text(), L"全部状态");
-    EXPECT_FALSE(form.Command2.Enabled());
-    EXPECT_FALSE(form.Command3[0].Enabled());
-    EXPECT_FALSE(form.Command3[1].Enabled());  // no profile to open
+    EXPECT_EQ(view.Command1().Text(), L"读取服务(&R)");
+    EXPECT_EQ(view.Combo1().ListIndex(), -1);
+    EXPECT_EQ(view.Combo1().Text(), L"全部服务");
+    EXPECT_EQ(view.Combo2().Text(), L"全部状态");
+    EXPECT_FALSE(view.Command2().Enabled());
+    EXPECT_FALSE(view.Command3(0).Enabled());
+    EXPECT_FALSE(view.Command3(1).Enabled());  // no profile to open
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 0);
     // The lists sit in the table frame, which receives their drawing requests.
     for (const auto& column : form.Table().List1) EXPECT_EQ(GetParent(column.Handle()), form.Table().Frame1.Handle());
@@ -70,21 +45,21 @@ TEST_F(Form1Test, ReloadShowsTheCountAndEnablesTheActions) {
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Svc0", L"Svc1", L"Svc2", L"Svc3", L"Svc4"}));
     for (const auto& column : form.Table().List1) EXPECT_EQ(column.ListCount(), 5);
     EXPECT_EQ(form.Table().List1[4].List(0), L"停止  ");
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (5 个)(&R)");
+    EXPECT_EQ(view.Command1().Text(), L"服务数量  (5 个)(&R)");
     EXPECT_EQ(form.Table().VScroll1.Max(), 4);
-    EXPECT_TRUE(form.Command2.Enabled());
-    EXPECT_TRUE(form.Command3[0].Enabled());
-    EXPECT_EQ(GetFocus(), form.Command1.Handle());
+    EXPECT_TRUE(view.Command2().Enabled());
+    EXPECT_TRUE(view.Command3(0).Enabled());
+    EXPECT_EQ(GetFocus(), view.Command1().Handle());
 }
 
 TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
     api.services.clear();
     ClickReload();
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)(&R)");
+    EXPECT_EQ(view.Command1().Text(), L"服务数量  (0 个)(&R)");
     EXPECT_EQ(form.Table().VScroll1.Max(), 0);
     EXPECT_EQ(form.LastIndex(), -1);
-    EXPECT_TRUE(form.Command2.Enabled());
-    EXPECT_TRUE(form.Command3[0].Enabled());
+    EXPECT_TRUE(view.Command2().Enabled());
+    EXPECT_TRUE(view.Command3(0).Enabled());
 
     // A manager that cannot be opened: its message, then the same empty table.
     api.openManagerError = ERROR_ACCESS_DENIED;
@@ -92,7 +67,7 @@ TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text.rfind(L"API 读取失败 打开管理失败\r\n", 0), 0u) << "then the system's text and number";
     EXPECT_NE(prompter.shown[0].text.find(L" = 5"), std::wstring::npos);
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (0 个)(&R)");
+    EXPECT_EQ(view.Command1().Text(), L"服务数量  (0 个)(&R)");
 }
 
 TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
@@ -122,17 +97,17 @@ TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        form.Combo1.SetListIndex(c.index);  // fires Click, as the user's choice does
+        view.Combo1().SetListIndex(c.index);  // fires Click, as the user's choice does
         EXPECT_EQ(api.lastTypeMask, c.typeMask);
         EXPECT_EQ(api.lastStateMask, 3u);
         EXPECT_EQ(Names(), c.listed);
     }
 
-    form.Combo1.SetListIndex(0);
+    view.Combo1().SetListIndex(0);
     api.services = {MakeService(L"Running", 16, SERVICE_RUNNING), MakeService(L"Stopped")};
     const std::pair<int, DWORD> states[] = {{0, 3}, {1, 1}, {2, 2}};
     for (auto [index, mask] : states) {
-        form.Combo2.SetListIndex(index);
+        view.Combo2().SetListIndex(index);
         EXPECT_EQ(api.lastStateMask, mask);
     }
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Stopped"}));

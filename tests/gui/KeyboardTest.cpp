@@ -42,10 +42,9 @@ protected:
         ASSERT_TRUE(ServeInput());
     }
 
-    bool DialogOpen() const { return form.Dialog() && form.Dialog()->IsOpen(); }
     // The service the open dialog shows; then closes it.
     std::wstring DialogServiceThenClose() {
-        if (!DialogOpen()) return L"<no dialog>";
+        if (!form.Dialog() || !form.Dialog()->IsOpen()) return L"<no dialog>";
         std::wstring name = form.Dialog()->Label1.Text();
         form.CloseDialog();
         return name;
@@ -118,7 +117,7 @@ TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyOpenTheRowMenuAtTheRowForItsService) {
         EXPECT_EQ(Marks(), MarkedInAll(expected));
         EXPECT_EQ(ServiceTableTestSeam::ActiveColumn(form.Table()), static_cast<int>(k.column));
         // The menu's first item opens the row's service.
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.moreinfo0->Id(), 0), 0);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.moreinfo0().Id(), 0), 0);
         EXPECT_EQ(DialogServiceThenClose(), L"Svc10" + std::to_wstring(expected));
         row += 1;
     }
@@ -133,7 +132,7 @@ TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyOpenTheRowMenuAtTheRowForItsService) {
 TEST_F(KeyboardTest, F5ReloadsKeepingTheMarkedRowWhereverTheFocusIsWhileTheButtonCould) {
     LoadRows(4);
     Click(3, 2);
-    const HWND places[] = {List(3), form.Text1.Handle(), form.Command1.Handle(), form.Command3[Form1::kSave].Handle()};
+    const HWND places[] = {List(3), view.Text1().Handle(), view.Command1().Handle(), view.Command3(Form1::kSave).Handle()};
     int rows = 4;
     for (HWND focus : places) {
         SCOPED_TRACE(testing::Message() << "rows " << rows);
@@ -141,15 +140,15 @@ TEST_F(KeyboardTest, F5ReloadsKeepingTheMarkedRowWhereverTheFocusIsWhileTheButto
         ++rows;
         Press(focus, VK_F5);
         EXPECT_EQ(form.Table().RowCount(), rows);
-        EXPECT_EQ(form.Command1.Text(), L"服务数量  (" + std::to_wstring(rows) + L" 个)(&R)");
+        EXPECT_EQ(view.Command1().Text(), L"服务数量  (" + std::to_wstring(rows) + L" 个)(&R)");
         EXPECT_EQ(Marks(), MarkedInAll(2));
     }
     // With the lower panel disabled (a run going on) F5 does nothing.
     api.services.push_back(MakeService(L"Svc199"));
-    form.Frame2.SetEnabled(false);
+    view.Frame2().SetEnabled(false);
     Press(List(1), VK_F5);
     EXPECT_EQ(form.Table().RowCount(), rows);
-    form.Frame2.SetEnabled(true);
+    view.Frame2().SetEnabled(true);
     // Shift+F5 is not F5.
     Press(List(1), VK_F5, VK_SHIFT);
     EXPECT_EQ(form.Table().RowCount(), rows);
@@ -162,10 +161,10 @@ TEST_F(KeyboardTest, EscClosesTheDialogAndTheReport) {
     ASSERT_TRUE(DialogOpen());
     for (const int pass : {0, 1}) {
         SCOPED_TRACE(pass);
-        Form2& dialog = *form.Dialog();
-        // From the details text and from the dialog's button alike.
-        HWND focus = pass == 0 ? dialog.Text1.Handle() : dialog.Command2[2].Handle();
-        ASSERT_TRUE(FocusControl(dialog.Handle(), focus));
+        // From the dialog's details text and from the report's button alike.
+        const HWND window = pass == 0 ? form.Dialog()->Handle() : form.Report()->Handle();
+        const HWND focus = pass == 0 ? form.Dialog()->Text1.Handle() : form.Report()->Command2.Handle();
+        ASSERT_TRUE(FocusControl(window, focus));
         ASSERT_TRUE(PressKey(VK_ESCAPE));
         EXPECT_FALSE(DialogOpen());
         EXPECT_TRUE(IsWindowEnabled(form.Handle()));
@@ -183,7 +182,7 @@ TEST_F(KeyboardTest, EscClosesTheSearchPanelFromItAndFromTheTable) {
     LoadRows(5);
     const auto openPanel = [&] {
         Click(2, 1);
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
         ASSERT_TRUE(form.Table().Frame5.Visible());
     };
     openPanel();
@@ -201,6 +200,6 @@ TEST_F(KeyboardTest, EscClosesTheSearchPanelFromItAndFromTheTable) {
 
     // Elsewhere in the window Esc leaves the panel open.
     openPanel();
-    Press(form.Text1.Handle(), VK_ESCAPE);
+    Press(view.Text1().Handle(), VK_ESCAPE);
     EXPECT_TRUE(form.Table().Frame5.Visible());
 }

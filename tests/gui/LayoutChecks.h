@@ -3,6 +3,7 @@
 // read back from the real windows: the bands stacked inside the client area,
 // the lower panel's controls apart and inside it, and the filter boxes'
 // entries as wide as their edit areas allow in the boxes' own fonts.
+#include "Form1View.h"
 #include "mainwindow/Form1.h"
 
 #include <windows.h>
@@ -72,11 +73,12 @@ inline bool Overlap(const RECT& a, const RECT& b) {
 // controls apart from each other and inside the panel, and the filter boxes
 // showing their entries whole.
 inline void ExpectNothingCutOffOrOverlapping(Form1& form) {
+    const Form1View view(form);
     RECT client{};
     GetClientRect(form.Handle(), &client);
     const auto& table = form.Table();
     const RECT frame1 = PixelsInParent(table.Frame1.Handle());
-    const RECT frame2 = PixelsInParent(form.Frame2.Handle());
+    const RECT frame2 = PixelsInParent(view.Frame2().Handle());
     EXPECT_GT(table.List1[0].Height(), 0) << "some room for rows";
     EXPECT_LE(frame1.bottom, PixelsInParent(table.HScroll1.Handle()).top);
     EXPECT_LE(frame1.bottom, frame2.top);
@@ -87,7 +89,7 @@ inline void ExpectNothingCutOffOrOverlapping(Form1& form) {
     }
     // The lower panel's controls: each inside the panel, none over another.
     std::vector<std::pair<HWND, RECT>> controls;
-    for (HWND child = GetWindow(form.Frame2.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(view.Frame2().Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsWindowVisible(child)) continue;
         wchar_t cls[32]{};
         GetClassNameW(child, cls, 32);
@@ -95,7 +97,7 @@ inline void ExpectNothingCutOffOrOverlapping(Form1& form) {
     }
     ASSERT_GE(controls.size(), 9u);
     RECT panel{};
-    GetClientRect(form.Frame2.Handle(), &panel);
+    GetClientRect(view.Frame2().Handle(), &panel);
     for (size_t i = 0; i < controls.size(); ++i) {
         const RECT& r = controls[i].second;
         EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= panel.right && r.bottom <= panel.bottom)
@@ -106,8 +108,8 @@ inline void ExpectNothingCutOffOrOverlapping(Form1& form) {
         for (size_t j = i + 1; j < controls.size(); ++j)
             EXPECT_FALSE(Overlap(r, controls[j].second)) << Describe(r) << " and " << Describe(controls[j].second);
     }
-    ExpectEntriesShowWhole(form.Combo1);
-    ExpectEntriesShowWhole(form.Combo2);
+    ExpectEntriesShowWhole(view.Combo1());
+    ExpectEntriesShowWhole(view.Combo2());
 }
 
 }  // namespace varnicle::test

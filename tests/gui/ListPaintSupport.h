@@ -163,6 +163,14 @@ private:
     TempProgramEnvironment own_;
 };
 
+// The real system with a chosen command line and screen width, and the
+// display settings of its program folder cleared for the test (a window
+// fixture's surroundings, WindowFixture.h).
+struct ScriptedSurroundings {
+    ScriptedEnvironment environment;
+    ScopedColorSettings settings{environment.ProgramFolder()};
+};
+
 inline std::vector<std::int32_t> SlotsOf(const ColorScheme& colors) {
     std::vector<std::int32_t> values;
     for (std::int32_t slot = 0; slot < kColorSlotCount; ++slot) values.push_back(colors.ColorSlot(slot));

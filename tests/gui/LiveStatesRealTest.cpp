@@ -3,12 +3,8 @@
 // by itself) through the manager's API, not through the window, and its cell
 // changes without a reload, also after it left the view and came back; the
 // window's closing and a reload let go of every service.
-#include "mainwindow/Form1.h"
-#include "service/Win32ScmApi.h"
-#include "support/RecordingPrompter.h"
-#include "support/RecordingScmApi.h"
+#include "WindowFixture.h"
 #include "support/ServiceFixture.h"
-#include "support/TempProgramEnvironment.h"
 #include "TableDriving.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +22,15 @@ TestServiceOptions ExitingAfter(DWORD ms) {
     return options;
 }
 
-struct LiveStatesRealTest : ::testing::Test {
-    static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
-
-    // Made before the window, so deleted after it: the manager keeps a
-    // deleted service while the window still holds a handle to it.
+// Made before the window, so deleted after it: the manager keeps a
+// deleted service while the window still holds a handle to it.
+struct ServicesMadeBeforeTheWindow : OverRecordedRealManager {
     ScopedTestService service;
     ScopedTestService selfStopping{ExitingAfter(1500)};
+};
 
-    Win32ScmApi real;
-    RecordingScmApi api{real};
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
+struct LiveStatesRealTest : WindowFixture<ServicesMadeBeforeTheWindow> {
+    static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
 
     void SetUp() override {
         form.Create();
@@ -144,8 +134,8 @@ TEST_F(LiveStatesRealTest, UninstalledServiceInViewLeavesTheTable) {
     ASSERT_TRUE(InView(service.Name()));
     SelectRow(form, row);
     prompter.answers = {PromptAnswer::Yes};
-    form.Combo3.SetListIndex(4);
-    Click(form.Command2);
+    view.Combo3().SetListIndex(4);
+    Click(view.Command2());
     EXPECT_EQ(RowOf(form, service.Name()), -1);
     EXPECT_TRUE(PumpUntil([&] { return OpenServiceError(service.Name()) == ERROR_SERVICE_DOES_NOT_EXIST; }));
 }

@@ -2,11 +2,8 @@
 // the table's row onto a service, the action button stops exactly that
 // service, not the one marked before the keys.
 #include "InputDriving.h"
-#include "mainwindow/Form1.h"
-#include "service/Win32ScmApi.h"
-#include "support/RecordingPrompter.h"
+#include "WindowFixture.h"
 #include "support/ServiceFixture.h"
-#include "support/TempProgramEnvironment.h"
 #include "TableDriving.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +20,14 @@ namespace {
 
 constexpr int kStop = 1;  // "停止服务" in the action box
 
-struct MarkedRowRealTest : ::testing::Test {
-    Win32ScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
+struct MarkedRowRealTest : WindowFixture<OverRealManager> {
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
 
     void SetUp() override {
         form.Create();
         form.Show();
-        form.Timer2.SetInterval(50);  // the stop's polling ends soon
+        view.Timer2().SetInterval(50);  // the stop's polling ends soon
         ui::Form::DoEvents();
     }
 
@@ -45,13 +36,6 @@ struct MarkedRowRealTest : ::testing::Test {
         ASSERT_TRUE(handle);
         ASSERT_TRUE(StartServiceW(handle.get(), 0, nullptr)) << GetLastError();
         ASSERT_TRUE(WaitForState(service.Name(), SERVICE_RUNNING, 10000));
-    }
-    static DWORD StateOf(const std::wstring& name) {
-        const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
-        const ScmHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
-        SERVICE_STATUS status{};
-        if (service) QueryServiceStatus(service.get(), &status);
-        return status.dwCurrentState;
     }
 
     HWND Names() const { return form.Table().List1[1].Handle(); }
@@ -115,11 +99,11 @@ TEST_F(MarkedRowRealTest, TheActionButtonStopsTheServiceKeysMovedTo) {
             EXPECT_EQ(column.SelectedCount(), 1);
         }
         EXPECT_EQ(form.LastIndex(), targetRow);
-        EXPECT_EQ(form.Text1.Text(), target.Name());
+        EXPECT_EQ(view.Text1().Text(), target.Name());
 
-        form.Combo3.SetListIndex(kStop);
-        Click(form.Command2);
-        ASSERT_TRUE(PumpUntil([&] { return !form.Timer2.Enabled(); }));
+        view.Combo3().SetListIndex(kStop);
+        Click(view.Command2());
+        ASSERT_TRUE(PumpUntil([&] { return !view.Timer2().Enabled(); }));
         EXPECT_EQ(StateOf(target.Name()), DWORD{SERVICE_STOPPED});
         EXPECT_EQ(StateOf(before.Name()), DWORD{SERVICE_RUNNING});
         EXPECT_TRUE(prompter.shown.empty());

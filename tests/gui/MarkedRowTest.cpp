@@ -64,7 +64,7 @@ protected:
         EXPECT_LT(row, tops[1] + WholeRows());
         EXPECT_EQ(form.LastIndex(), row);
         EXPECT_EQ(ServiceTableTestSeam::MarkedRow(form.Table()), row);
-        EXPECT_EQ(form.Text1.Text(), form.Table().List1[c].List(row));
+        EXPECT_EQ(view.Text1().Text(), form.Table().List1[c].List(row));
     }
 };
 
@@ -174,7 +174,7 @@ TEST_F(MarkedRowTest, TheWheelScrollsAllSixAndLeavesTheMarkedRowMarkedInAllSix) 
     EXPECT_EQ(Marks(), MarkedInAll(5));
     EXPECT_EQ(Currents(), std::vector<int>(6, 5));
     EXPECT_EQ(form.LastIndex(), 5);
-    EXPECT_EQ(form.Text1.Text(), form.Table().List1[2].List(5));
+    EXPECT_EQ(view.Text1().Text(), form.Table().List1[2].List(5));
 
     // The next key moves on from the marked row and brings it back into view.
     Press(2, VK_DOWN);

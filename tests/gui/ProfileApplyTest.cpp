@@ -6,7 +6,6 @@
 #include "profiles/StartTypeTable.h"
 #include "profiles/UndoPoints.h"
 #include "service/SvcCodes.h"
-#include "service/Win32ScmApi.h"
 #include "support/ServiceFixture.h"
 
 #include <memory>
@@ -18,14 +17,7 @@ using namespace varnicle::test;
 
 namespace {
 
-struct ProfileApplyTest : ::testing::Test {
-    Win32ScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
-
+struct ProfileApplyTest : WindowFixture<OverRealManager> {
     ScopedTestService alpha{Options(L"AlphaSvc_", L"Alpha example service", SERVICE_DEMAND_START)};
     ScopedTestService beta{Options(L"BetaDrv_", L"Beta example driver", SERVICE_DISABLED)};
     ScopedTestService gamma{Options(L"GammaSvc_", L"Gamma example", SERVICE_AUTO_START)};
@@ -52,9 +44,9 @@ struct ProfileApplyTest : ::testing::Test {
             form.Create();
             form.Show();
         }
-        form.Combo4.SetText(name);
+        view.Combo4().SetText(name);
         lastReport.clear();
-        SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
+        SendMessageW(view.Command3(1).Handle(), BM_CLICK, 0, 0);
         // The main window waits disabled behind the report.
         EXPECT_FALSE(IsWindowEnabled(form.Handle()));
         Report();
@@ -122,11 +114,11 @@ TEST_F(ProfileApplyTest, WorkedExampleChangesMatchesAndMisses) {
     EXPECT_EQ(StartTypeOf(beta), static_cast<DWORD>(SERVICE_DISABLED));
     EXPECT_EQ(StartTypeOf(gamma), static_cast<DWORD>(SERVICE_AUTO_START));
     // The window comes back with the table of every service.
-    EXPECT_EQ(form.Combo1.ListIndex(), 0);
-    EXPECT_EQ(form.Combo2.ListIndex(), 0);
+    EXPECT_EQ(view.Combo1().ListIndex(), 0);
+    EXPECT_EQ(view.Combo2().ListIndex(), 0);
     EXPECT_TRUE(form.Table().Frame1.Visible());
-    EXPECT_TRUE(form.Frame2.Enabled());
-    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_TRUE(view.Frame2().Enabled());
+    EXPECT_FALSE(view.Frame4().Visible());
 
     // A second run finds nothing left to change.
     Apply(L"example.ini");
@@ -164,7 +156,7 @@ TEST_F(ProfileApplyTest, RefusedChangeIsListedAndTurnsTheBarRed) {
     bool deleted = false;
     form.Create();
     form.Show();
-    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& text) {
+    TextWatch watch(view.Label5(1).Handle(), [&](const std::wstring& text) {
         if (IsRowName(text) && !deleted) deleted = DeleteService(keep.get()) != FALSE;
     });
     Apply(L"refused.ini");
@@ -172,7 +164,7 @@ TEST_F(ProfileApplyTest, RefusedChangeIsListedAndTurnsTheBarRed) {
     const std::wstring report = WithoutUndoPoint(Report());
     EXPECT_EQ(report.rfind(L"建立: 2/2\r\n\r\n错误: 1\r\n\r\n" + alpha.Name() + L" / ", 0), 0u) << testing::PrintToString(report);
     EXPECT_NE(report.find(L"\r\n\r\n设置: 0\r\n"), std::wstring::npos);
-    EXPECT_EQ(form.Shape1[1].BackColor(), RGB(255, 0, 0));
+    EXPECT_EQ(view.Shape1(1).BackColor(), RGB(255, 0, 0));
 }
 
 TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
@@ -182,8 +174,8 @@ TEST_F(ProfileApplyTest, CancelStopsAfterTheRowInProgress) {
     // Pressed as the second row is named: the press is served as the third
     // row begins, and seen once that row is done.
     int rowsShown = 0;
-    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& text) {
-        if (IsRowName(text) && ++rowsShown == 2) PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+    TextWatch watch(view.Label5(1).Handle(), [&](const std::wstring& text) {
+        if (IsRowName(text) && ++rowsShown == 2) PostMessageW(view.Command5().Handle(), BM_CLICK, 0, 0);
     });
     Apply(L"cancel.ini");
     const std::wstring report = WithoutUndoPoint(Report());
@@ -212,8 +204,8 @@ TEST_F(ProfileApplyTest, ACancelledApplyReportsAsChangedExactlyWhatChanged) {
     form.Create();
     form.Show();
     bool pressed = false;
-    TextWatch watch(form.Label5[1].Handle(), [&](const std::wstring& name) {
-        if (name == extra[5]->Name() && !pressed) pressed = PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+    TextWatch watch(view.Label5(1).Handle(), [&](const std::wstring& name) {
+        if (name == extra[5]->Name() && !pressed) pressed = PostMessageW(view.Command5().Handle(), BM_CLICK, 0, 0);
     });
     Apply(L"cancel-many.ini");
     ASSERT_TRUE(pressed);
@@ -261,8 +253,8 @@ TEST_F(ProfileApplyTest, PreviewSendsNothingAndListsTheChangesTheApplyThenMakes)
     WriteProfile(L"preview.ini", ExampleProfile(L"自动  ", L"手动  "));
     form.Create();
     form.Show();
-    form.Combo4.SetText(L"preview.ini");
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.PreviewItem->Id(), 0), 0);
+    view.Combo4().SetText(L"preview.ini");
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.PreviewItem().Id(), 0), 0);
     // The preview says so first; then its report reads as the apply's.
     const std::wstring previewLine = std::wstring(kPreviewFirstLine) + L"\r\n\r\n";
     const std::wstring shown = Report();

@@ -20,8 +20,8 @@ struct ProfileExportTest : ProfileWindowFixture {
 
     // The open button's menu item, as a user picks it, for the typed name.
     void ExportFromMenu(const std::wstring& typed) {
-        form.Combo4.SetText(typed);
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.ExportItem->Id(), 0), 0);
+        view.Combo4().SetText(typed);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.ExportItem().Id(), 0), 0);
         ui::Form::DoEvents();
     }
     std::string Playbook(const std::wstring& name) const { return ReadFileBytes(ProfilePath(name)); }
@@ -46,7 +46,7 @@ int RunProgram(NTServiceControl& services, Prompter& prompter, TempProgramEnviro
 TEST_F(ProfileExportTest, TheOpenButtonsMenuOffersTheExport) {
     Open();
     MenuWatch watch;
-    const HWND open = form.Command3[Form1::kOpen].Handle();
+    const HWND open = view.Command3(Form1::kOpen).Handle();
     SendMessageW(open, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
     SendMessageW(open, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
     ui::Form::DoEvents();

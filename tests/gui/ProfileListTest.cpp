@@ -12,14 +12,14 @@ namespace {
 struct ProfileListTest : ProfileWindowFixture {
     std::vector<std::wstring> ListedNames() const {
         std::vector<std::wstring> names;
-        for (int i = 0; i < form.Combo4.ListCount(); ++i) names.push_back(form.Combo4.List(i));
+        for (int i = 0; i < view.Combo4().ListCount(); ++i) names.push_back(view.Combo4().List(i));
         std::sort(names.begin(), names.end());
         return names;
     }
     std::wstring OpenButtonTip(const std::wstring& nameBox, int overButton = 1) {
-        form.Combo4.SetText(nameBox);
-        SendMessageW(form.Command3[static_cast<size_t>(overButton)].Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-        return form.Command3[1].ToolTipText();
+        view.Combo4().SetText(nameBox);
+        SendMessageW(view.Command3(static_cast<size_t>(overButton)).Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        return view.Command3(1).ToolTipText();
     }
 };
 
@@ -30,7 +30,7 @@ TEST_F(ProfileListTest, ListsTheIniFilesOnly) {
     CreateDirectoryW(ProfilePath(L"e.ini").c_str(), nullptr);
     Open();
     EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"B.INI", L"a.ini"}));
-    EXPECT_TRUE(form.Command3[1].Enabled());
+    EXPECT_TRUE(view.Command3(1).Enabled());
     EXPECT_TRUE(prompter.shown.empty());
 }
 
@@ -50,25 +50,25 @@ TEST_F(ProfileListTest, MissingFolderIsOfferedBeforeTheWindowShows) {
                       PromptIcon::Exclamation, PromptButtons::YesNo}));
     EXPECT_FALSE(visibleWhenAsked);
     EXPECT_FALSE(FileExists(ProfilePath(L"")));
-    EXPECT_FALSE(form.Command3[1].Enabled());
+    EXPECT_FALSE(view.Command3(1).Enabled());
 
     // Yes creates it; the list stays empty.
     prompter.answers = {PromptAnswer::Yes};
     form.FillProfileList(form.ProfileFolder(), L".ini");
     EXPECT_TRUE(FileExists(ProfilePath(L"")));
-    EXPECT_EQ(form.Combo4.ListCount(), 0);
+    EXPECT_EQ(view.Combo4().ListCount(), 0);
     EXPECT_EQ(prompter.shown.size(), 2u);
 }
 
 TEST_F(ProfileListTest, OpenWithNoProfileDisablesTheButton) {
     WriteFileBytes(ProfilePath(L"only.ini"), "");
     Open();
-    ASSERT_TRUE(form.Command3[1].Enabled());
+    ASSERT_TRUE(view.Command3(1).Enabled());
     DeleteFileW(ProfilePath(L"only.ini").c_str());
-    form.Combo4.SetText(L"typed.ini");
-    SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
-    EXPECT_FALSE(form.Command3[1].Enabled());
-    EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");
+    view.Combo4().SetText(L"typed.ini");
+    SendMessageW(view.Command3(1).Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(view.Command3(1).Enabled());
+    EXPECT_EQ(view.Combo4().Text(), L"CurrentConfiguration.ini");
     EXPECT_TRUE(prompter.shown.empty());  // nothing applied, no report
     EXPECT_EQ(form.Table().List1[1].ListCount(), 0);
 }
@@ -95,7 +95,7 @@ TEST_F(ProfileListTest, OpenButtonTipSummarisesTheHeader) {
         EXPECT_EQ(OpenButtonTip(name), tip + preview) << testing::PrintToString(name);
     // Over the save button the open button's tip tells nothing.
     EXPECT_EQ(OpenButtonTip(L"full.ini", 0), notice + preview);
-    EXPECT_TRUE(form.Command3[0].ToolTipText().empty());
+    EXPECT_TRUE(view.Command3(0).ToolTipText().empty());
 }
 
 TEST_F(ProfileListTest, FolderThatIsAFileGivesTheFolderBoxWithItsNumber) {
@@ -109,7 +109,7 @@ TEST_F(ProfileListTest, FolderThatIsAFileGivesTheFolderBoxWithItsNumber) {
     EXPECT_EQ(box.text.rfind(L"文件路径发生错误\r\n", 0), 0u) << testing::PrintToString(box.text);
     EXPECT_EQ(box.text.substr(box.text.rfind(L" = ")), L" = " + std::to_wstring(ERROR_DIRECTORY));
     EXPECT_EQ(prompter.shown.size(), 1u) << "nothing to create: the name is taken by a file";
-    EXPECT_FALSE(form.Command3[1].Enabled());
+    EXPECT_FALSE(view.Command3(1).Enabled());
 }
 
 // A name typed in the name box that leaves the profile folder or names a
@@ -124,23 +124,23 @@ TEST_F(ProfileListTest, TheNameBoxKeepsToTheProfileFolder) {
     Reload();
     const std::wstring longName(300, L'n');
     const std::function<void()> actions[] = {
-        [&] { Click(form.Command3[Form1::kSave]); },
-        [&] { Click(form.Command3[Form1::kOpen]); },
-        [&] { SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.PreviewItem->Id(), 0), 0); },
-        [&] { SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.ExportItem->Id(), 0), 0); },
+        [&] { Click(view.Command3(Form1::kSave)); },
+        [&] { Click(view.Command3(Form1::kOpen)); },
+        [&] { SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.PreviewItem().Id(), 0), 0); },
+        [&] { SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.ExportItem().Id(), 0), 0); },
     };
     for (const std::wstring& typed : {std::wstring(L"..\\escape.ini"), beside, std::wstring(L"CON"), longName}) {
         for (size_t action = 0; action < std::size(actions); ++action) {
             SCOPED_TRACE(testing::PrintToString(typed.substr(0, 30)) + " action " + std::to_string(action));
             prompter.shown.clear();
-            form.Combo4.SetText(typed);
+            view.Combo4().SetText(typed);
             actions[action]();
             ui::Form::DoEvents();
             // A save names the file it would have written: ".ini" added as usual.
             const std::wstring named = action == 0 ? SaveNameFor(typed) : typed;
             ASSERT_EQ(prompter.shown.size(), 1u);
             EXPECT_EQ(prompter.shown[0].text, L"无效的配置文件名: " + named);
-            EXPECT_EQ(form.Dialog(), nullptr) << "no report";
+            EXPECT_EQ(form.Report(), nullptr) << "no report";
         }
         EXPECT_EQ(OpenButtonTip(typed).rfind(L"\r\nNo Info To Display Or File Does Not Exist\r\n", 0), 0u);
     }

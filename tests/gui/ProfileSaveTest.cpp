@@ -29,8 +29,8 @@ TEST_F(ProfileSaveTest, WritesTheWorkedExampleByteForByte) {
     api.services = {Service(L"AlphaSvc", L"Alpha example service", SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START),
                     Service(L"BetaDrv", L"Beta example driver", SERVICE_KERNEL_DRIVER, SERVICE_DISABLED)};
     Open();
-    form.Combo1.SetListIndex(0);
-    form.Combo2.SetListIndex(0);
+    view.Combo1().SetListIndex(0);
+    view.Combo2().SetListIndex(0);
     SaveAs(L"");
 
     const std::string expected = ToProfileBytes(
@@ -39,13 +39,13 @@ TEST_F(ProfileSaveTest, WritesTheWorkedExampleByteForByte) {
         L"[BetaDrv]\r\n描述=Beta example driver\r\n启动状态=禁用  \r\n");
     EXPECT_EQ(ReadFileBytes(ProfilePath(L"CurrentConfiguration.ini")), expected);
     // The list is refreshed, the name kept, the open button usable; no box.
-    EXPECT_EQ(form.Combo4.ListCount(), 1);
-    EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");
-    EXPECT_TRUE(form.Command3[1].Enabled());
+    EXPECT_EQ(view.Combo4().ListCount(), 1);
+    EXPECT_EQ(view.Combo4().Text(), L"CurrentConfiguration.ini");
+    EXPECT_TRUE(view.Command3(1).Enabled());
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_FALSE(view.Frame4().Visible());
     EXPECT_TRUE(form.Table().Frame1.Enabled());
-    EXPECT_TRUE(form.Frame2.Enabled());
+    EXPECT_TRUE(view.Frame2().Enabled());
 }
 
 TEST_F(ProfileSaveTest, NamesTheFileAsTheNameBoxSays) {
@@ -60,7 +60,7 @@ TEST_F(ProfileSaveTest, NamesTheFileAsTheNameBoxSays) {
         prompter.answers = {PromptAnswer::Yes};  // abc.ini and ABC.INI are one file
         SaveAs(typed);
         EXPECT_TRUE(FileExists(ProfilePath(file)));
-        EXPECT_EQ(form.Combo4.Text(), file);
+        EXPECT_EQ(view.Combo4().Text(), file);
     }
     EXPECT_FALSE(FileExists(ProfilePath(L"x.ini.bak")));
 }
@@ -76,8 +76,8 @@ TEST_F(ProfileSaveTest, OverwriteAsksWithNoAsDefault) {
     EXPECT_EQ(prompter.shown[0], (Prompt{L"文件 'A.INI' 已经存在\r\n你确定要覆盖当前文件?", L"提示1.5",
                                          PromptIcon::Question, PromptButtons::YesNo, 2}));
     EXPECT_EQ(ReadFileBytes(ProfilePath(L"a.ini")), "keep");
-    EXPECT_EQ(form.Combo4.ListCount(), 1);  // refreshed all the same
-    EXPECT_EQ(form.Combo4.Text(), L"A.INI");
+    EXPECT_EQ(view.Combo4().ListCount(), 1);  // refreshed all the same
+    EXPECT_EQ(view.Combo4().Text(), L"A.INI");
 
     prompter.answers = {PromptAnswer::Yes};
     SaveAs(L"a.ini");
@@ -88,13 +88,13 @@ TEST_F(ProfileSaveTest, EmptyTableWritesTheHeaderOnly) {
     Open();
     Reload();
     bool panelShown = false;
-    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring&) { panelShown = true; });
+    TextWatch watch(view.Label5(0).Handle(), [&](const std::wstring&) { panelShown = true; });
     SaveAs(L"empty");
     const std::wstring text = ProfileText(L"empty.ini");
     EXPECT_NE(text.find(L"数量=0\r\n属性=全部服务 - 全部状态\r\n"), std::wstring::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), L'['), 1);
     EXPECT_FALSE(panelShown);
-    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_FALSE(view.Frame4().Visible());
 }
 
 TEST_F(ProfileSaveTest, BarGrowsOneStepPerRow) {
@@ -111,12 +111,12 @@ TEST_F(ProfileSaveTest, BarGrowsOneStepPerRow) {
         Reload();
         std::vector<int> seen;
         std::vector<std::wstring> steps;
-        TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
-            seen.push_back(form.Shape1[1].Width());
+        TextWatch watch(view.Label5(0).Handle(), [&](const std::wstring& text) {
+            seen.push_back(view.Shape1(1).Width());
             steps.push_back(text);
-            EXPECT_TRUE(form.Frame4.Visible());
+            EXPECT_TRUE(view.Frame4().Visible());
             EXPECT_FALSE(form.Table().Frame1.Enabled());
-            EXPECT_FALSE(form.Frame2.Enabled());
+            EXPECT_FALSE(view.Frame2().Enabled());
         });
         prompter.answers = {PromptAnswer::Yes};
         SaveAs(L"bar.ini");
@@ -132,13 +132,13 @@ TEST_F(ProfileSaveTest, CancelLeavesTheOldProfileAsItWasAndNoPartOfTheNewOne) {
     Reload();
     // Cancel pressed while row 2 is taken: the press waits in the queue that
     // the loop serves once per row.
-    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
-        if (text == L"保存当前服务设置 3 / 6") PostMessageW(form.Command5.Handle(), BM_CLICK, 0, 0);
+    TextWatch watch(view.Label5(0).Handle(), [&](const std::wstring& text) {
+        if (text == L"保存当前服务设置 3 / 6") PostMessageW(view.Command5().Handle(), BM_CLICK, 0, 0);
     });
     SaveAs(L"new.ini");
     EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
     EXPECT_TRUE(Form1TestSeam::Run(form).CancelRequested());
-    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_FALSE(view.Frame4().Visible());
 
     WriteFileBytes(ProfilePath(L"old.ini"), "[Ruxel Profile Data 0.1.4]\r\n数量=99\r\n");
     const std::string before = ReadFileBytes(ProfilePath(L"old.ini"));
@@ -183,7 +183,7 @@ TEST_F(ProfileSaveTest, AReloadDuringTheSaveChangesNothingSaved) {
         SendMessageW(form.Table().Label1[1].Handle(), WM_RBUTTONUP, 0, MAKELPARAM(10, 5));
     }
     ASSERT_EQ(form.Table().List1[1].List(0), L"Svc5");
-    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+    TextWatch watch(view.Label5(0).Handle(), [&](const std::wstring& text) {
         if (text == L"保存当前服务设置 3 / 6") form.GetServiceList(-1);
     });
     SaveAs(L"sorted.ini");
@@ -212,7 +212,7 @@ TEST_F(ProfileSaveTest, FilteredTableSavesOnlyItsRows) {
     api.services = {MakeService(L"Win32Svc"), MakeService(L"KernelDrv", SERVICE_KERNEL_DRIVER),
                     MakeService(L"FsDrv", SERVICE_FILE_SYSTEM_DRIVER)};
     Open();
-    form.Combo1.SetListIndex(1);  // all drivers
+    view.Combo1().SetListIndex(1);  // all drivers
     SaveAs(L"drivers");
     const std::wstring text = ProfileText(L"drivers.ini");
     EXPECT_NE(text.find(L"数量=2\r\n属性=全部服务驱动 - 全部状态\r\n"), std::wstring::npos);
@@ -248,18 +248,18 @@ TEST_F(ProfileSaveTest, WriteFailuresAreReported) {
     EXPECT_EQ(prompter.shown[0].text, UnwritableFileLine(ProfilePath(L"new.ini"), ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(prompter.shown[1].text.substr(0, 7), L"不能配置文件夹");
     EXPECT_FALSE(FileExists(ProfilePath(L"new.ini")));
-    EXPECT_FALSE(form.Frame4.Visible());
+    EXPECT_FALSE(view.Frame4().Visible());
     EXPECT_TRUE(form.Table().Frame1.Enabled());
-    EXPECT_TRUE(form.Frame2.Enabled());
-    EXPECT_FALSE(form.Command3[1].Enabled());
-    EXPECT_EQ(form.Combo4.Text(), L"CurrentConfiguration.ini");
+    EXPECT_TRUE(view.Frame2().Enabled());
+    EXPECT_FALSE(view.Command3(1).Enabled());
+    EXPECT_EQ(view.Combo4().Text(), L"CurrentConfiguration.ini");
 }
 
 TEST_F(ProfileSaveTest, ClosingTheWindowDuringASaveCancelsItFirst) {
     AddRows(5);
     Open();
     Reload();
-    TextWatch watch(form.Label5[0].Handle(), [&](const std::wstring& text) {
+    TextWatch watch(view.Label5(0).Handle(), [&](const std::wstring& text) {
         if (text == L"保存当前服务设置 2 / 5") PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
     });
     SaveAs(L"closing.ini");

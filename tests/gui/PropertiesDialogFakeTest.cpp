@@ -1,14 +1,11 @@
 // The dialog's windows over the fake manager: defaults and odd records, the
 // compact panel, the minimum size, and the report window with its countdown
 // (driven tick by tick, and once by a fast real timer).
-#include "mainwindow/Form1.h"
 #include "platform/RightsTexts.h"
-#include "support/TempProgramEnvironment.h"
+#include "WindowFixture.h"
 #include "TestSeams.h"
+#include "support/WindowTree.h"
 #include "service/SvcCodes.h"
-#include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
-#include "support/RecordingScmApi.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
 
@@ -19,14 +16,7 @@ using namespace varnicle::test;
 
 namespace {
 
-struct PropertiesDialogFakeTest : ::testing::Test {
-    FakeScmApi fake;
-    RecordingScmApi api{fake};
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
+struct PropertiesDialogFakeTest : WindowFixture<OverRecordedFakeManager> {
 
     void SetUp() override {
         FakeService bare = MakeService(L"Bare", SERVICE_KERNEL_DRIVER);
@@ -40,8 +30,8 @@ struct PropertiesDialogFakeTest : ::testing::Test {
         form.Show();
         form.GetServiceList(-1);
     }
-    Form2& Open(const ui::MenuItem* item, int row) {
-        ChooseFromRowMenu(form, row, *item);
+    Form2& Open(const ui::MenuItem& item, int row) {
+        ChooseFromRowMenu(form, row, item);
         return *form.Dialog();
     }
     // Line i of the details text.
@@ -54,15 +44,21 @@ struct PropertiesDialogFakeTest : ::testing::Test {
             start = end + 2;
         }
     }
-    static bool HasCaption(const Form2& dialog) {
-        return (GetWindowLongPtrW(dialog.Handle(), GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    static bool HasCaption(const ui::Form& window) {
+        return (GetWindowLongPtrW(window.Handle(), GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    }
+    // Whether the window shows any of the settings' boxes.
+    static bool ShowsSettings(const ui::Form& window) {
+        for (HWND child : Descendants(window.Handle()))
+            if (IsWindowVisible(child) && _wcsicmp(ClassOf(child).c_str(), L"ComboBox") == 0) return true;
+        return false;
     }
 };
 
 }  // namespace
 
 TEST_F(PropertiesDialogFakeTest, EmptyFieldsShowTheirDefaults) {
-    Form2& dialog = Open(form.moreinfo0, 1);
+    Form2& dialog = Open(view.moreinfo0(), 1);
     EXPECT_EQ(Line(dialog, 13), L"无");    // account
     EXPECT_EQ(Line(dialog, 16), L"无");    // dependency
     EXPECT_EQ(Line(dialog, 19), L"无");    // group
@@ -72,7 +68,7 @@ TEST_F(PropertiesDialogFakeTest, EmptyFieldsShowTheirDefaults) {
 
 TEST_F(PropertiesDialogFakeTest, DescriptionComesLastAndIsReadAgainOnRefresh) {
     fake.Find(L"Svc0")->description = L"为应用程序提供打印服务。";
-    Form2& dialog = Open(form.moreinfo0, 0);
+    Form2& dialog = Open(view.moreinfo0(), 0);
     EXPECT_EQ(Line(dialog, 27), L"服务状态:");
     EXPECT_EQ(Line(dialog, 29), L"");
     EXPECT_EQ(Line(dialog, 30), L"说明:");
@@ -86,7 +82,7 @@ TEST_F(PropertiesDialogFakeTest, DescriptionComesLastAndIsReadAgainOnRefresh) {
 }
 
 TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
-    Form2& dialog = Open(form.moreinfo0, 2);
+    Form2& dialog = Open(view.moreinfo0(), 2);
     EXPECT_EQ(Line(dialog, 1), SvcTypeText(80));
     EXPECT_EQ(Line(dialog, 16), L"First");  // the first dependency only
     EXPECT_EQ(Line(dialog, 19), L"Group");
@@ -112,7 +108,7 @@ TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysItNeedsAnAdministrat
         SCOPED_TRACE(refusal);
         fake.Find(L"Svc0")->changeError = refusal;
         prompter.shown.clear();
-        Form2& dialog = Open(form.moreinfo0, 0);
+        Form2& dialog = Open(view.moreinfo0(), 0);
         dialog.Combo1[1].SetListIndex(SERVICE_DISABLED);
         Click(dialog.Command1);
         const std::wstring advice = refusal == ERROR_ACCESS_DENIED ? kNeedsAdministratorLine : L"";
@@ -125,7 +121,7 @@ TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysItNeedsAnAdministrat
 }
 
 TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndClosesOnApply) {
-    Form2& panel = Open(form.ChgSets0, 0);
+    Form2& panel = Open(view.ChgSets0(), 0);
     EXPECT_TRUE(panel.SettingsOnly());
     EXPECT_FALSE(HasCaption(panel));
     EXPECT_EQ(panel.Text(), L"");
@@ -153,7 +149,7 @@ TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndCloses
 }
 
 TEST_F(PropertiesDialogFakeTest, FullDialogKeepsItsMinimumSize) {
-    Form2& dialog = Open(form.moreinfo0, 0);
+    Form2& dialog = Open(view.moreinfo0(), 0);
     EXPECT_TRUE(HasCaption(dialog));
     EXPECT_EQ(dialog.Width(), 5730);  // the design width is below the minimum
     EXPECT_EQ(dialog.Height(), 6630);
@@ -173,20 +169,20 @@ TEST_F(PropertiesDialogFakeTest, FullDialogKeepsItsMinimumSize) {
 
 TEST_F(PropertiesDialogFakeTest, ReportInWindowModeEnablesTheMainWindowAgain) {
     // A compact panel used before does not shape the report.
-    Click(Open(form.ChgSets0, 0).Command2[1]);
+    Click(Open(view.ChgSets0(), 0).Command2[1]);
 
     Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n", RunMode::Window);
-    Form2& report = *form.Dialog();
+    ReportWindow& report = *form.Report();
     EXPECT_EQ(report.Text(), L"系统服务配置");
     EXPECT_TRUE(HasCaption(report));
-    EXPECT_FALSE(report.Frame1.Visible());
+    EXPECT_FALSE(ShowsSettings(report));
     EXPECT_TRUE(report.Text1.Visible());
     EXPECT_EQ(report.Text1.Text(), L"建立: 0/N/A\r\n");
-    EXPECT_TRUE(report.Command2[2].Visible());
-    EXPECT_FALSE(Form2TestSeam::Countdown(report).Enabled());
+    EXPECT_TRUE(report.Command2.Visible());
+    EXPECT_FALSE(ReportWindowTestSeam::Countdown(report).Enabled());
     EXPECT_FALSE(IsWindowEnabled(form.Handle()));
 
-    Click(report.Command2[2]);
+    Click(report.Command2);
     PumpUntil([] { return false; }, 100);
     EXPECT_FALSE(report.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
@@ -195,16 +191,16 @@ TEST_F(PropertiesDialogFakeTest, ReportInWindowModeEnablesTheMainWindowAgain) {
 
 TEST_F(PropertiesDialogFakeTest, CommandLineReportCountsDownAndEndsTheRun) {
     Form1TestSeam::ShowReport(form, L"report", RunMode::CommandLine);
-    Form2& report = *form.Dialog();
-    ui::Timer& countdown = Form2TestSeam::Countdown(report);
+    ReportWindow& report = *form.Report();
+    ui::Timer& countdown = ReportWindowTestSeam::Countdown(report);
     EXPECT_TRUE(countdown.Enabled());
     EXPECT_EQ(report.SecondsLeft(), 30);
     countdown.SetInterval(0);  // ticks by hand from here
     countdown.Tick();
-    EXPECT_EQ(report.Command2[2].Text(), L"&Close (29)");
+    EXPECT_EQ(report.Command2.Text(), L"&Close (29)");
     EXPECT_EQ(report.SecondsLeft(), 29);
     for (int i = 0; i < 28; ++i) countdown.Tick();
-    EXPECT_EQ(report.Command2[2].Text(), L"&Close (1)");
+    EXPECT_EQ(report.Command2.Text(), L"&Close (1)");
     EXPECT_TRUE(report.IsOpen());
     countdown.Tick();
     EXPECT_FALSE(report.IsOpen());
@@ -215,29 +211,29 @@ TEST_F(PropertiesDialogFakeTest, CommandLineReportCountsDownAndEndsTheRun) {
 
 TEST_F(PropertiesDialogFakeTest, FastCountdownClosesTheReportByItself) {
     Form1TestSeam::ShowReport(form, L"report", RunMode::CommandLine);
-    Form2TestSeam::Countdown(*form.Dialog()).SetInterval(5);
+    ReportWindowTestSeam::Countdown(*form.Report()).SetInterval(5);
     EXPECT_TRUE(PumpUntil([this] { return form.Handle() == nullptr; }, 5000));
-    EXPECT_EQ(Form2TestSeam::SecondsCounted(*form.Dialog()), 30);
+    EXPECT_EQ(ReportWindowTestSeam::SecondsCounted(*form.Report()), 30);
 }
 
 TEST_F(PropertiesDialogFakeTest, RightPressStopsTheCountdown) {
     Form1TestSeam::ShowReport(form, L"report", RunMode::CommandLine);
-    Form2& report = *form.Dialog();
-    Form2TestSeam::Countdown(report).SetInterval(5);
+    ReportWindow& report = *form.Report();
+    ReportWindowTestSeam::Countdown(report).SetInterval(5);
     ASSERT_TRUE(PumpUntil([&] { return report.SecondsLeft() < 30; }, 2000));
-    SendMessageW(report.Command2[2].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
-    SendMessageW(report.Command2[2].Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_FALSE(Form2TestSeam::Countdown(report).Enabled());
-    EXPECT_EQ(report.Command2[2].Text(), L"&Close");
+    SendMessageW(report.Command2.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(report.Command2.Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(ReportWindowTestSeam::Countdown(report).Enabled());
+    EXPECT_EQ(report.Command2.Text(), L"&Close");
     PumpUntil([] { return false; }, 300);  // well past the rest of a fast countdown
     EXPECT_TRUE(report.IsOpen());
 
-    Click(report.Command2[2]);
+    Click(report.Command2);
     EXPECT_TRUE(PumpUntil([this] { return form.Handle() == nullptr; }, 2000));
 }
 
 TEST_F(PropertiesDialogFakeTest, ClosingWithTheMainWindowClosesTheDialog) {
-    Form2& dialog = Open(form.moreinfo0, 0);
+    Form2& dialog = Open(view.moreinfo0(), 0);
     form.CloseDialog();
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));

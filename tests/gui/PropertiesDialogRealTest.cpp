@@ -1,11 +1,7 @@
 // The properties dialog on Wine's real manager with the project's test
 // service: the details text line by line, apply sending only what changed,
 // and a service deleted while its dialog is open.
-#include "mainwindow/Form1.h"
-#include "support/TempProgramEnvironment.h"
-#include "service/Win32ScmApi.h"
-#include "support/RecordingPrompter.h"
-#include "support/RecordingScmApi.h"
+#include "WindowFixture.h"
 #include "support/ServiceFixture.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
@@ -28,14 +24,7 @@ std::wstring Lines(const std::vector<std::wstring>& lines) {
     return text;
 }
 
-struct PropertiesDialogRealTest : ::testing::Test {
-    Win32ScmApi real;
-    RecordingScmApi api{real};
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
+struct PropertiesDialogRealTest : WindowFixture<OverRecordedRealManager> {
     int row = -1;
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
@@ -48,7 +37,7 @@ struct PropertiesDialogRealTest : ::testing::Test {
         form.GetServiceList(-1);
         row = RowOf(form, name);
         EXPECT_GE(row, 0);
-        ChooseFromRowMenu(form, row, *form.moreinfo0);
+        ChooseFromRowMenu(form, row, view.moreinfo0());
         return *form.Dialog();
     }
     // The account and path as the manager holds them.
@@ -108,7 +97,7 @@ TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyCh
     Click(dialog.Command2[1]);
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
-    EXPECT_EQ(GetFocus(), form.Command1.Handle());
+    EXPECT_EQ(GetFocus(), view.Command1().Handle());
 }
 
 TEST_F(PropertiesDialogRealTest, ServiceDeletedWhileOpenGivesTheRefusalAndEmptyRecord) {

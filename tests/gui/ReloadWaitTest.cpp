@@ -70,25 +70,6 @@ TEST_F(ReloadWaitTest, MessagesSentDuringTheReadsWaitForTheWholeTable) {
 
 namespace {
 
-// Calls `painted` on the window's thread for every WM_PAINT the window gets.
-class PaintWatch {
-public:
-    PaintWatch(HWND window, std::function<void()> painted) : window_(window), painted_(std::move(painted)) {
-        SetWindowSubclass(window_, Proc, 2, reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~PaintWatch() { RemoveWindowSubclass(window_, Proc, 2); }
-    PaintWatch(const PaintWatch&) = delete;
-    PaintWatch& operator=(const PaintWatch&) = delete;
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-        if (message == WM_PAINT) reinterpret_cast<PaintWatch*>(self)->painted_();
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
-    HWND window_;
-    std::function<void()> painted_;
-};
-
 std::vector<std::wstring> Names(int count) {
     std::vector<std::wstring> names;
     for (int i = 0; i < count; ++i) names.push_back(L"Svc" + std::to_wstring(100 + i));
@@ -110,8 +91,8 @@ TEST_F(ReloadWaitTest, TheTablePaintsItsOldRowsWhileTheNewOnesAreRead) {
     std::atomic<bool> reloading = false;
     std::atomic<bool> paintedDuringRead = false;
     const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
-    PaintWatch watch(names, [&] {
-        if (!reloading) return;
+    MessageWatch watch(names, [&](HWND, UINT message, WPARAM, LPARAM) {
+        if (message != WM_PAINT || !reloading) return;
         paints.push_back({static_cast<int>(SendMessageW(names, LB_GETCOUNT, 0, 0)), GetCursor() == wait});
         paintedDuringRead = true;
     });
@@ -143,7 +124,7 @@ TEST_F(ReloadWaitTest, NoHandlerRunsUntilTheTableIsWhole) {
         bool ever = false, whileReloading = false;
     };
     Ran clicked, ticked, called;
-    form.Command2.Click = [&] { clicked = {true, clicked.whileReloading || reloading}; };
+    view.Command2().Click = [&] { clicked = {true, clicked.whileReloading || reloading}; };
     ui::Timer& sync = form.Table().Timer1;
     sync.Tick = [&, tick = sync.Tick] {
         ticked = {true, ticked.whileReloading || reloading};
@@ -159,7 +140,7 @@ TEST_F(ReloadWaitTest, NoHandlerRunsUntilTheTableIsWhole) {
     std::atomic<bool> posted = false;
     api.beforeOpenService = [&](const std::wstring&, DWORD) {
         if (std::this_thread::get_id() == windowThreadId || posted.exchange(true)) return;
-        PostMessageW(form.Command2.Handle(), BM_CLICK, 0, 0);
+        PostMessageW(view.Command2().Handle(), BM_CLICK, 0, 0);
         QueueUserAPC(
             [](ULONG_PTR context) {
                 auto& c = *reinterpret_cast<Call*>(context);
@@ -191,7 +172,7 @@ TEST_F(ReloadWaitTest, ALongReadCountsTheRowsReadOnTheButton) {
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<Clock::duration, std::wstring>> captions;
     Clock::time_point start;
-    TextWatch watch(form.Command1.Handle(),
+    TextWatch watch(view.Command1().Handle(),
                     [&](const std::wstring& text) { captions.emplace_back(Clock::now() - start, text); });
     const std::thread::id windowThread = std::this_thread::get_id();
     api.beforeOpenService = [&](const std::wstring&, DWORD) {
@@ -212,5 +193,5 @@ TEST_F(ReloadWaitTest, ALongReadCountsTheRowsReadOnTheButton) {
     }
     EXPECT_GT(counts.back().second, 0);
     EXPECT_LE(counts.back().second, 60);
-    EXPECT_EQ(form.Command1.Text(), L"服务数量  (60 个)(&R)");
+    EXPECT_EQ(view.Command1().Text(), L"服务数量  (60 个)(&R)");
 }

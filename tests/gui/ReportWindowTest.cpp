@@ -39,11 +39,11 @@ struct ReportWindowTest : ProfileWindowFixture {
                        ToProfileBytes(kHeader + std::wstring(L"[One]\r\n描述=显示 One\r\n启动状态=自动  \r\n"
                                                              L"[Two]\r\n描述=显示 Two\r\n启动状态=手动  \r\n")));
     }
-    Form2& OpenReport(const std::wstring& text, const ReportAbout& about = {}) {
+    ReportWindow& OpenReport(const std::wstring& text, const ReportAbout& about = {}) {
         if (!form.Handle()) Open();
         Form1TestSeam::ShowReport(form, text, RunMode::Window, about);
-        EXPECT_TRUE(form.Dialog() && form.Dialog()->IsOpen());
-        return *form.Dialog();
+        EXPECT_TRUE(form.Report() && form.Report()->IsOpen());
+        return *form.Report();
     }
     static std::vector<std::wstring> Lines(const std::wstring& text) {
         std::vector<std::wstring> lines;
@@ -56,10 +56,10 @@ struct ReportWindowTest : ProfileWindowFixture {
     }
     std::vector<std::wstring> ProfileListNames() const {
         std::vector<std::wstring> names;
-        for (int i = 0; i < form.Combo4.ListCount(); ++i) names.push_back(form.Combo4.List(i));
+        for (int i = 0; i < view.Combo4().ListCount(); ++i) names.push_back(view.Combo4().List(i));
         return names;
     }
-    static std::pair<int, int> Selection(const Form2& report) {
+    static std::pair<int, int> Selection(const ReportWindow& report) {
         return {report.Text1.SelStart(), report.Text1.SelLength()};
     }
     static bool Type(std::wstring_view text) {
@@ -78,11 +78,11 @@ std::string Saved(const char* utf8) { return std::string(kBom) + utf8; }
 
 TEST_F(ReportWindowTest, PreviewSaysNothingWasChangedAndAnApplyOpensWithItsUndoPoint) {
     Open();
-    form.Combo4.SetText(L"work.ini");
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.PreviewItem->Id(), 0), 0);
-    ASSERT_TRUE(form.Dialog() && form.Dialog()->IsOpen());
-    EXPECT_EQ(form.Dialog()->Text(), L"预览 - 系统服务配置");
-    const std::vector<std::wstring> preview = Lines(form.Dialog()->Text1.Text());
+    view.Combo4().SetText(L"work.ini");
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.PreviewItem().Id(), 0), 0);
+    ASSERT_TRUE(form.Report() && form.Report()->IsOpen());
+    EXPECT_EQ(form.Report()->Text(), L"预览 - 系统服务配置");
+    const std::vector<std::wstring> preview = Lines(form.Report()->Text1.Text());
     ASSERT_GE(preview.size(), 3u);
     EXPECT_EQ(preview[0], L"预览: 未更改任何服务。");
     EXPECT_EQ(preview[1], L"");
@@ -91,9 +91,9 @@ TEST_F(ReportWindowTest, PreviewSaysNothingWasChangedAndAnApplyOpensWithItsUndoP
     EXPECT_EQ(api.Find(L"One")->startType, DWORD{SERVICE_DEMAND_START});
     EXPECT_EQ(ProfileListNames(), std::vector<std::wstring>{L"work.ini"});
 
-    Click(form.Command3[Form1::kOpen]);
-    ASSERT_TRUE(form.Dialog() && form.Dialog()->IsOpen());
-    const Form2& report = *form.Dialog();
+    Click(view.Command3(Form1::kOpen));
+    ASSERT_TRUE(form.Report() && form.Report()->IsOpen());
+    const ReportWindow& report = *form.Report();
     EXPECT_EQ(report.Text(), L"系统服务配置");
     const ProfileListing points = ListUndoPoints(ProfilePath(L""));
     ASSERT_EQ(points.names.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(ReportWindowTest, PreviewSaysNothingWasChangedAndAnApplyOpensWithItsUndoP
     const std::vector<std::wstring> names = ProfileListNames();
     EXPECT_NE(std::find(names.begin(), names.end(), point), names.end()) << testing::PrintToString(names);
     EXPECT_NE(std::find(names.begin(), names.end(), L"work.ini"), names.end());
-    EXPECT_EQ(form.Combo4.Text(), L"work.ini");
+    EXPECT_EQ(view.Combo4().Text(), L"work.ini");
     TakeReport(form);
     EXPECT_EQ(api.Find(L"One")->startType, DWORD{SERVICE_AUTO_START});
 }
@@ -119,18 +119,18 @@ TEST_F(ReportWindowTest, CommandLineApplyReportOpensWithItsUndoPointAndASearchSt
     form.Create();
     form.Show();
     ui::Form::DoEvents();
-    ASSERT_TRUE(form.Dialog() && form.Dialog()->IsOpen());
-    EXPECT_EQ(form.Dialog()->Text(), L"系统服务配置");
+    ASSERT_TRUE(form.Report() && form.Report()->IsOpen());
+    EXPECT_EQ(form.Report()->Text(), L"系统服务配置");
     const ProfileListing points = ListUndoPoints(ProfilePath(L""));
     ASSERT_EQ(points.names.size(), 1u);
     // Someone searching reads: the report no longer closes by itself.
-    Form2& dialog = *form.Dialog();
+    ReportWindow& dialog = *form.Report();
     ASSERT_EQ(dialog.SecondsLeft(), 30);
     ASSERT_TRUE(FocusControl(dialog.Handle(), dialog.Text1.Handle()));
     ASSERT_TRUE(PressKey('F', VK_CONTROL));
     EXPECT_EQ(dialog.SecondsLeft(), 0);
-    EXPECT_FALSE(Form2TestSeam::Countdown(dialog).Enabled());
-    EXPECT_EQ(dialog.Command2[2].Text(), L"&Close");
+    EXPECT_FALSE(ReportWindowTestSeam::Countdown(dialog).Enabled());
+    EXPECT_EQ(dialog.Command2.Text(), L"&Close");
     const std::wstring report = TakeReport(form);
     const std::wstring opening = L"撤销点: " + points.names[0] + L"\r\n撤销命令: " + LoadCommandLine(points.names[0]) +
                                  L"\r\n\r\n建立: 2/N/A\r\n";
@@ -142,7 +142,7 @@ TEST_F(ReportWindowTest, CtrlFFindsTheNextMatchWithoutRegardToCaseWrapsAndSaysWh
     const std::wstring text = L"建立: 3/3\r\n\r\nAlpha / Matched\r\nbeta / Changed\r\nBETA / 服务\r\n";
     const size_t first = text.find(L"beta");
     const size_t second = text.find(L"BETA");
-    Form2& report = OpenReport(text);
+    ReportWindow& report = OpenReport(text);
     EXPECT_FALSE(report.Text2.Visible());
     ASSERT_TRUE(FocusControl(report.Handle(), report.Text1.Handle()));
     ASSERT_TRUE(PressKey('F', VK_CONTROL));
@@ -197,18 +197,18 @@ TEST_F(ReportWindowTest, CtrlFFindsTheNextMatchWithoutRegardToCaseWrapsAndSaysWh
 }
 
 TEST_F(ReportWindowTest, FindRowStandsInTheTabOrderBetweenTheTextAndTheCloseButton) {
-    Form2& report = OpenReport(L"建立: 0/N/A\r\n");
+    ReportWindow& report = OpenReport(L"建立: 0/N/A\r\n");
     ASSERT_TRUE(FocusControl(report.Handle(), report.Text1.Handle()));
     ASSERT_TRUE(PressKey('F', VK_CONTROL));
     for (const ui::Control* control : std::initializer_list<const ui::Control*>{&report.Text2, &report.Command3})
         EXPECT_TRUE(GetWindowLongPtrW(control->Handle(), GWL_STYLE) & WS_TABSTOP);
     EXPECT_EQ(GetNextDlgTabItem(report.Handle(), report.Text1.Handle(), FALSE), report.Text2.Handle());
     EXPECT_EQ(GetNextDlgTabItem(report.Handle(), report.Text2.Handle(), FALSE), report.Command3.Handle());
-    EXPECT_EQ(GetNextDlgTabItem(report.Handle(), report.Command3.Handle(), FALSE), report.Command2[2].Handle());
+    EXPECT_EQ(GetNextDlgTabItem(report.Handle(), report.Command3.Handle(), FALSE), report.Command2.Handle());
     // Nothing of the row covers the close button or reaches past the text's edge.
     RECT button{}, close{}, text{};
     GetWindowRect(report.Command3.Handle(), &button);
-    GetWindowRect(report.Command2[2].Handle(), &close);
+    GetWindowRect(report.Command2.Handle(), &close);
     GetWindowRect(report.Text1.Handle(), &text);
     EXPECT_LE(button.right, close.left);
     EXPECT_GE(button.top, text.bottom);
@@ -233,7 +233,7 @@ TEST_F(ReportWindowTest, CtrlSSavesTheTextShownAsUtf8WithCrLfLines) {
     TempFolder out;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preview ? "preview" : "apply");
-        Form2& report = OpenReport(text, {.preview = c.preview, .profilePath = ProfilePath(L"Work.ini")});
+        ReportWindow& report = OpenReport(text, {.preview = c.preview, .profilePath = ProfilePath(L"Work.ini")});
         const std::wstring path = out.Path() + (c.preview ? L"预览 报告.txt" : L"报告.txt");
         prompter.saveQuestions.clear();
         prompter.savePaths = {path};
@@ -251,7 +251,7 @@ TEST_F(ReportWindowTest, CtrlSSavesTheTextShownAsUtf8WithCrLfLines) {
         TakeReport(form);
     }
     // A cancelled dialog writes nothing and says nothing.
-    Form2& report = OpenReport(text);
+    ReportWindow& report = OpenReport(text);
     prompter.savePaths = {std::nullopt};
     ASSERT_TRUE(FocusControl(report.Handle(), report.Text1.Handle()));
     ASSERT_TRUE(PressKey('S', VK_CONTROL));
@@ -270,7 +270,7 @@ TEST_F(ReportWindowTest, AFailedSaveIsSaidWithTheSystemsTextAndNumberAndLosesNot
     WriteFileBytes(readOnly, "kept");
     ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
 
-    Form2& report = OpenReport(text);
+    ReportWindow& report = OpenReport(text);
     ASSERT_TRUE(FocusControl(report.Handle(), report.Text1.Handle()));
     for (const std::wstring& path : {folder, readOnly}) {
         SCOPED_TRACE(testing::PrintToString(path));

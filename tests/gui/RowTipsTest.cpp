@@ -87,12 +87,12 @@ TEST_F(RowTipsTest, PointerOverARowAddsTheServicesDescriptionReadOncePerRow) {
 TEST_F(RowTipsTest, PressAndReleasePutTheCellIntoTheDetailBox) {
     LoadRows(5);
     Click(1, 2);
-    EXPECT_EQ(form.Text1.Text(), L"Svc102");
+    EXPECT_EQ(view.Text1().Text(), L"Svc102");
     EXPECT_EQ(form.Table().List1[1].ToolTipText(), L"Svc102 (单击右键查询属性及设置)");
     Click(2, 4);
-    EXPECT_EQ(form.Text1.Text(), form.Table().List1[2].List(4));
+    EXPECT_EQ(view.Text1().Text(), form.Table().List1[2].List(4));
     Click(2, 7);  // below the last row
-    EXPECT_EQ(form.Text1.Text(), L"");
+    EXPECT_EQ(view.Text1().Text(), L"");
 }
 
 TEST_F(RowTipsTest, RightPressOnARowMarksItAndOpensTheMenuAtThePointer) {
@@ -118,7 +118,7 @@ TEST_F(RowTipsTest, RightPressOnARowMarksItAndOpensTheMenuAtThePointer) {
     LoadRows(0);
     Mouse(form.Table().List1[1].Handle(), WM_RBUTTONDOWN, MK_RBUTTON, 20, 5);
     EXPECT_EQ(watch.opened, 1);
-    EXPECT_EQ(form.Text1.Text(), L"");
+    EXPECT_EQ(view.Text1().Text(), L"");
 }
 
 TEST_F(RowTipsTest, MenuOffersTheDialogTheStateActionsInASubmenuAndTheSearch) {
@@ -159,22 +159,22 @@ TEST_F(RowTipsTest, RightPressOpensTheMenuAlsoWhenTheTableIsScrolledSideways) {
 }
 
 TEST_F(RowTipsTest, RightPressInTheDetailBoxSelectsAllOfAnUnselectedText) {
-    HWND box = form.Text1.Handle();
-    form.Text1.SetText(L"C:\\svc\\a.exe");
-    form.Text1.Select(3, 0);
+    HWND box = view.Text1().Handle();
+    view.Text1().SetText(L"C:\\svc\\a.exe");
+    view.Text1().Select(3, 0);
     Mouse(box, WM_RBUTTONDOWN, MK_RBUTTON, 5, 5);
-    EXPECT_EQ(form.Text1.SelStart(), 0);
-    EXPECT_EQ(form.Text1.SelLength(), 12);
+    EXPECT_EQ(view.Text1().SelStart(), 0);
+    EXPECT_EQ(view.Text1().SelLength(), 12);
 
-    form.Text1.Select(2, 4);
+    view.Text1().Select(2, 4);
     Mouse(box, WM_RBUTTONDOWN, MK_RBUTTON, 5, 5);
-    EXPECT_EQ(form.Text1.SelStart(), 2);
-    EXPECT_EQ(form.Text1.SelLength(), 4);
+    EXPECT_EQ(view.Text1().SelStart(), 2);
+    EXPECT_EQ(view.Text1().SelLength(), 4);
 
-    form.Text1.Select(0, 0);
+    view.Text1().Select(0, 0);
     Mouse(box, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);  // the left button selects nothing
     Mouse(box, WM_LBUTTONUP, 0, 5, 5);
-    EXPECT_EQ(form.Text1.SelLength(), 0);
+    EXPECT_EQ(view.Text1().SelLength(), 0);
 }
 
 }  // namespace

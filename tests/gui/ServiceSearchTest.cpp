@@ -16,7 +16,7 @@ protected:
     }
     // The menu entry, as the form receives it from the pop-up menu.
     void OpenPanel() {
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
     }
     void Type(const std::wstring& text) {
         for (wchar_t ch : text) SendMessageW(form.Table().Text2.Handle(), WM_CHAR, ch, 1);
@@ -33,8 +33,8 @@ TEST_F(SearchTest, PanelOpensOverTheLowerPanelNamingTheActiveColumn) {
     OpenPanel();
     EXPECT_TRUE(form.Table().Frame5.Visible());
     EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称(&F)");
-    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
-    EXPECT_EQ(form.Table().Frame5.Top(), form.Frame2.Top());
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Top(), view.Frame2().Top());
     EXPECT_EQ(form.Table().Text2.Text(), L"");
     EXPECT_EQ(form.Table().Label9.Text(), L"");
     EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), -1);

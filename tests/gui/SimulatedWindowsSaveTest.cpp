@@ -42,8 +42,8 @@ TEST_F(SimulatedWindowsSave, StoresTheStartTypeWithoutItsMarkAndItsApplyChangesN
     }
 
     api.calls.clear();
-    form.Combo4.SetText(L"machine.ini");
-    SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
+    view.Combo4().SetText(L"machine.ini");
+    SendMessageW(view.Command3(1).Handle(), BM_CLICK, 0, 0);
     const std::wstring report = TakeReport(form);
     EXPECT_NE(report.find(L"设置: 0\r\n"), std::wstring::npos) << report;
     EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
@@ -75,8 +75,8 @@ TEST_F(SimulatedWindowsSave, RunsAskTheManagerNothingBeyondTheirReadings) {
     WriteFileBytes(ProfilePath(L"two.ini"),
                    ToProfileBytes(WithValue(WithValue(text, L"lmhosts", L"启动状态", L"禁用  "), delayed, L"延迟启动", L"0")));
     api.calls.clear();
-    form.Combo4.SetText(L"two.ini");
-    SendMessageW(form.Command3[1].Handle(), BM_CLICK, 0, 0);
+    view.Combo4().SetText(L"two.ini");
+    SendMessageW(view.Command3(1).Handle(), BM_CLICK, 0, 0);
     const std::wstring report = TakeReport(form);
     EXPECT_NE(report.find(L"设置: 2\r\n"), std::wstring::npos) << report;
     const auto count = [](const std::vector<std::string>& calls, const char* name) {

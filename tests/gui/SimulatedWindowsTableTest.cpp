@@ -27,7 +27,7 @@ protected:
     }
     void OpenSearch(size_t column) {
         Click(column, 0);
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
     }
     void Type(const std::wstring& text) {
         for (wchar_t ch : text) SendMessageW(form.Table().Text2.Handle(), WM_CHAR, ch, 1);

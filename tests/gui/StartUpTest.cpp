@@ -5,11 +5,8 @@
 #include <algorithm>
 
 #include "ListPaintSupport.h"
-#include "mainwindow/Form1.h"
+#include "WindowFixture.h"
 #include "service/SvcCodes.h"
-#include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
-#include "support/TempProgramEnvironment.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
 #include "TestSeams.h"
@@ -19,17 +16,9 @@ using namespace varnicle::test;
 
 namespace {
 
-struct StartUpTest : ::testing::Test {
-    ScriptedEnvironment environment;
-    ScopedColorSettings settings{environment.ProgramFolder()};
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    Form1 form{services, prompter};
-
+struct StartUpTest : WindowFixture<OverFakeManager, ScriptedSurroundings> {
     void SetUp() override {
         api.services = {MakeService(L"Alpha"), MakeService(L"Beta")};
-        form.SetEnvironment(environment);
         form.Create();
     }
     void Start() {
@@ -37,7 +26,7 @@ struct StartUpTest : ::testing::Test {
         ui::Form::DoEvents();
     }
     bool Painting() const { return static_cast<bool>(form.Table().Frame1.DrawItem); }
-    bool AnyTimerRuns() const { return form.Table().Timer1.Enabled() || form.Timer2.Enabled(); }
+    bool AnyTimerRuns() const { return form.Table().Timer1.Enabled() || view.Timer2().Enabled(); }
     // Closes the window; true when, once Unload ran, the painter was let go
     // and no timer ran any more.
     bool CloseLeavesNothingRunning() {
@@ -59,9 +48,9 @@ TEST_F(StartUpTest, WindowModePreparesColoursButtonsAndPainterAndClosingRestores
     Start();
     EXPECT_EQ(Form1TestSeam::Colors(form).ColorSlot(20), static_cast<std::int32_t>(RGB(240, 230, 200)));
     for (const auto& column : form.Table().List1) EXPECT_EQ(column.BackColor(), RGB(240, 230, 200));
-    EXPECT_FALSE(form.Command2.Enabled());
-    EXPECT_FALSE(form.Command3[0].Enabled());
-    EXPECT_FALSE(form.Command3[1].Enabled());  // no profile to open
+    EXPECT_FALSE(view.Command2().Enabled());
+    EXPECT_FALSE(view.Command3(0).Enabled());
+    EXPECT_FALSE(view.Command3(1).Enabled());  // no profile to open
     EXPECT_TRUE(Painting());
     EXPECT_TRUE(form.Table().Timer1.Enabled()) << "the columns are kept in step";
     EXPECT_EQ(form.Width(), 11880) << "a screen wide enough leaves the width alone";
@@ -69,8 +58,8 @@ TEST_F(StartUpTest, WindowModePreparesColoursButtonsAndPainterAndClosingRestores
 
     form.GetServiceList(-1);
     SelectRow(form, 0);
-    SendMessageW(form.Command2.Handle(), BM_CLICK, 0, 0);  // starts Alpha: Timer2 polls
-    ASSERT_TRUE(form.Timer2.Enabled());
+    SendMessageW(view.Command2().Handle(), BM_CLICK, 0, 0);  // starts Alpha: Timer2 polls
+    ASSERT_TRUE(view.Timer2().Enabled());
     EXPECT_TRUE(CloseLeavesNothingRunning());
     EXPECT_EQ(form.Handle(), nullptr);
 }
@@ -78,7 +67,7 @@ TEST_F(StartUpTest, WindowModePreparesColoursButtonsAndPainterAndClosingRestores
 TEST_F(StartUpTest, ClosingTheWindowClosesAnOpenDialog) {
     Start();
     form.GetServiceList(-1);
-    ChooseFromRowMenu(form, 1, *form.moreinfo0);
+    ChooseFromRowMenu(form, 1, view.moreinfo0());
     ASSERT_NE(form.Dialog(), nullptr);
     ASSERT_TRUE(form.Dialog()->IsOpen());
     // Closed by the main window's closing itself, not only destroyed with it afterwards.
@@ -118,7 +107,7 @@ TEST_F(StartUpTest, CommandLineLeavesTheWindowUnprepared) {
     // The command-line mode ran instead: it saved and ended the program.
     EXPECT_TRUE(FileExists(ProfilePathIn(elsewhere, L"CurrentConfiguration.ini")));
     EXPECT_EQ(form.Handle(), nullptr);
-    EXPECT_EQ(form.Combo4.ListCount(), 0) << "no profile list";
+    EXPECT_EQ(view.Combo4().ListCount(), 0) << "no profile list";
     EXPECT_EQ(form.Width(), 11880) << "no width check";
 }
 

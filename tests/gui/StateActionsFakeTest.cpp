@@ -1,13 +1,10 @@
 // Service actions over the fake manager, for what the real one will not
 // show on demand: a service that never reaches the aimed state (the run
 // gives up after 31 polls), the selection checks and the menu's road.
-#include "mainwindow/Form1.h"
 #include "platform/RightsTexts.h"
+#include "WindowFixture.h"
 #include "profiles/ProfileFolder.h"
-#include "support/TempProgramEnvironment.h"
 #include "service/SvcCodes.h"
-#include "support/FakeScmApi.h"
-#include "support/RecordingPrompter.h"
 #include "TableDriving.h"
 #include "MenuDriving.h"
 #include "TestSeams.h"
@@ -27,23 +24,16 @@ std::wstring SystemWords(DWORD code) {
     return SvcErrorLine(static_cast<std::int32_t>(code)) + L" = " + std::to_wstring(code);
 }
 
-struct StateActionsFakeTest : ::testing::Test {
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
-
+struct StateActionsFakeTest : WindowFixture<> {
     void SetUp() override {
         for (int i = 0; i < 4; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
         form.Create();
         form.Show();
-        form.Timer2.SetInterval(0);  // ticks are driven by the test
+        view.Timer2().SetInterval(0);  // ticks are driven by the test
         form.GetServiceList(-1);
     }
     void Poll(int times) {
-        for (int i = 0; i < times; ++i) form.Timer2.Tick();
+        for (int i = 0; i < times; ++i) view.Timer2().Tick();
     }
     void MenuCommand(const ui::MenuItem& item) {
         SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item.Id(), 0), 0);
@@ -55,15 +45,15 @@ struct StateActionsFakeTest : ::testing::Test {
 TEST_F(StateActionsFakeTest, RunThatNeverReachesTheStateGivesUpAfter31PollsShowingWhereItStands) {
     SelectRow(form, 1);
     api.Find(L"Svc1")->startedState = SERVICE_START_PENDING;  // it never gets further
-    Click(form.Command2);  // no entry chosen: starts
+    Click(view.Command2());  // no entry chosen: starts
     EXPECT_EQ(form.Table().List1[4].List(1), L"启动  ");
-    EXPECT_TRUE(form.Timer2.Enabled());
+    EXPECT_TRUE(view.Timer2().Enabled());
     Poll(30);
-    EXPECT_TRUE(form.Timer2.Enabled());
+    EXPECT_TRUE(view.Timer2().Enabled());
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 30);
     api.Find(L"Svc1")->state = SERVICE_STOPPED;  // the start failed in the end
     Poll(1);
-    EXPECT_FALSE(form.Timer2.Enabled());
+    EXPECT_FALSE(view.Timer2().Enabled());
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
     // Given up without a box, but the row shows the state it is in, not its pending text.
     EXPECT_EQ(form.Table().List1[4].List(1), L"停止  ");
@@ -77,7 +67,7 @@ TEST_F(StateActionsFakeTest, RunThatNeverReachesTheStateGivesUpAfter31PollsShowi
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 5);
     api.Find(L"Svc1")->state = SERVICE_STOPPED;
     Poll(1);
-    EXPECT_FALSE(form.Timer2.Enabled());
+    EXPECT_FALSE(view.Timer2().Enabled());
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
 }
 
@@ -94,18 +84,18 @@ TEST_F(StateActionsFakeTest, SecondCommandWhilePollingCountsAfreshAndShowsTheFir
     EXPECT_EQ(Form1TestSeam::Poll(form).ActionRow, 2);
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
     EXPECT_EQ(form.Table().List1[4].List(0), L"停止  ");
-    EXPECT_TRUE(form.Timer2.Enabled());
+    EXPECT_TRUE(view.Timer2().Enabled());
     Poll(1);  // Svc2 is running: the run ends on its row
-    EXPECT_FALSE(form.Timer2.Enabled());
+    EXPECT_FALSE(view.Timer2().Enabled());
     EXPECT_EQ(form.Table().List1[4].List(2), L"运行  ");
 }
 
 TEST_F(StateActionsFakeTest, NothingIsSentWithoutASelectedRow) {
     for (int action : {0, 4}) {
-        form.Combo3.SetListIndex(action);
-        Click(form.Command2);
+        view.Combo3().SetListIndex(action);
+        Click(view.Command2());
     }
-    MenuCommand(*form.Cserv[1]);  // the item's command with no menu opened over a row
+    MenuCommand(view.Cserv(1));  // the item's command with no menu opened over a row
     ASSERT_EQ(prompter.shown.size(), 3u);
     for (const Prompt& box : prompter.shown)
         EXPECT_EQ(box, (Prompt{L"请选择应用服务", L"提示", PromptIcon::Information, PromptButtons::Ok, 1}));
@@ -115,14 +105,14 @@ TEST_F(StateActionsFakeTest, NothingIsSentWithoutASelectedRow) {
 TEST_F(StateActionsFakeTest, MenuItemsActByTheirIndex) {
     api.Find(L"Svc2")->state = SERVICE_RUNNING;
     form.GetServiceList(2);
-    ChooseFromRowMenu(form, 2, *form.Cserv[2]);
+    ChooseFromRowMenu(form, 2, view.Cserv(2));
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_PAUSED});
     EXPECT_EQ(Form1TestSeam::Poll(form).ExpectedState, SERVICE_PAUSED);
-    ChooseFromRowMenu(form, 2, *form.Cserv[1]);
+    ChooseFromRowMenu(form, 2, view.Cserv(1));
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
     // The menu leaves the action box and its button alone.
-    EXPECT_EQ(form.Command2.Text(), L"启动服务(&S)");
-    EXPECT_EQ(form.Combo3.ListIndex(), -1);
+    EXPECT_EQ(view.Command2().Text(), L"启动服务(&S)");
+    EXPECT_EQ(view.Combo3().ListIndex(), -1);
 }
 
 // The menu acts on the service whose row it opened on, even when the table
@@ -132,7 +122,7 @@ TEST_F(StateActionsFakeTest, MenuActsOnTheServiceWhoseRowOpenedIt) {
     std::reverse(api.services.begin(), api.services.end());
     form.GetServiceList(2);
     ASSERT_EQ(form.Table().List1[1].List(2), L"Svc1");
-    Choose(form, *form.Cserv[0]);
+    Choose(form, view.Cserv(0));
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_RUNNING});
     EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_STOPPED});
     Poll(1);
@@ -226,7 +216,7 @@ TEST_F(StateActionsFakeTest, UninstallQuestionNamesTheServiceAndNoSendsNothing) 
         api.Find(L"Svc1")->configError = c.configError;
         prompter.shown.clear();
         prompter.answers = {PromptAnswer::No};
-        ChooseFromRowMenu(form, 1, *form.Cserv[4]);
+        ChooseFromRowMenu(form, 1, view.Cserv(4));
         ASSERT_EQ(prompter.shown.size(), 1u);
         EXPECT_EQ(prompter.shown[0],
                   (Prompt{L"你确定要卸载此服务？\r\n\r\n" + c.names + L"\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?",
@@ -282,7 +272,7 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     };
 
     prompter.answers = {PromptAnswer::No};
-    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ChooseFromRowMenu(form, 0, view.Cserv(1));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0], (Prompt{L"以下正在运行的服务依赖于 Svc0, 也将停止:\r\n    显示 Svc2\r\n    显示 Svc1"
                                          L"\r\n\r\n继续?",
@@ -293,7 +283,7 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     // A dependent that refuses: its box, and nothing stopped after it.
     api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;
     prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
-    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ChooseFromRowMenu(form, 0, view.Cserv(1));
     ASSERT_EQ(prompter.shown.size(), 3u);
     EXPECT_EQ(prompter.shown[2].text,
               L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
@@ -303,21 +293,21 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     api.Find(L"Svc1")->openError = 0;
     stopped.clear();
     prompter.answers = {PromptAnswer::Yes};
-    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ChooseFromRowMenu(form, 0, view.Cserv(1));
     EXPECT_EQ(stopped, (std::vector<std::wstring>{L"Svc1", L"Svc0"})) << "Svc2 stopped already";
     for (const wchar_t* name : {L"Svc0", L"Svc1", L"Svc2"}) EXPECT_EQ(api.Find(name)->state, DWORD{SERVICE_STOPPED});
     EXPECT_EQ(form.Table().List1[4].List(1), L"停止  ") << "the dependent's row shows it";
 }
 
 TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
-    ChooseFromRowMenu(form, 0, *form.Cserv[4]);
+    ChooseFromRowMenu(form, 0, view.Cserv(4));
     EXPECT_EQ(api.Find(L"Svc0"), nullptr);
     EXPECT_EQ(form.Table().List1[1].List(0), L"Svc1");
     EXPECT_EQ(form.LastIndex(), -1);
 
     // A refused uninstall names the state text of code 0.
     api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;
-    ChooseFromRowMenu(form, 0, *form.Cserv[4]);
+    ChooseFromRowMenu(form, 0, view.Cserv(4));
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
     EXPECT_EQ(prompter.shown[2].text,
               L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
@@ -340,12 +330,12 @@ TEST_F(StateActionsFakeTest, WaitForDependentsRefusesOtherWorkAndACloseSendsNoth
         api.Find(L"Svc1")->state = SERVICE_STOP_PENDING;
         if (asked) return;
         asked = true;
-        PostMessageW(form.Command3[Form1::kSave].Handle(), BM_CLICK, 0, 0);
-        PostMessageW(form.Command2.Handle(), BM_CLICK, 0, 0);
+        PostMessageW(view.Command3(Form1::kSave).Handle(), BM_CLICK, 0, 0);
+        PostMessageW(view.Command2().Handle(), BM_CLICK, 0, 0);
         PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
     };
     prompter.answers = {PromptAnswer::Yes};
-    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ChooseFromRowMenu(form, 0, view.Cserv(1));
     ASSERT_TRUE(asked);
     EXPECT_EQ(stopped, std::vector<std::wstring>{L"Svc1"}) << "Svc0's own stop is never sent";
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
@@ -371,7 +361,7 @@ TEST_F(StateActionsFakeTest, ApplyDuringTheWaitIsRefused) {
         applied = form.ApplyProfile(form.ProfileFolder() + L"any.ini");
     };
     prompter.answers = {PromptAnswer::Yes};
-    ChooseFromRowMenu(form, 0, *form.Cserv[1]);
+    ChooseFromRowMenu(form, 0, view.Cserv(1));
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->errors, 1);
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_STOPPED}) << "the stop went on once the dependent stopped";

@@ -1,12 +1,8 @@
 // Service actions from the main window on Wine's real manager with the
 // project's test service: each command, its polling to the aimed state, the
 // uninstall question, refused commands, and a selection moved while polling.
-#include "mainwindow/Form1.h"
-#include "support/TempProgramEnvironment.h"
+#include "WindowFixture.h"
 #include "service/SvcCodes.h"
-#include "service/Win32ScmApi.h"
-#include "support/RecordingPrompter.h"
-#include "support/RecordingScmApi.h"
 #include "support/ServiceFixture.h"
 #include "TableDriving.h"
 #include "TestSeams.h"
@@ -23,21 +19,14 @@ std::wstring SystemWords(std::int32_t code) {
     return SvcErrorLine(code) + L" = " + std::to_wstring(code);
 }
 
-struct StateActionsRealTest : ::testing::Test {
-    Win32ScmApi real;
-    RecordingScmApi api{real};
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
+struct StateActionsRealTest : WindowFixture<OverRecordedRealManager> {
 
     static void SetUpTestSuite() { RemoveLeftoverTestServices(); }
 
     void SetUp() override {
         form.Create();
         form.Show();
-        form.Timer2.SetInterval(50);  // polls come quickly; their count is what matters
+        view.Timer2().SetInterval(50);  // polls come quickly; their count is what matters
         ui::Form::DoEvents();
     }
 
@@ -49,20 +38,13 @@ struct StateActionsRealTest : ::testing::Test {
         return row;
     }
     void Act(int action) {
-        form.Combo3.SetListIndex(action);
-        Click(form.Command2);
+        view.Combo3().SetListIndex(action);
+        Click(view.Command2());
     }
     bool PollingEnds() {
-        return PumpUntil([this] { return !form.Timer2.Enabled(); });
+        return PumpUntil([this] { return !view.Timer2().Enabled(); });
     }
     std::wstring StateCell(int row) const { return form.Table().List1[4].List(row); }
-    static DWORD StateOf(const std::wstring& name) {
-        const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
-        const ScmHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
-        SERVICE_STATUS status{};
-        if (service) QueryServiceStatus(service.get(), &status);
-        return status.dwCurrentState;
-    }
 };
 
 }  // namespace
@@ -86,7 +68,7 @@ TEST_F(StateActionsRealTest, EachCommandIsPolledUntilItsStateAndRewritesOnlyTheC
     for (const Step& step : steps) {
         SCOPED_TRACE(step.action);
         Act(step.action);
-        EXPECT_EQ(form.Command2.Text(), step.caption);
+        EXPECT_EQ(view.Command2().Text(), step.caption);
         ASSERT_TRUE(PollingEnds());
         EXPECT_EQ(StateOf(service.Name()), step.state);
         EXPECT_EQ(StateCell(row), SvcStateText(step.state));
@@ -105,7 +87,7 @@ TEST_F(StateActionsRealTest, SlowServiceShowsItsPendingStateFirst) {
     ASSERT_GE(row, 0);
     Act(0);
     EXPECT_EQ(StateCell(row), L"启动  ");
-    EXPECT_TRUE(form.Timer2.Enabled());
+    EXPECT_TRUE(view.Timer2().Enabled());
     ASSERT_TRUE(PollingEnds());
     EXPECT_EQ(StateCell(row), L"运行  ");
 }
@@ -159,7 +141,7 @@ TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
     EXPECT_EQ(RowOf(form, name), -1);
     EXPECT_EQ(form.LastIndex(), row - 1);
     EXPECT_EQ(form.Table().List1[1].List(form.LastIndex()), above);
-    EXPECT_FALSE(form.Timer2.Enabled());
+    EXPECT_FALSE(view.Timer2().Enabled());
     EXPECT_TRUE(PumpUntil([&] { return OpenServiceError(name) == ERROR_SERVICE_DOES_NOT_EXIST; }));
 }
 
@@ -212,7 +194,7 @@ TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing)
         EXPECT_EQ(SvcErrorText(c.code).find(L"UNKNOWN_ERROR"), std::wstring::npos);
         EXPECT_EQ(form.Table().List1[2].List(row), L"marker");
         EXPECT_EQ(StateCell(row), c.cell);
-        EXPECT_FALSE(form.Timer2.Enabled());
+        EXPECT_FALSE(view.Timer2().Enabled());
     }
 }
 
@@ -228,7 +210,7 @@ TEST_F(StateActionsRealTest, RefusalDuringARunLeavesThePollOnItsService) {
     SelectRow(form, RowOf(form, stopped.Name()));
     Act(1);  // stopping a stopped service: refused
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_TRUE(form.Timer2.Enabled()) << "the first run goes on";
+    EXPECT_TRUE(view.Timer2().Enabled()) << "the first run goes on";
     EXPECT_EQ(Form1TestSeam::Poll(form).ActionSvc, started.Name());
     ASSERT_TRUE(PollingEnds());
     EXPECT_EQ(StateOf(started.Name()), DWORD{SERVICE_RUNNING});

@@ -53,16 +53,16 @@ protected:
         for (size_t c = 0; c < 6; ++c) named.push_back({List(c), L"List1(" + std::to_wstring(c) + L")"});
         const ServiceTable& table = form.Table();
         const std::pair<const ui::Control*, const wchar_t*> rest[] = {
-            {&form.Combo1, L"Combo1"},
-            {&form.Command1, L"Command1"},
-            {&form.Text1, L"Text1"},
-            {&form.Combo2, L"Combo2"},
-            {&form.Combo3, L"Combo3"},
-            {&form.Command2, L"Command2"},
-            {&form.Command3[Form1::kSave], L"Command3(0)"},
-            {&form.Combo4, L"Combo4"},
-            {&form.Command3[Form1::kOpen], L"Command3(1)"},
-            {&form.Command5, L"Command5"},
+            {&view.Combo1(), L"Combo1"},
+            {&view.Command1(), L"Command1"},
+            {&view.Text1(), L"Text1"},
+            {&view.Combo2(), L"Combo2"},
+            {&view.Combo3(), L"Combo3"},
+            {&view.Command2(), L"Command2"},
+            {&view.Command3(Form1::kSave), L"Command3(0)"},
+            {&view.Combo4(), L"Combo4"},
+            {&view.Command3(Form1::kOpen), L"Command3(1)"},
+            {&view.Command5(), L"Command5"},
             {&table.Text2, L"Text2"},
             {&table.Command7[ServiceTable::kNext], L"Command7(1)"},
             {&table.Command7[ServiceTable::kDone], L"Command7(0)"},
@@ -80,6 +80,12 @@ protected:
                 {dialog.Command2[0].Handle(), L"刷新"},     {dialog.Command1.Handle(), L"设置"},
                 {dialog.Command2[1].Handle(), L"确定"},     {dialog.Command2[2].Handle(), L"Command2(2)"},
                 {dialog.Label1.Handle(), L"Label1"}};
+    }
+    static Named ReportControls(const ReportWindow& report) {
+        return {{report.Text1.Handle(), L"Text1"},
+                {report.Command2.Handle(), L"Command2(2)"},
+                {report.Text2.Handle(), L"Text2"},
+                {report.Command3.Handle(), L"Command3"}};
     }
 
     // Opens the properties dialog of `row` with Enter, as a user does.
@@ -100,16 +106,16 @@ TEST_F(TabOrderTest, MainWindowGoesRoundInReadingOrderWithTheTableAsOneStop) {
     // search panels are hidden, the scroll bars are no stops.
     const std::vector<std::wstring> forward{L"Command1", L"Text1",  L"Combo2",      L"Combo3", L"Command2",
                                             L"Command3(0)", L"Combo4", L"List1(0)", L"Combo1"};
-    EXPECT_EQ(Walk(form.Handle(), form.Combo1.Handle(), named, forward.size()), forward);
+    EXPECT_EQ(Walk(form.Handle(), view.Combo1().Handle(), named, forward.size()), forward);
     const std::vector<std::wstring> backward{L"List1(0)", L"Combo4", L"Command3(0)", L"Command2", L"Combo3",
                                              L"Combo2",   L"Text1",  L"Command1",    L"Combo1"};
-    EXPECT_EQ(Walk(form.Handle(), form.Combo1.Handle(), named, backward.size(), true), backward);
+    EXPECT_EQ(Walk(form.Handle(), view.Combo1().Handle(), named, backward.size(), true), backward);
 }
 
 TEST_F(TabOrderTest, BeforeTheFirstReloadTheDisabledButtonsArePassedOver) {
     const Named named = MainControls();
     const std::vector<std::wstring> expected{L"Command1", L"Text1", L"Combo2", L"Combo3", L"Combo4", L"List1(0)"};
-    EXPECT_EQ(Walk(form.Handle(), form.Combo1.Handle(), named, expected.size()), expected);
+    EXPECT_EQ(Walk(form.Handle(), view.Combo1().Handle(), named, expected.size()), expected);
 }
 
 TEST_F(TabOrderTest, TheTableIsEnteredAtTheColumnThatHadTheFocusLast) {
@@ -135,7 +141,7 @@ TEST_F(TabOrderTest, TheTableIsEnteredAtTheColumnThatHadTheFocusLast) {
 TEST_F(TabOrderTest, TheOpenSearchPanelTakesItsPlaceAndCoversWhatLiesUnderIt) {
     LoadRows(5);
     Click(1, 0);
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
     ASSERT_TRUE(form.Table().Frame5.Visible());
     const Named named = MainControls();
     // The reload, detail, save and profile controls lie under the panel;
@@ -147,9 +153,9 @@ TEST_F(TabOrderTest, TheOpenSearchPanelTakesItsPlaceAndCoversWhatLiesUnderIt) {
 
 TEST_F(TabOrderTest, WhileARunDisablesTheLowerPanelOnlyTheTableAndTheCancelButtonAreStops) {
     LoadRows(5);
-    form.Frame2.SetEnabled(false);
-    form.Frame4.SetVisible(true);
-    form.Frame4.ZOrder();
+    view.Frame2().SetEnabled(false);
+    view.Frame4().SetVisible(true);
+    view.Frame4().ZOrder();
     const Named named = MainControls();
     const std::vector<std::wstring> expected{L"Command5", L"List1(2)", L"Command5"};
     Click(2, 1);
@@ -176,7 +182,7 @@ TEST_F(TabOrderTest, PropertiesDialogGoesFromTheDetailsThroughTheSettingsInReadi
 
 TEST_F(TabOrderTest, CompactPanelGoesThroughItsBoxesAndButtons) {
     LoadRows(3);
-    ChooseFromRowMenu(form, 1, *form.ChgSets0);
+    ChooseFromRowMenu(form, 1, view.ChgSets0());
     Form2& panel = *form.Dialog();
     ASSERT_TRUE(panel.IsOpen());
     ASSERT_TRUE(panel.SettingsOnly());
@@ -188,13 +194,13 @@ TEST_F(TabOrderTest, CompactPanelGoesThroughItsBoxesAndButtons) {
 
 TEST_F(TabOrderTest, ReportWindowGoesBetweenItsTextAndItsCloseButton) {
     Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n第二行\r\n", RunMode::Window);
-    Form2& report = *form.Dialog();
+    ReportWindow& report = *form.Report();
     ASSERT_TRUE(report.IsOpen());
-    const Named named = DialogControls(report);
+    const Named named = ReportControls(report);
     const std::vector<std::wstring> expected{L"Command2(2)", L"Text1", L"Command2(2)"};
     EXPECT_EQ(Walk(report.Handle(), report.Text1.Handle(), named, expected.size()), expected);
     const std::vector<std::wstring> back{L"Text1", L"Command2(2)"};
-    EXPECT_EQ(Walk(report.Handle(), report.Command2[2].Handle(), named, back.size(), true), back);
+    EXPECT_EQ(Walk(report.Handle(), report.Command2.Handle(), named, back.size(), true), back);
     EXPECT_EQ(report.Text1.Text(), L"建立: 0/N/A\r\n第二行\r\n");
     form.CloseDialog();
 }

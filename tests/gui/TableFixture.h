@@ -1,11 +1,8 @@
 #pragma once
 // The shown main window over the fake manager, and helpers that drive its
 // table with real window messages: presses at a row's place, keys, scrolls.
-#include "mainwindow/Form1.h"
-#include "support/TempProgramEnvironment.h"
-#include "support/FakeScmApi.h"
+#include "WindowFixture.h"
 #include "support/Pump.h"
-#include "support/RecordingPrompter.h"
 #include "ui/Twips.h"
 
 #include <windows.h>
@@ -18,20 +15,9 @@
 
 namespace varnicle::test {
 
-class TableTest : public ::testing::Test {
+class TableTest : public WindowFixture<> {
 protected:
-    FakeScmApi api;
-    RecordingPrompter prompter;
-    NTServiceControl services{api};
-    TempProgramEnvironment environment;  // a program folder of its own
-    Form1 form{services, prompter};
-    GivenEnvironment<Form1> given{form, environment};
-
-    void SetUp() override {
-        form.Create();
-        form.Show();
-        ui::Form::DoEvents();
-    }
+    void SetUp() override { Open(); }
 
     // Reloads the table with these services, in this order.
     void LoadNames(const std::vector<std::wstring>& names) {
@@ -59,6 +45,10 @@ protected:
         return marks;
     }
     static std::vector<std::vector<int>> MarkedInAll(int row) { return std::vector<std::vector<int>>(6, {row}); }
+    // Whether the dialog or the report window is open.
+    bool DialogOpen() const {
+        return (form.Dialog() && form.Dialog()->IsOpen()) || (form.Report() && form.Report()->IsOpen());
+    }
     std::vector<int> Tops() const {
         std::vector<int> tops;
         for (const auto& list : form.Table().List1) tops.push_back(list.TopIndex());

@@ -1,6 +1,7 @@
 #pragma once
 // The one way window tests see what a user cannot: the private state of the
-// main window, its table and the dialog, and their timers' ticks.
+// main window, its table and the report window, and their timers' ticks.
+// (The controls a user sees, tests reach through Form1View.)
 #include "mainwindow/Form1.h"
 
 namespace varnicle {
@@ -27,10 +28,10 @@ struct Form1TestSeam {
     }
 };
 
-struct Form2TestSeam {
-    // Timer1 of the dialog: the report's close countdown.
-    static ui::Timer& Countdown(Form2& dialog) { return dialog.countdown_; }
-    static int SecondsCounted(const Form2& dialog) { return dialog.counted_; }
+struct ReportWindowTestSeam {
+    // Timer1 of the report window: its close countdown.
+    static ui::Timer& Countdown(ReportWindow& report) { return report.countdown_; }
+    static int SecondsCounted(const ReportWindow& report) { return report.counted_; }
 };
 
 }  // namespace varnicle

@@ -30,7 +30,7 @@ protected:
     void ExpectMarked(size_t c, int row) {
         EXPECT_EQ(Marks(), MarkedInAll(row));
         EXPECT_EQ(Currents(), std::vector<int>(6, row));
-        EXPECT_EQ(form.Text1.Text(), form.Table().List1[c].List(row));
+        EXPECT_EQ(view.Text1().Text(), form.Table().List1[c].List(row));
         const std::vector<int> tops = Tops();
         EXPECT_EQ(tops, std::vector<int>(6, tops[0]));
         EXPECT_LE(tops[0], row);

@@ -158,13 +158,13 @@ TEST_F(GrowthTest, TheSystemKeepsTheWindowAtItsMinimumSizeWhereNothingOverlaps) 
     ExpectNothingCutOffOrOverlapping(form);
     // The stand-in scroll bar stays clear of the lower panel.
     RECT bar = PixelsInParent(form.Table().VScroll1.Handle());
-    EXPECT_FALSE(Overlap(bar, PixelsInParent(form.Frame2.Handle())));
+    EXPECT_FALSE(Overlap(bar, PixelsInParent(view.Frame2().Handle())));
     // Everything of the lower panel can be scrolled into view.
     SendMessageW(form.Handle(), WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(form.Table().HScroll1.Handle()));
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    const RECT filter = ClosedComboInParent(form.Combo2.Handle());
-    EXPECT_LE(PixelsInParent(form.Frame2.Handle()).left + filter.right, client.right);
+    const RECT filter = ClosedComboInParent(view.Combo2().Handle());
+    EXPECT_LE(PixelsInParent(view.Frame2().Handle()).left + filter.right, client.right);
 }
 
 }  // namespace

@@ -44,15 +44,15 @@ TEST_F(LayoutTest, AWideWindowStacksTheBandsWithoutScrollBars) {
     EXPECT_FALSE(form.Table().HScroll1.Visible());
     EXPECT_FALSE(form.Table().VScroll1.Visible());
     EXPECT_EQ(form.Table().Frame1.Left(), 0);
-    EXPECT_EQ(form.Frame2.Left(), 0);
+    EXPECT_EQ(view.Frame2().Left(), 0);
     EXPECT_EQ(form.Table().Frame1.Width(), TableRight() + 50);
     EXPECT_EQ(form.Table().Frame1.Height(), 7000 - (930 + 800));
     EXPECT_EQ(form.Table().HScroll1.Top(), form.Table().Frame1.Height());
     EXPECT_EQ(form.Table().HScroll1.Width(), 13900);
-    EXPECT_EQ(form.Frame2.Top(), form.Table().Frame1.Height() + 240);
+    EXPECT_EQ(view.Frame2().Top(), form.Table().Frame1.Height() + 240);
     for (const auto& list : form.Table().List1) EXPECT_EQ(list.Height(), form.Table().Frame1.Height() - 390);
     EXPECT_EQ(form.Table().VScroll1.Max(), 12);
-    EXPECT_EQ(GetFocus(), form.Command1.Handle());
+    EXPECT_EQ(GetFocus(), view.Command1().Handle());
     EXPECT_TRUE(prompter.shown.empty());
 }
 
@@ -73,7 +73,7 @@ TEST_F(LayoutTest, ANarrowWindowScrollsTheTableAndTheLowerPanelSideways) {
     EXPECT_EQ(form.Table().HScroll1.Max(), max);
     EXPECT_EQ(form.Table().HScroll1.Value(), 45);
     EXPECT_EQ(form.Table().Frame1.Left(), -45);
-    EXPECT_EQ(form.Frame2.Left(), -45);
+    EXPECT_EQ(view.Frame2().Left(), -45);
     EXPECT_TRUE(form.Table().VScroll1.Visible());
     EXPECT_EQ(form.Table().VScroll1.Left(), 8000 - 240 - 100);
     EXPECT_EQ(form.Table().VScroll1.Top(), 390 + 30);
@@ -84,7 +84,7 @@ TEST_F(LayoutTest, ANarrowWindowScrollsTheTableAndTheLowerPanelSideways) {
     HScroll(SB_RIGHT);
     EXPECT_EQ(form.Table().HScroll1.Value(), max);
     EXPECT_EQ(form.Table().Frame1.Left(), -max);
-    EXPECT_EQ(form.Frame2.Left() + form.Frame2.Width(), 8000 - 100);
+    EXPECT_EQ(view.Frame2().Left() + view.Frame2().Width(), 8000 - 100);
     EXPECT_FALSE(form.Table().VScroll1.Visible());
     // The stand-in bar shows while the table's right edge is out of view.
     const int edgeInView = form.Table().Frame1.Width() - 8000;
@@ -95,17 +95,17 @@ TEST_F(LayoutTest, ANarrowWindowScrollsTheTableAndTheLowerPanelSideways) {
     HScroll(SB_LINELEFT);
     EXPECT_EQ(form.Table().HScroll1.Value(), edgeInView - 100);
     EXPECT_TRUE(form.Table().VScroll1.Visible());
-    EXPECT_EQ(form.Frame2.Left(), -(edgeInView - 100));
+    EXPECT_EQ(view.Frame2().Left(), -(edgeInView - 100));
 
     // The search panel moves with the lower panel; a new layout scrolls back.
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
-    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
     HScroll(SB_PAGERIGHT);
-    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
     Resize(8500);
     EXPECT_EQ(form.Table().HScroll1.Value(), 45);
-    EXPECT_EQ(form.Table().Frame5.Left(), form.Frame2.Left() + 3090);
-    EXPECT_EQ(form.Table().Frame5.Top(), form.Frame2.Top());
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Top(), view.Frame2().Top());
 }
 
 TEST_F(LayoutTest, DraggingAHeaderEdgeMovesOnlyTheHeaderUntilTheRelease) {
@@ -225,7 +225,7 @@ TEST_F(LayoutTest, OverlappingControlsShowInTheirStackingOrder) {
         EXPECT_EQ(TopChildAt(form.Table().Frame1, list.Left() + 100, list.Top() + 100), list.Handle()) << i;
     }
     // The open search panel lies over the lower panel's controls.
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.SearchColumn->Id(), 0), 0);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
     EXPECT_EQ(TopChildAt(form, form.Table().Frame5.Left() + 500, form.Table().Frame5.Top() + 300), form.Table().Frame5.Handle());
     // The drag line lies over the columns.
     const int edge = ui::TwipsToPixels(form.Table().Label1[0].Width(), form.Dpi()) - 2;

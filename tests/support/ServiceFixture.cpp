@@ -195,6 +195,14 @@ DWORD OpenServiceError(const std::wstring& name) {
     return service ? ERROR_SUCCESS : GetLastError();
 }
 
+DWORD StateOf(const std::wstring& name) {
+    const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
+    const ScmHandle service(manager ? OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS) : nullptr);
+    SERVICE_STATUS status{};
+    if (service) QueryServiceStatus(service.get(), &status);
+    return status.dwCurrentState;
+}
+
 testing::AssertionResult WaitForState(const std::wstring& name, DWORD state, DWORD timeoutMs) {
     const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
     const ScmHandle service(manager ? OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS) : nullptr);

@@ -76,6 +76,10 @@ ScmHandle OpenManager(DWORD access = SC_MANAGER_ALL_ACCESS);
 // 0 when the service opens, else the error (1060: no such service).
 DWORD OpenServiceError(const std::wstring& name);
 
+// The service's current state as the manager tells it now; 0 when it
+// cannot be read.
+DWORD StateOf(const std::wstring& name);
+
 // Polls the service's state until it is `state` or the time is up.
 testing::AssertionResult WaitForState(const std::wstring& name, DWORD state, DWORD timeoutMs);
 

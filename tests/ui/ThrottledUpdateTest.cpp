@@ -2,11 +2,12 @@
 // readers and hooks see every change, the window only the last one, once.
 #include "UiFixture.h"
 
-#include <commctrl.h>
-
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/MessageWatch.h"
 
 #include "ui/Label.h"
 #include "ui/Shape.h"
@@ -24,26 +25,21 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-LRESULT CALLBACK RecordTexts(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR seen) {
-    if (message == WM_SETTEXT && lParam)
-        reinterpret_cast<std::vector<std::wstring>*>(seen)->emplace_back(reinterpret_cast<const wchar_t*>(lParam));
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
 class ThrottledUpdateTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
         label.Create(frame, TwipsRect{150, 150, 3000, 300}, L"start");
         bar.Create(frame, TwipsRect{150, 600, 300, 150}, ShapeKind::Rectangle);
-        SetWindowSubclass(label.Handle(), RecordTexts, 1, reinterpret_cast<DWORD_PTR>(&hooked));
+        hook.emplace(label.Handle(), [this](const std::wstring& text) { hooked.push_back(text); });
     }
-    void TearDown() override { RemoveWindowSubclass(label.Handle(), RecordTexts, 1); }
+    void TearDown() override { hook.reset(); }
     int WindowWidth() const { return RectInParent(bar.Handle()).right - RectInParent(bar.Handle()).left; }
 
     Label label;
     Shape bar;
     std::vector<std::wstring> hooked;
+    std::optional<varnicle::test::TextWatch> hook;  // what the label's window is given
 };
 
 TEST_F(ThrottledUpdateTest, ChangesReachTheWindowOnlyWhenDueAndTheHooksSeeEachOnce) {
