@@ -132,7 +132,7 @@ void Form1::BindEvents() {
     BindLayoutEvents();
 }
 
-void Form1::GetServiceList(std::int32_t LastIndex) {
+void Form1::GetServiceList(std::int32_t LastIndex, ServiceTable::RefillOrder order) {
     const ui::WaitCursor busy;
     Command3[kSave].SetEnabled(true);
     Command2.SetEnabled(true);
@@ -154,7 +154,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
                 services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, &wait);
             failure = filled.failure;
             return static_cast<bool>(filled);
-        });
+        }, order);
     }
     // Said once the read is over, so that the box serves no message in its middle.
     if (failure)

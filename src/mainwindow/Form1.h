@@ -57,8 +57,10 @@ public:
 
     // Refills the table under the two filters and marks row `LastIndex`
     // when the new table has it. While the rows are read the window paints
-    // (its old rows) and runs no handler; a long read counts them.
-    void GetServiceList(std::int32_t LastIndex);
+    // (its old rows) and runs no handler; a long read counts them. The rows
+    // come in the manager's order unless `order` keeps the table's sort.
+    void GetServiceList(std::int32_t LastIndex,
+                        ServiceTable::RefillOrder order = ServiceTable::RefillOrder::Manager);
     // The selected row, or -1 when no row counts as selected.
     std::int32_t LastIndex() const { return table_.LastIndex(); }
 
@@ -233,6 +235,7 @@ private:
     std::pair<std::wstring, std::wstring> FilterTexts() const override { return {Combo1.Text(), Combo2.Text()}; }
     void ReadEveryService() override;
     void ReadTableAfterRun() override { GetServiceList(-1); }
+    void ReadTableAsShown() override { GetServiceList(LastIndex(), ServiceTable::RefillOrder::KeepSort); }
     void SetControlsEnabled(bool enabled) override { Frame2.SetEnabled(enabled); }
     void FollowRowsInView() override;
     void ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) override;

@@ -44,6 +44,8 @@ public:
     virtual void ReadEveryService() = 0;
     // The table read again as the user sees it once a run has ended.
     virtual void ReadTableAfterRun() = 0;
+    // The table read again as it is shown: its filters, its sort, its marked row.
+    virtual void ReadTableAsShown() = 0;
     // The controls below the table, out of reach during a run.
     virtual void SetControlsEnabled(bool enabled) = 0;
     // The shown table's state cells follow their services again.

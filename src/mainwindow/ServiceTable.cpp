@@ -172,7 +172,7 @@ void ServiceTable::SetState(int row, std::int32_t state, const std::wstring& tex
     if (Cell(row, kStateColumn) != shown) SetCell(row, kStateColumn, shown);
 }
 
-void ServiceTable::Refill(const std::function<bool(ServiceRecordSink&)>& fill) {
+void ServiceTable::RefillInManagerOrder(const std::function<bool(ServiceRecordSink&)>& fill) {
     // Every service is read before the lists change: until then they keep
     // their old rows (and paint them, should the window need painting
     // meanwhile), and a failed read leaves them as they were.

@@ -64,7 +64,7 @@ TEST_F(SimulatedWindowsSave, RunsAskTheManagerNothingBeyondTheirReadings) {
 
     api.calls.clear();
     SaveAs(L"machine");
-    EXPECT_EQ(api.calls, std::vector<std::string>{}) << "the save took the delays from the reading";
+    EXPECT_EQ(api.calls, reading) << "the save reads the services once, delays included, and asks nothing more";
     const std::wstring text = ProfileText(L"machine.ini");
     const std::wstring delayed = DelayedServices(SimulatedMachine::First).front();
     const size_t section = text.find(L"[" + delayed + L"]\r\n");
