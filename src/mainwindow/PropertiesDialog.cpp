@@ -26,7 +26,7 @@ Form2& Form1::NewDialog() {
     CloseDialog();
     dialog_ = std::make_unique<Form2>(services_, prompter_,
                                       Form2Host{*this, [this] { GetServiceList(LastIndex()); },
-                                                [this] { Dialog_Closed(); }});
+                                                [this] { Dialog_Closed(); }, Elevated()});
     return *dialog_;
 }
 

@@ -160,8 +160,8 @@ void Form2::Command1_Click() {
     // The dialog shows what is in force now, whether or not the change was made.
     SkipOnFailure([this] { Refresh(); });
     if (result != 0)
-        prompter_.Show({SvcErrorText(result) + (result == ERROR_ACCESS_DENIED ? kNeedsAdministratorLine : L""), L"错误",
-                        PromptIcon::Exclamation, PromptButtons::Ok, 1});
+        prompter_.Show({SvcErrorText(result) + (result == ERROR_ACCESS_DENIED ? AccessDeniedLine(host_.elevated) : L""),
+                        L"错误", PromptIcon::Exclamation, PromptButtons::Ok, 1});
     if (settingsOnly_) Close();
 }
 

@@ -25,6 +25,9 @@ struct Form2Host {
     ui::Form& owner;                      // disabled while open; lends its icon and, to the panel, its corner
     std::function<void()> RefreshTable;   // reload the owner's table keeping its selected row
     std::function<void()> Closed;         // runs once the dialog has closed
+    // The program runs with an administrator's full rights: a change refused
+    // for rights is then the service's own refusal.
+    bool elevated = false;
 };
 
 class Form2 : public ui::Form {

@@ -101,23 +101,28 @@ TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
     EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 16 -1 -1 notag"});
 }
 
-// A change refused for rights (a standard user's window) says it needs an
-// administrator; other refusals say what they always said.
-TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysItNeedsAnAdministrator) {
-    for (const DWORD refusal : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SERVICE_MARKED_FOR_DELETE}}) {
-        SCOPED_TRACE(refusal);
-        fake.Find(L"Svc0")->changeError = refusal;
-        prompter.shown.clear();
-        Form2& dialog = Open(view.moreinfo0(), 0);
-        dialog.Combo1[1].SetListIndex(SERVICE_DISABLED);
-        Click(dialog.Command1);
-        const std::wstring advice = refusal == ERROR_ACCESS_DENIED ? kNeedsAdministratorLine : L"";
-        ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(static_cast<std::int32_t>(refusal)) + advice, L"错误",
-                                             PromptIcon::Exclamation, PromptButtons::Ok, 1}));
-        EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DEMAND_START});
-        dialog.Close();
-    }
+// A change refused for rights says whose refusal it is: a window without
+// an administrator's rights needs them; an elevated one was refused by the
+// service's own security settings. Other refusals say what they always said.
+TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
+    for (const bool elevated : {false, true})
+        for (const DWORD refusal : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SERVICE_MARKED_FOR_DELETE}}) {
+            SCOPED_TRACE(testing::Message() << refusal << (elevated ? " elevated" : " not elevated"));
+            environment.elevated = elevated;
+            fake.Find(L"Svc0")->changeError = refusal;
+            prompter.shown.clear();
+            Form2& dialog = Open(view.moreinfo0(), 0);
+            dialog.Combo1[1].SetListIndex(SERVICE_DISABLED);
+            Click(dialog.Command1);
+            const std::wstring advice = refusal != ERROR_ACCESS_DENIED ? L""
+                                        : elevated                     ? kRefusedByServiceLine
+                                                                       : kNeedsAdministratorLine;
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(static_cast<std::int32_t>(refusal)) + advice, L"错误",
+                                                 PromptIcon::Exclamation, PromptButtons::Ok, 1}));
+            EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DEMAND_START});
+            dialog.Close();
+        }
 }
 
 TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndClosesOnApply) {

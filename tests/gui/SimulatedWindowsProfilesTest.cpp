@@ -5,7 +5,9 @@
 #include "ProfileWindowFixture.h"
 #include "profiles/AnsiblePlaybook.h"
 #include "profiles/ApplyReport.h"
+#include "platform/RightsTexts.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 #include "profiles/UndoPoints.h"
 #include "support/SimulatedWindows.h"
 
@@ -203,6 +205,26 @@ TEST_F(SimulatedWindowsProfiles, AProfileFromAnotherLanguageAppliesAndComparesBy
     EXPECT_EQ(after.checkExitCode, 0) << testing::PrintToString(checked);
     EXPECT_TRUE(Has(checked, spooler + L" / Matched Current State - 禁用   (描述不同: 打印后台处理程序)"))
         << testing::PrintToString(checked);
+}
+
+// A change refused for rights says whose refusal it is: the service's own
+// security settings where the program runs elevated (Windows refuses a few
+// services even to administrators), else the rights it runs without.
+TEST_F(SimulatedWindowsProfiles, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
+    Service(kPromptService).changeError = ERROR_ACCESS_DENIED;
+    WriteProfile(L"refused.ini", L"[" + std::wstring(kPromptService) + L"]\r\n描述=" +
+                                     Service(kPromptService).displayName + L"\r\n启动状态=禁用  \r\n");
+    for (const bool elevated : {true, false}) {
+        SCOPED_TRACE(elevated);
+        environment.elevated = elevated;
+        ApplyOutcome outcome;
+        const std::wstring report = Run(L"refused.ini", ApplyKind::Apply, &outcome);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(Has(report, std::wstring(kPromptService) + L" / " + SvcErrorLine(ERROR_ACCESS_DENIED) + L" " +
+                                    AccessDeniedLine(elevated) + L"\r\n"))
+            << testing::PrintToString(report);
+        EXPECT_NE(Service(kPromptService).startType, DWORD{SERVICE_DISABLED});
+    }
 }
 
 TEST_F(SimulatedWindowsProfiles, AProtectedServiceIsSaidSoAndTheApplyGoesOn) {

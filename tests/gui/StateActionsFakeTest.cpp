@@ -143,8 +143,8 @@ TEST_F(StateActionsFakeTest, RefusedStartNamesTheDependencyThatKeepsItFromStarti
     };
     for (const Case& c : {Case{ERROR_SERVICE_DEPENDENCY_FAIL, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
                           Case{ERROR_SERVICE_DISABLED, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
-                          // Refused for rights: what to do, where the refusal is worded.
-                          Case{ERROR_ACCESS_DENIED, L"\r\n" + std::wstring(kNeedsAdministratorLine)}}) {
+                          // Refused for rights: whose refusal it is (the window runs elevated).
+                          Case{ERROR_ACCESS_DENIED, L"\r\n" + std::wstring(kRefusedByServiceLine)}}) {
         SCOPED_TRACE(c.refusal);
         api.Find(L"Svc1")->startError = c.refusal;
         prompter.shown.clear();
@@ -286,7 +286,7 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     ChooseFromRowMenu(form, 0, view.Cserv(1));
     ASSERT_EQ(prompter.shown.size(), 3u);
     EXPECT_EQ(prompter.shown[2].text,
-              L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
+              L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kRefusedByServiceLine);
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
 
@@ -310,7 +310,7 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     ChooseFromRowMenu(form, 0, view.Cserv(4));
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
     EXPECT_EQ(prompter.shown[2].text,
-              L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
+              L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kRefusedByServiceLine);
 }
 
 // While a stop waits for the services that depend on it, the window serves
