@@ -3,6 +3,7 @@
 #include "platform/RightsTexts.h"
 #include "service/LaunchProtection.h"
 #include "service/DelayedStarts.h"
+#include "service/SvcCodes.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/StartTypeTable.h"
 #include "ui/QueueStatus.h"

@@ -192,7 +192,6 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
         if (!IsUserServiceInstance(records[i].type)) continue;
         const std::optional<size_t> templatePlace = templateOf(plan.entries[i].name);
         if (!templatePlace) continue;
-        decided[i].followsTemplate = true;
         plan.entries[i].outcome = EntryOutcome::FollowsTemplate;
         PlannedEntry& owner = plan.entries[*templatePlace];
         if (owner.outcome != EntryOutcome::Change && owner.outcome != EntryOutcome::Match) continue;

@@ -179,14 +179,14 @@ FillResult NTServiceControl::FillSvcLists(ServiceRecordSink& sink, std::int32_t 
         const BOOL sized = api_.EnumServicesStatusEx(manager, typeMask, static_cast<DWORD>(StateMask), nullptr, 0,
                                                      &needed, &returned, &resume);
         if (sized) return {};  // nothing (more) matches
-        const DWORD error = api_.LastError();
-        if (error == ERROR_INVALID_PARAMETER && typeMask != static_cast<DWORD>(TypeMask)) {
+        const DWORD sizing = api_.LastError();
+        if (sizing == ERROR_INVALID_PARAMETER && typeMask != static_cast<DWORD>(TypeMask)) {
             userServiceBitsRefused_ = true;
             typeMask = static_cast<DWORD>(TypeMask);
             continue;
         }
-        if (error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
-            return {FillFailure{L"枚举服务失败", Code(error)}};
+        if (sizing != ERROR_MORE_DATA && sizing != ERROR_INSUFFICIENT_BUFFER)
+            return {FillFailure{L"枚举服务失败", Code(sizing)}};
         // Exactly the bytes asked for, in entries so that they are aligned.
         constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUS_PROCESSW);
         std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);

@@ -247,8 +247,7 @@ TEST_F(SimulatedWindowsProfiles, OnAManagerWithoutTheLevelsNothingOfItHappens) {
     SaveAs(L"first.ini");
     api.newerLevels = false;
     const int askedBeforeSave = api.LevelQueries(kDelayedAutoStartLevel);
-    // A save stores what the reading gave: the table read on such a manager.
-    Reload();
+    // A save reads the services on such a manager itself.
     SaveAs(L"wine.ini");
     const std::wstring wine = ProfileText(L"wine.ini");
     EXPECT_FALSE(Has(wine, L"延迟启动")) << "no line where the delay is not known";

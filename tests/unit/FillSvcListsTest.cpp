@@ -201,13 +201,13 @@ TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
 // follows is not all the services.
 TEST_F(FillTest, OddSizingFailureEndsTheEnumerationAndSaysIt) {
     api.services = {MakeService(L"A")};
-    api.enumSizingError = ERROR_INVALID_PARAMETER;
+    api.enumSizingError = ERROR_INVALID_HANDLE;
     EXPECT_FALSE(Fill(0, kAllServiceTypes, kAllStates));
     EXPECT_TRUE(sink.rows.empty());
     ASSERT_EQ(said.size(), 1u);
     const std::wstring& text = said[0];
     EXPECT_EQ(text.rfind(L"API 读取失败 枚举服务失败\r\n", 0), 0u) << text;
-    EXPECT_NE(text.find(L" = 87"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L" = 6"), std::wstring::npos) << text;
     EXPECT_EQ(text.find(L"\r\n ="), std::wstring::npos) << "the system's line end is not kept: " << text;
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 1);
 
