@@ -23,6 +23,7 @@
 #include "ui/Frame.h"
 #include "ui/Label.h"
 #include "ui/PopupMenu.h"
+#include "ui/PostedCall.h"
 #include "ui/Shape.h"
 #include "ui/TextBox.h"
 #include "ui/ThrottledUpdate.h"
@@ -247,7 +248,11 @@ private:
     ProfileRuns runs_{services_, prompter_, *this, work_};
     ServiceActions actions_{services_, prompter_, *this, work_, Timer2};
 
-    std::unique_ptr<StatusWatch> watch_;  // set by FollowStates
+    // Set by FollowStates (LiveStates.cpp): the watch, the call that drains
+    // its notices outside the manager's callback, and the drivers' poll.
+    std::unique_ptr<ui::PostedCall> drainNotices_;
+    ui::Timer driverPoll_;
+    std::unique_ptr<StatusWatch> watch_;
 
     std::unique_ptr<Form2> dialog_;
     std::unique_ptr<ReportWindow> report_;

@@ -126,12 +126,16 @@ public:
     void Remove(const std::wstring& name);
 
     // Notification requests: refused with this code (0: accepted and kept
-    // until Announce or the handle's closing).
+    // until Announce or the handle's closing); the next one only with
+    // notifyErrorOnce. A manager call made from inside a notice's callback
+    // fails the test.
     DWORD notifyError = 0;
+    DWORD notifyErrorOnce = 0;
     // Delivers a notice `triggered` (SERVICE_NOTIFY_*) of the service, with
     // its current state and `status` as the outcome, to each request for it
     // whose mask holds `triggered`: queued as the platform does, to run when
     // the thread next waits alertably. The requests end. How many got it.
+    // Drivers get nothing, as on Windows.
     int Announce(const std::wstring& name, DWORD triggered, DWORD status = ERROR_SUCCESS);
     // Requests accepted and neither delivered nor cancelled.
     int PendingNotifications() const {
@@ -170,6 +174,8 @@ private:
         DWORD access;
         SC_HANDLE manager;     // for a service handle: the manager it came from
     };
+    // Adds a call to `calls` (under the lock).
+    void Record(const char* call);
     BOOL Fail(DWORD error) {
         lastError_ = error;
         return FALSE;
