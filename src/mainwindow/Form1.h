@@ -133,6 +133,7 @@ private:
     ui::Frame Frame2;
     ui::ComboBox Combo1;               // kind filter
     ui::Button Command1;               // reload; shows the row count
+    ui::Label DetailLabel;             // names the detail box
     ui::TextBox Text1;                 // detail box
     ui::ComboBox Combo2;               // state filter
     ui::ComboBox Combo3;               // state action
@@ -152,9 +153,10 @@ private:
     ui::MenuItem* moreinfo0 = nullptr;  // "属性及设置"
     ui::MenuItem* ChgSets0 = nullptr;   // "设置"
     ui::MenuItem* CState = nullptr;     // submenu of the state actions
-    std::array<ui::MenuItem*, 5> Cserv{};
+    std::array<ui::MenuItem*, 6> Cserv{};
     ui::MenuItem* SearchColumn = nullptr;
     ui::MenuItem* CopyRows = nullptr;   // "复制": the marked rows as a table
+    ui::MenuItem* ExportList_ = nullptr;  // "导出列表": every row shown, as a CSV file
 
     ui::PopupMenu OpenMenu;             // the open button's right-press menu
     ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"
@@ -190,6 +192,8 @@ private:
     std::wstring SelectedService() const;
     // Greys the menu's state items that cannot apply to menuService_ now.
     void FitStateItems();
+    // ListExport.cpp: asks where, then writes every row shown as a CSV file.
+    void ExportList();
 
     // LiveStates.cpp: the state cells of the rows in view follow their services.
     void ShowNotifiedState(const std::wstring& service, std::int32_t state);

@@ -152,7 +152,11 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
 
     const bool closing = work_.CloseRequested();
     if (!result.declined && !closing) {
-        const ReportAbout about{.preview = preview, .profilePath = path, .undoPointSaved = report.HasUndoPoint()};
+        // The counts in words only where the profile was read and compared.
+        const ReportAbout about{.preview = preview,
+                                .profilePath = path,
+                                .undoPointSaved = report.HasUndoPoint(),
+                                .summary = result.outcome.readable ? report.Summary() : std::wstring()};
         if (mode == RunMode::CommandLine && preview)
             ShowCheckReport(result.text, about);
         else

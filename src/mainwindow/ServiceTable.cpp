@@ -219,7 +219,14 @@ bool ServiceTable::CopyMarkedRows() {
     for (int row = 0; row < names.ListCount(); ++row)
         if (names.Selected(row)) rows.push_back(Row(row));
     if (rows.empty()) return false;
+    rows.insert(rows.begin(), HeaderRow());
     return ui::SetClipboardText(Frame1.Handle(), RowsAsText(rows));
+}
+
+SvcRow ServiceTable::HeaderRow() {
+    SvcRow header;
+    for (size_t c = 0; c < header.size(); ++c) header[c] = kColumns[c].header;
+    return header;
 }
 
 void ServiceTable::FlagRow(std::int32_t row) {

@@ -82,8 +82,12 @@ public:
     // Marks every row (Ctrl+A); the next mark clears them all.
     void MarkAllRows();
     // Puts the marked rows (every row after Ctrl+A) on the clipboard as a
-    // table; false when nothing is marked or the clipboard is held elsewhere.
+    // table under the headers' row; false when nothing is marked or the
+    // clipboard is held elsewhere.
     bool CopyMarkedRows();
+    // The six columns' titles, as the headers show them: the first row of a
+    // copy and of an exported list.
+    static SvcRow HeaderRow();
 
     // --- behaviours the window starts ---
     // The 30 ms column synchronisation; runs only while the window is shown.

@@ -133,6 +133,15 @@ int ApplyReport::CheckExitCode() const noexcept {
     return changed_ > 0 || notOnMachine_ > 0 || notCompared_ > 0 ? 3 : 0;
 }
 
+std::wstring ApplyReport::Summary() const {
+    const auto count = [](int n) { return std::to_wstring(n) + L" 个"; };
+    std::wstring text = (mode_ == ApplyReportMode::Preview ? L"将更改 " : L"已更改 ") + count(changed_) +
+                        L", 已相同 " + count(matched_) + L", 错误 " + count(errors_) + L", 未包含 " + count(missing_);
+    if (withheld_ > 0) text += L", 为保护系统未更改 " + count(withheld_);
+    if (notOnMachine_ > 0) text += L", 本机不存在 " + count(notOnMachine_);
+    return text;
+}
+
 void ApplyReport::AddCanceled() {
     ++errors_;
     Append(errorList_, L"User Canceled");

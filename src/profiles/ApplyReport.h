@@ -92,6 +92,10 @@ public:
     // names a service this machine lacks, or one of its entries could not
     // be compared, else 0.
     int CheckExitCode() const noexcept;
+    // The counts in words, for a reader new to the report: "已更改 20 个,
+    // 已相同 304 个, 错误 0 个, 未包含 2 个" (a preview: "将更改"), then the
+    // withheld and the not-on-this-machine entries where there are any.
+    std::wstring Summary() const;
     // The report's text; `storedCount` is the header's "数量" as read. The
     // withheld and the not-on-this-machine lists appear only when they hold
     // something.

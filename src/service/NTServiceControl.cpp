@@ -135,14 +135,16 @@ std::vector<DependencyIssue> NTServiceControl::FailedDependencies(const std::wst
     return issues;
 }
 
-std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
+std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) { return GetSvcStatus(name).state; }
+
+NTServiceControl::SvcStatus NTServiceControl::GetSvcStatus(const std::wstring& name) {
     ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
-    if (!manager) return 0;
+    if (!manager) return {};
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
-    if (!service) return 0;
+    if (!service) return {};
     SERVICE_STATUS status{};
-    if (!api_.QueryServiceStatus(service.get(), &status)) return 0;
-    return Code(status.dwCurrentState);
+    if (!api_.QueryServiceStatus(service.get(), &status)) return {};
+    return {Code(status.dwCurrentState), Code(status.dwControlsAccepted)};
 }
 
 std::wstring FillFailureText(const FillFailure& failure) {

@@ -87,6 +87,14 @@ public:
     std::vector<Dependent> ActiveDependents(const std::wstring& name);
     // The current state code, 0 when it cannot be read.
     std::int32_t GetSvcState(const std::wstring& name);
+    // The current state and the controls the service accepts in it
+    // (SERVICE_ACCEPT_*; a stopped or pending service accepts none), both
+    // 0 when they cannot be read.
+    struct SvcStatus {
+        std::int32_t state = 0;
+        std::int32_t controlsAccepted = 0;
+    };
+    SvcStatus GetSvcStatus(const std::wstring& name);
 
     // Adds one record per enumerated service that passes the filters, in
     // the manager's order. RequiredType 0 lists every type; otherwise only

@@ -4,10 +4,13 @@
 #include "WindowFixture.h"
 #include "service/SvcCodes.h"
 #include "support/ServiceFixture.h"
+#include "MenuDriving.h"
 #include "TableDriving.h"
 #include "TestSeams.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -263,4 +266,51 @@ TEST_F(StateActionsRealTest, SecondCommandShowsTheFirstServiceWhereItStands) {
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
     ASSERT_TRUE(PollingEnds());
     EXPECT_EQ(StateCell(RowOf(form, secondService.Name())), L"运行  ");
+}
+
+namespace {
+
+DWORD ProcessIdOf(const ScopedTestService& service) {
+    const ScmHandle handle = service.Open(SERVICE_QUERY_STATUS);
+    SERVICE_STATUS_PROCESS status{};
+    DWORD needed = 0;
+    if (!QueryServiceStatusEx(handle.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status,
+                              &needed))
+        return 0;
+    return status.dwProcessId;
+}
+
+}  // namespace
+
+// A restart stops the running service and starts it again: another process,
+// the cell showing it running, no box.
+TEST_F(StateActionsRealTest, RestartRunsTheServiceAgainInAnotherProcess) {
+    ScopedTestService service;
+    const int row = Select(service.Name());
+    ASSERT_GE(row, 0);
+    Act(0);
+    ASSERT_TRUE(PollingEnds());
+    const DWORD before = ProcessIdOf(service);
+    ASSERT_NE(before, 0u);
+    Act(5);
+    EXPECT_EQ(view.Command2().Text(), L"重新启动服务(&A)");
+    ASSERT_TRUE(PollingEnds());
+    EXPECT_EQ(StateOf(service.Name()), DWORD{SERVICE_RUNNING});
+    EXPECT_EQ(StateCell(row), SvcStateText(SERVICE_RUNNING));
+    const DWORD after = ProcessIdOf(service);
+    EXPECT_NE(after, 0u);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// RpcSs accepts a stop but no pause: its menu greys pause and resume.
+TEST_F(StateActionsRealTest, APauseIsOfferedOnlyWhereTheServiceAcceptsOne) {
+    form.GetServiceList(-1);
+    const int rpc = RowOf(form, L"RpcSs");
+    ASSERT_GE(rpc, 0);
+    ASSERT_EQ(StateOf(L"RpcSs"), DWORD{SERVICE_RUNNING});
+    const auto greyed = OpenRowMenu(form, rpc);
+    ASSERT_TRUE(greyed.has_value());
+    for (const wchar_t* item : {L"服务状态(&T) > 暂停服务(&P)", L"服务状态(&T) > 恢复服务(&E)"})
+        EXPECT_NE(std::find(greyed->begin(), greyed->end(), item), greyed->end()) << testing::PrintToString(*greyed);
 }

@@ -250,6 +250,7 @@ BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     *status = {};
     status->dwServiceType = s->serviceType;
     status->dwCurrentState = s->state;
+    if (s->state == SERVICE_RUNNING || s->state == SERVICE_PAUSED) status->dwControlsAccepted = s->controlsAccepted;
     return Succeed();
 }
 
@@ -308,6 +309,8 @@ BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS
     if (!s) return FALSE;
     if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
     if (s->state == SERVICE_STOPPED) return Fail(ERROR_SERVICE_NOT_ACTIVE);
+    const DWORD needs = control == SERVICE_CONTROL_STOP ? SERVICE_ACCEPT_STOP : SERVICE_ACCEPT_PAUSE_CONTINUE;
+    if ((s->controlsAccepted & needs) == 0) return Fail(ERROR_INVALID_SERVICE_CONTROL);
     switch (control) {
         case SERVICE_CONTROL_STOP: s->state = SERVICE_STOPPED; break;
         case SERVICE_CONTROL_PAUSE: s->state = SERVICE_PAUSED; break;

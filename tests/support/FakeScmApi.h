@@ -54,6 +54,9 @@ struct FakeService {
     DWORD statusError = 0;
     // OpenService with SERVICE_CHANGE_CONFIG fails with this code.
     DWORD changeError = 0;
+    // The controls it accepts while running or paused (none otherwise):
+    // another is refused with ERROR_INVALID_SERVICE_CONTROL.
+    DWORD controlsAccepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE;
     // The rights the service's security grants: an open asking for any
     // other is refused (ERROR_ACCESS_DENIED).
     DWORD granted = SERVICE_ALL_ACCESS;
