@@ -27,7 +27,7 @@ namespace varnicle {
 
 // What the dialog needs of the window that opens it.
 struct Form2Host {
-    ui::Form& owner;                      // disabled while open; lends its icon and, to the panel, its corner
+    ui::Form& owner;                      // disabled while open; lends its icon
     std::function<void()> RefreshTable;   // reload the owner's table keeping its selected row
     std::function<void()> Closed;         // runs once the dialog has closed
 };
