@@ -98,18 +98,22 @@ SvcConfig NTServiceControl::ConfigWithMarks(const std::wstring& name, LevelsAnsw
 }
 
 std::vector<Dependent> NTServiceControl::ActiveDependents(const std::wstring& name) {
+    return DependentsIn(name, SERVICE_ACTIVE);
+}
+
+std::vector<Dependent> NTServiceControl::DependentsIn(const std::wstring& name, DWORD state) {
     ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
     if (!manager) return {};
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_ENUMERATE_DEPENDENTS));
     if (!service) return {};
     DWORD needed = 0;
     DWORD count = 0;
-    if (api_.EnumDependentServices(service.get(), SERVICE_ACTIVE, nullptr, 0, &needed, &count)) return {};
+    if (api_.EnumDependentServices(service.get(), state, nullptr, 0, &needed, &count)) return {};
     if (api_.LastError() != ERROR_MORE_DATA) return {};
     constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUSW);
     std::vector<ENUM_SERVICE_STATUSW> buffer((needed + kEntry - 1) / kEntry);
     const auto size = static_cast<DWORD>(buffer.size() * kEntry);
-    if (!api_.EnumDependentServices(service.get(), SERVICE_ACTIVE, buffer.data(), size, &needed, &count)) return {};
+    if (!api_.EnumDependentServices(service.get(), state, buffer.data(), size, &needed, &count)) return {};
     std::vector<Dependent> dependents;
     for (DWORD i = 0; i < count && i < buffer.size(); ++i)
         dependents.push_back({PtrToStr(buffer[i].lpServiceName), PtrToStr(buffer[i].lpDisplayName)});

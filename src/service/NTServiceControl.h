@@ -47,6 +47,13 @@ struct Dependent {
     std::wstring displayName;
 };
 
+// What a service needs and what needs it.
+struct ServiceDependencies {
+    std::vector<Dependent> needs;     // the services of its dependency list, in the list's order
+    std::vector<std::wstring> groups; // the load-order groups of that list
+    std::vector<Dependent> neededBy;  // every service that needs it, directly or not
+};
+
 // A service another one needs that keeps it from starting.
 struct DependencyIssue {
     std::wstring name;
@@ -85,6 +92,13 @@ public:
     // The services that need this one and are not stopped, the deepest
     // first (the order to stop them in); none when they cannot be read.
     std::vector<Dependent> ActiveDependents(const std::wstring& name);
+    // The service's dependencies both ways, each service with its display
+    // name (empty where that cannot be read); a list that cannot be read
+    // is empty.
+    ServiceDependencies DependenciesOf(const std::wstring& name);
+    // The id of the process that runs the service; 0 when none runs it or
+    // the status cannot be read.
+    DWORD ProcessIdOf(const std::wstring& name);
     // The current state code, 0 when it cannot be read.
     std::int32_t GetSvcState(const std::wstring& name);
     // The current state and the controls the service accepts in it
@@ -212,6 +226,9 @@ private:
     // delay of an automatic start where the manager answers it.
     SvcConfig ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels,
                               std::optional<bool>* delay = nullptr);
+    // The services that need this one, directly or not, in `state`
+    // (SERVICE_ACTIVE, SERVICE_STATE_ALL), the deepest first.
+    std::vector<Dependent> DependentsIn(const std::wstring& name, DWORD state);
     template <class Request>
     std::int32_t Command(const std::wstring& name, DWORD access, Request request);
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);

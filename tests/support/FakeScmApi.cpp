@@ -201,6 +201,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
             e.lpDisplayName = Place(cursor, s->displayName);
             e.ServiceStatusProcess.dwServiceType = s->serviceType;
             e.ServiceStatusProcess.dwCurrentState = s->state;
+            e.ServiceStatusProcess.dwProcessId = s->processId;
         }
     }
     *servicesReturned = static_cast<DWORD>(count);
@@ -251,6 +252,18 @@ BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     status->dwServiceType = s->serviceType;
     status->dwCurrentState = s->state;
     if (s->state == SERVICE_RUNNING || s->state == SERVICE_PAUSED) status->dwControlsAccepted = s->controlsAccepted;
+    return Succeed();
+}
+
+BOOL FakeScmApi::QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
+    const std::lock_guard lock(mutex_);
+    calls.emplace_back("QueryServiceStatusEx");
+    FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
+    if (!s) return FALSE;
+    *status = {};
+    status->dwServiceType = s->serviceType;
+    status->dwCurrentState = s->state;
+    status->dwProcessId = s->processId;
     return Succeed();
 }
 

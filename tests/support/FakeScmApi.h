@@ -42,6 +42,8 @@ struct FakeService {
     DWORD errorControl = SERVICE_ERROR_NORMAL;
     DWORD tagId = 0;
     DWORD state = SERVICE_STOPPED;
+    // The id of the process the status reports (the manager's 0 when none runs it).
+    DWORD processId = 0;
     // The state a start leaves it in (a slow service: SERVICE_START_PENDING).
     DWORD startedState = SERVICE_RUNNING;
     // A start fails with this code (0: as the state and start type say).
@@ -158,6 +160,7 @@ public:
     BOOL QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
                              DWORD* bytesNeeded) override;
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override;
+    BOOL QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override;
     BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer, DWORD bufferSize,
                                DWORD* bytesNeeded, DWORD* servicesReturned) override;
     BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override;
