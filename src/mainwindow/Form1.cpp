@@ -31,6 +31,7 @@ void Form1::Create() {
     ui::Form::Create(MainWindowCaption(), 11880, 5790);
     // In the design's order, which is also the controls' stacking order.
     table_.CreateTableFrame(*this);
+    CreateEmptyTableLine();
     CreateControlFrame();
     CreateProgressPanel();
     table_.CreateSearchPanel(*this);
@@ -172,6 +173,7 @@ void Form1::GetServiceList(std::int32_t LastIndex, ServiceTable::RefillOrder ord
     const int rows = table_.RowCount();
     Command1.SetText(ReloadCaption(L"服务数量  (" + std::to_wstring(rows) + L" 个)"));
     table_.FlagRow(LastIndex);
+    ShowEmptyTableLine();
     table_.VScroll1.SetMax(std::max(rows - 1, 0));
     table_.VScroll1.SetMin(0);
     FollowRowsInView();

@@ -40,6 +40,10 @@ namespace varnicle {
 // The caption: product name, four blanks, the maker's web log and address.
 std::wstring MainWindowCaption();
 
+// The empty table's line, before the first read and after one that listed none.
+inline constexpr wchar_t kEmptyBeforeRead[] = L"表格为空: 按 F5 或单击“读取服务”列出本机的服务。";
+inline constexpr wchar_t kEmptyAfterRead[] = L"没有符合所选类型和状态的服务。";
+
 class Form1 : public ui::Form, private ProfileRunHost, private ServiceActionHost {
 public:
     Form1(NTServiceControl& services, Prompter& prompter);
@@ -134,6 +138,7 @@ private:
     ui::ComboBox Combo1;               // kind filter
     ui::Button Command1;               // reload; shows the row count
     ui::Label DetailLabel;             // names the detail box
+    ui::Label EmptyTableLine;          // over an empty table: what lists the services
     ui::TextBox Text1;                 // detail box
     ui::ComboBox Combo2;               // state filter
     ui::ComboBox Combo3;               // state action
@@ -194,6 +199,10 @@ private:
     void FitStateItems();
     // ListExport.cpp: asks where, then writes every row shown as a CSV file.
     void ExportList();
+    // EmptyTableLine.cpp: the line says what lists the services until a
+    // read, then shows only while a read listed none.
+    void CreateEmptyTableLine();
+    void ShowEmptyTableLine();
 
     // LiveStates.cpp: the state cells of the rows in view follow their services.
     void ShowNotifiedState(const std::wstring& service, std::int32_t state);

@@ -24,11 +24,30 @@ const std::vector<std::vector<int>> kNoMarks(6);
 
 }  // namespace
 
+// The empty table's line goes with the first rows, and says, after a read
+// that listed none, that nothing matches the filters.
+TEST_F(Form1Test, TheEmptyTablesLineShowsOnlyWhileTheTableIsEmpty) {
+    ClickReload();
+    EXPECT_FALSE(view.EmptyTableLine().Visible());
+    view.Combo1().SetListIndex(5);  // adapters: none here
+    ASSERT_EQ(form.Table().RowCount(), 0);
+    EXPECT_TRUE(view.EmptyTableLine().Visible());
+    EXPECT_EQ(view.EmptyTableLine().Text(), kEmptyAfterRead);
+    view.Combo1().SetListIndex(0);
+    EXPECT_FALSE(view.EmptyTableLine().Visible());
+}
+
 TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
     EXPECT_EQ(form.Table().List1[0].ListCount(), 0);
     EXPECT_EQ(view.Command1().Text(), L"读取服务(&R)");
-    EXPECT_EQ(view.Combo1().ListIndex(), -1);
+    // The filters are fixed lists showing their first entries.
+    EXPECT_EQ(view.Combo1().ListIndex(), 0);
     EXPECT_EQ(view.Combo1().Text(), L"全部服务");
+    EXPECT_EQ(view.Combo2().ListIndex(), 0);
+    EXPECT_TRUE(view.Text1().ReadOnly()) << "the detail box is read-only";
+    // The empty table says what lists the services.
+    EXPECT_TRUE(view.EmptyTableLine().Visible());
+    EXPECT_EQ(view.EmptyTableLine().Text(), kEmptyBeforeRead);
     EXPECT_EQ(view.Combo2().Text(), L"全部状态");
     EXPECT_FALSE(view.Command2().Enabled());
     EXPECT_FALSE(view.Command3(0).Enabled());

@@ -18,6 +18,7 @@ public:
     ui::ComboBox& Combo1() const { return form_.Combo1; }
     ui::Button& Command1() const { return form_.Command1; }
     ui::TextBox& Text1() const { return form_.Text1; }
+    ui::Label& EmptyTableLine() const { return form_.EmptyTableLine; }
     ui::ComboBox& Combo2() const { return form_.Combo2; }
     ui::ComboBox& Combo3() const { return form_.Combo3; }
     ui::Button& Command2() const { return form_.Command2; }

@@ -114,7 +114,7 @@ TEST_F(StateActionsFakeTest, MenuItemsActByTheirIndex) {
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
     // The menu leaves the action box and its button alone.
     EXPECT_EQ(view.Command2().Text(), L"启动服务(&S)");
-    EXPECT_EQ(view.Combo3().ListIndex(), -1);
+    EXPECT_EQ(view.Combo3().ListIndex(), 0);
 }
 
 // The menu acts on the service whose row it opened on, even when the table
