@@ -29,7 +29,7 @@ struct ReportAbout {
     bool preview = false;         // nothing was changed
     std::wstring profilePath;     // the profile of the run: the name a save of the report offers
     bool undoPointSaved = false;  // the profile list gains a file
-    std::wstring summary;         // the counts in words (ApplyReport::Summary); empty: none
+    std::wstring summary = {};    // the counts in words (ApplyReport::Summary); empty: none
 };
 
 // What a run needs of the window.

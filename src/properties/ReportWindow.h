@@ -25,7 +25,7 @@ struct ReportView {
     // A preview: the caption and the first line say that nothing was changed.
     bool preview = false;
     std::wstring saveName;  // the file name a save of the report offers
-    std::wstring summary;   // shown above the text, in words; empty: no line
+    std::wstring summary = {};  // shown above the text, in words; empty: no line
 };
 
 // What the report window needs of the window that opens it.
