@@ -9,9 +9,8 @@ void Form1::CreateEmptyTableLine() {
     EmptyTableLine.Create(table_.Frame1, {2010, 480, 7200, 255}, kEmptyBeforeRead);
     EmptyTableLine.SetBackColor(RGB(255, 255, 255));
     // The lists leave the line's place unpainted while it shows above them.
-    for (ui::ListBox& list : table_.List1)
+    for (const ui::ListBox& list : table_.List1)
         SetWindowLongPtrW(list.Handle(), GWL_STYLE, GetWindowLongPtrW(list.Handle(), GWL_STYLE) | WS_CLIPSIBLINGS);
-    EmptyTableLine.ZOrder(true);
 }
 
 void Form1::ShowEmptyTableLine() {

@@ -272,8 +272,8 @@ TEST_F(AccessKeysTest, EachWindowAndMenuHasItsKeysOnce) {
         SCOPED_TRACE(level);
         EXPECT_EQ(Faults(keys), std::vector<std::wstring>{});
     }
-    EXPECT_EQ(levels[L""].size(), 5u);  // four items and the submenu
-    EXPECT_EQ(levels[L"服务状态(&T)"].size(), 5u);
+    EXPECT_EQ(levels[L""].size(), 6u);  // five items and the submenu
+    EXPECT_EQ(levels[L"服务状态(&T)"].size(), 6u);
 
     // The dialog in each of its uses.
     const auto check = [](const ui::Form& window) {

@@ -7,7 +7,6 @@
 #include "service/SvcCodes.h"
 #include "TableDriving.h"
 #include "mainwindow/StateActionTable.h"
-#include "support/Pump.h"
 #include "MenuDriving.h"
 #include "TestSeams.h"
 
@@ -298,7 +297,7 @@ TEST_F(StateActionsFakeTest, RestartStopsDependentsThenTheServiceThenStartsIt) {
     EXPECT_EQ(sent, (std::vector<std::string>{"stop Svc1", "stop Svc0", "start Svc0"}));
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
     EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_STOPPED}) << "a dependent is stopped, not restarted";
-    PumpUntil([&] { return form.Table().List1[kStateColumn].List(0) == SvcStateText(SERVICE_RUNNING); });
+    Poll(1);
     EXPECT_EQ(form.Table().List1[kStateColumn].List(0), SvcStateText(SERVICE_RUNNING));
 }
 

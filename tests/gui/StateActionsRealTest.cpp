@@ -150,7 +150,7 @@ TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
 
 // Each refusal shows the system's text and number, and what the code tells:
 // a start of a program that is not there names its path, a control the
-// service does not take says so.
+// service takes in no state says so.
 TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing) {
     TestServiceOptions disabled;
     disabled.startType = SERVICE_DISABLED;
@@ -178,7 +178,8 @@ TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing)
         {off, 0, ERROR_SERVICE_DISABLED, L"运行  ", L"", L"停止  "},
         {missing, 0, ERROR_FILE_NOT_FOUND, L"运行  ",
          L"\r\n程序文件不存在: " + missingPath + L"\r\n请检查服务的程序路径, 或重新安装该服务。", L"停止  "},
-        {running, 2, ERROR_INVALID_SERVICE_CONTROL, L"暂停  ", L"\r\n该服务当前的状态不接受此命令。", L"运行  "},
+        // It takes no pause in any state, and the box says so.
+        {running, 2, ERROR_INVALID_SERVICE_CONTROL, L"暂停  ", L"\r\n该服务不接受暂停和恢复命令。", L"运行  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
