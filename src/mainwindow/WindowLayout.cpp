@@ -81,7 +81,7 @@ int MissingTextPixels(const ui::ComboBox& box) {
         // A fixed list draws its entry inside the item area, a few pixels in
         // from each side (the focus rectangle's and the text's own).
         const int inset = MulDiv(3, box.Dpi(), 96);
-        return std::max(0, widest - (info.rcItem.right - info.rcItem.left - 2 * inset));
+        return std::max(0, widest - static_cast<int>(info.rcItem.right - info.rcItem.left - 2 * inset));
     }
     RECT edit{};
     GetClientRect(info.hwndItem, &edit);

@@ -47,7 +47,7 @@ inline void ExpectEntriesShowWhole(const ui::ComboBox& box) {
     ASSERT_TRUE(GetComboBoxInfo(box.Handle(), &info));
     if (!info.hwndItem) {
         // A fixed list: its entry is drawn in the item area, a few pixels in.
-        const int room = info.rcItem.right - info.rcItem.left - 2 * MulDiv(3, box.Dpi(), 96);
+        const int room = static_cast<int>(info.rcItem.right - info.rcItem.left) - 2 * MulDiv(3, box.Dpi(), 96);
         HDC dc = GetDC(box.Handle());
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box.Handle(), WM_GETFONT, 0, 0)));
         for (int i = 0; i < box.ListCount(); ++i) {
