@@ -49,6 +49,9 @@ public:
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override {
         return Timed("QueryServiceStatus", [&] { return inner_.QueryServiceStatus(service, status); });
     }
+    BOOL QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override {
+        return Timed("QueryServiceStatusEx", [&] { return inner_.QueryServiceStatusEx(service, status); });
+    }
     BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override {
         return Timed("ControlService", [&] { return inner_.ControlService(service, control, status); });
     }

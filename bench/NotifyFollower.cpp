@@ -113,6 +113,9 @@ public:
         watch_.Follow({name});
         notices = 0;  // the first call tells the state it starts from
     }
+    // Every wait that ran a notice returns: the watch is drained there, as
+    // the program's message loop drains it on the message its wake posts.
+    void AfterWait() override { watch_.Drain(); }
 
 private:
     Win32ScmApi api_;

@@ -15,10 +15,12 @@ constexpr float kDesignFontSize = 9.0f;
 constexpr float kLargestFontSize = 2160.0f;
 
 // -1 in this table stands for a system colour, read when the set is loaded.
+// The state (0-4) and start-type (10-14) colours are text on the window's
+// white: each dark enough for 4.5:1 or more, as readable text needs.
 constexpr COLORREF kBuiltIn[kColorSlotCount] = {
-    RGB(0, 192, 0),     RGB(192, 0, 0),     RGB(255, 128, 0),   RGB(192, 255, 192), RGB(255, 192, 192),
+    RGB(0, 128, 0),     RGB(192, 0, 0),     RGB(176, 80, 0),    RGB(0, 112, 160),   RGB(160, 64, 96),
     COLORREF(-1),       RGB(255, 0, 255),   RGB(255, 192, 128), RGB(128, 128, 128), RGB(128, 128, 0),
-    RGB(128, 128, 255), RGB(128, 0, 128),   RGB(0, 192, 192),   RGB(192, 64, 0),    RGB(192, 192, 192),
+    RGB(64, 64, 224),   RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 64, 0),    RGB(112, 112, 112),
     RGB(128, 0, 0),     RGB(128, 64, 0),    RGB(64, 64, 0),     RGB(0, 128, 0),     COLORREF(-1),
     COLORREF(-1),       COLORREF(-1),       1,
 };

@@ -20,12 +20,14 @@ struct SortState {
 };
 
 constexpr SortState kUnsorted{L"", L"单击右键排序", false};
+constexpr SortState kSortedAscending{kAscending, L"排序 升序", true};
+constexpr SortState kSortedDescending{kDescending, L"排序 降序", true};
 
 // The state a right press moves a header to.
 SortState NextState(const std::wstring& tag) {
-    if (tag == kAscending) return {kDescending, L"排序 降序", true};
+    if (tag == kAscending) return kSortedDescending;
     if (tag == kDescending) return kUnsorted;
-    return {kAscending, L"排序 升序", true};
+    return kSortedAscending;
 }
 
 void ShowState(ui::Label& header, const SortState& state) {
@@ -40,6 +42,20 @@ void ShowState(ui::Label& header, const SortState& state) {
 
 void ServiceTable::ClearSortMarks() {
     for (auto& header : Label1) ShowState(header, kUnsorted);
+}
+
+void ServiceTable::Refill(const std::function<bool(ServiceRecordSink&)>& fill, RefillOrder order) {
+    const auto sorted = std::find_if(Label1.begin(), Label1.end(), [](const ui::Label& header) {
+        return header.Tag() == kAscending || header.Tag() == kDescending;
+    });
+    if (order == RefillOrder::Manager || sorted == Label1.end()) {
+        RefillInManagerOrder(fill);
+        return;
+    }
+    const SortState state = sorted->Tag() == kAscending ? kSortedAscending : kSortedDescending;
+    RefillInManagerOrder(fill);
+    ShowState(*sorted, state);
+    SortColumns(static_cast<int>(sorted - Label1.begin()));
 }
 
 void ServiceTable::Label1_MouseDown(int index, int button) {

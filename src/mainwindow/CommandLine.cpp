@@ -95,9 +95,9 @@ void Form1::RunCommandLine() {
             Close();
             return;
         }
-        GetServiceList(-1);
-        // Only a profile written whole counts as done; without it, the apply that was to follow it
-        // (the way back to what was saved) is not made.
+        // The save reads the services itself. Only a profile written whole
+        // counts as done; without it, the apply that was to follow it (the
+        // way back to what was saved) is not made.
         if (const SaveOutcome saved = SaveProfile(folder + *request->save); saved != SaveOutcome::Written) {
             exitCode_ = 1;
             SayFailed(L"Save=", *request->save, SaveFailureText(saved));

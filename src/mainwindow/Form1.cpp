@@ -31,6 +31,7 @@ void Form1::Create() {
     ui::Form::Create(MainWindowCaption(), 11880, 5790);
     // In the design's order, which is also the controls' stacking order.
     table_.CreateTableFrame(*this);
+    CreateEmptyTableLine();
     CreateControlFrame();
     CreateProgressPanel();
     table_.CreateSearchPanel(*this);
@@ -44,18 +45,25 @@ void Form1::Create() {
 
 void Form1::CreateControlFrame() {
     Frame2.Create(*this, {0, 3765, 11880, 930});
-    Combo1.Create(Frame2, {75, 180, 3015, 315}, kKindEntries[0].caption);
+    // The filters and the action box are fixed lists: typed text would do nothing.
+    Combo1.Create(Frame2, {75, 180, 3015, 315}, {}, ui::ComboBox::Kind::FixedList);
     for (const KindEntry& entry : kKindEntries) Combo1.AddItem(entry.caption);
+    Combo1.SelectQuietly(0);
     Command1.Create(Frame2, {3135, 180, 2175, 315}, ReloadCaption(L"读取服务"));
     // The state filter ends inside the client area of a window of the design
     // width whatever its frame; the layout widens it into the detail box
     // where its entries need more at the window's scale.
-    Text1.Create(Frame2, {5370, 195, 4725, 285}, {.alignment = ui::Alignment::Center});
+    // The detail box shows the cell pressed last, to read and copy: labelled,
+    // and read-only, since an edit there would go nowhere.
+    DetailLabel.Create(Frame2, {5370, 225, 870, 255}, L"所选内容:");
+    Text1.Create(Frame2, {6240, 195, 3855, 285}, {.alignment = ui::Alignment::Center, .readOnly = true});
     Text1.SetBackColor(GetSysColor(COLOR_BTNFACE));
-    Combo2.Create(Frame2, {10140, 180, 1455, 315}, kStateEntries[0].caption);
+    Combo2.Create(Frame2, {10140, 180, 1455, 315}, {}, ui::ComboBox::Kind::FixedList);
     for (const StateEntry& entry : kStateEntries) Combo2.AddItem(entry.caption);
-    Combo3.Create(Frame2, {75, 555, 1590, 315}, kStateActions[kStart].caption);
+    Combo2.SelectQuietly(0);
+    Combo3.Create(Frame2, {75, 555, 1590, 315}, {}, ui::ComboBox::Kind::FixedList);
     for (const StateAction& action : kStateActions) Combo3.AddItem(action.caption);
+    Combo3.SelectQuietly(kStart);
     Command2.Create(Frame2, {1665, 555, 1395, 315}, ActionCaption(kStateActions[kStart]));
     // Narrower than the reload button above it: at 1.5 times the scale its
     // rounded pixels would reach into the profile box beside it.
@@ -90,6 +98,7 @@ void Form1::CreateMenu() {
     for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i] = &CState->Add(ActionCaption(kStateActions[i]));
     SearchColumn = &MainMenu.Add(ui::WithAccessKey(L"搜索服务", L'F'));
     CopyRows = &MainMenu.Add(ui::WithAccessKey(L"复制", L'C'));
+    ExportList_ = &MainMenu.Add(ui::WithAccessKey(L"导出列表", L'L'));
     OpenMenu.Create(*this);
     PreviewItem = &OpenMenu.Add(ui::WithAccessKey(L"预览更改 (不应用)", L'P'));
     ExportItem = &OpenMenu.Add(ui::WithAccessKey(L"导出为 Ansible playbook", L'E'));
@@ -122,6 +131,7 @@ void Form1::BindEvents() {
         table_.CloseSearchOnEscape(key);
     };
     CopyRows->Click = [this] { table_.CopyMarkedRows(); };
+    ExportList_->Click = [this] { ExportList(); };
     SearchColumn->Click = [this] {
         PlaceSearchPanel();
         table_.OpenSearch();
@@ -132,7 +142,7 @@ void Form1::BindEvents() {
     BindLayoutEvents();
 }
 
-void Form1::GetServiceList(std::int32_t LastIndex) {
+void Form1::GetServiceList(std::int32_t LastIndex, ServiceTable::RefillOrder order) {
     const ui::WaitCursor busy;
     Command3[kSave].SetEnabled(true);
     Command2.SetEnabled(true);
@@ -154,7 +164,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
                 services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, &wait);
             failure = filled.failure;
             return static_cast<bool>(filled);
-        });
+        }, order);
     }
     // Said once the read is over, so that the box serves no message in its middle.
     if (failure)
@@ -163,6 +173,7 @@ void Form1::GetServiceList(std::int32_t LastIndex) {
     const int rows = table_.RowCount();
     Command1.SetText(ReloadCaption(L"服务数量  (" + std::to_wstring(rows) + L" 个)"));
     table_.FlagRow(LastIndex);
+    ShowEmptyTableLine();
     table_.VScroll1.SetMax(std::max(rows - 1, 0));
     table_.VScroll1.SetMin(0);
     FollowRowsInView();

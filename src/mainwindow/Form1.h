@@ -23,6 +23,7 @@
 #include "ui/Frame.h"
 #include "ui/Label.h"
 #include "ui/PopupMenu.h"
+#include "ui/PostedCall.h"
 #include "ui/Shape.h"
 #include "ui/TextBox.h"
 #include "ui/ThrottledUpdate.h"
@@ -38,6 +39,10 @@ namespace varnicle {
 
 // The caption: product name, four blanks, the maker's web log and address.
 std::wstring MainWindowCaption();
+
+// The empty table's line, before the first read and after one that listed none.
+inline constexpr wchar_t kEmptyBeforeRead[] = L"表格为空: 按 F5 或单击“读取服务”列出本机的服务。";
+inline constexpr wchar_t kEmptyAfterRead[] = L"没有符合所选类型和状态的服务。";
 
 class Form1 : public ui::Form, private ProfileRunHost, private ServiceActionHost {
 public:
@@ -57,8 +62,10 @@ public:
 
     // Refills the table under the two filters and marks row `LastIndex`
     // when the new table has it. While the rows are read the window paints
-    // (its old rows) and runs no handler; a long read counts them.
-    void GetServiceList(std::int32_t LastIndex);
+    // (its old rows) and runs no handler; a long read counts them. The rows
+    // come in the manager's order unless `order` keeps the table's sort.
+    void GetServiceList(std::int32_t LastIndex,
+                        ServiceTable::RefillOrder order = ServiceTable::RefillOrder::Manager);
     // The selected row, or -1 when no row counts as selected.
     std::int32_t LastIndex() const { return table_.LastIndex(); }
 
@@ -130,6 +137,8 @@ private:
     ui::Frame Frame2;
     ui::ComboBox Combo1;               // kind filter
     ui::Button Command1;               // reload; shows the row count
+    ui::Label DetailLabel;             // names the detail box
+    ui::Label EmptyTableLine;          // over an empty table: what lists the services
     ui::TextBox Text1;                 // detail box
     ui::ComboBox Combo2;               // state filter
     ui::ComboBox Combo3;               // state action
@@ -149,9 +158,10 @@ private:
     ui::MenuItem* moreinfo0 = nullptr;  // "属性及设置"
     ui::MenuItem* ChgSets0 = nullptr;   // "设置"
     ui::MenuItem* CState = nullptr;     // submenu of the state actions
-    std::array<ui::MenuItem*, 5> Cserv{};
+    std::array<ui::MenuItem*, 6> Cserv{};
     ui::MenuItem* SearchColumn = nullptr;
     ui::MenuItem* CopyRows = nullptr;   // "复制": the marked rows as a table
+    ui::MenuItem* ExportList_ = nullptr;  // "导出列表": every row shown, as a CSV file
 
     ui::PopupMenu OpenMenu;             // the open button's right-press menu
     ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"
@@ -187,6 +197,12 @@ private:
     std::wstring SelectedService() const;
     // Greys the menu's state items that cannot apply to menuService_ now.
     void FitStateItems();
+    // ListExport.cpp: asks where, then writes every row shown as a CSV file.
+    void ExportList();
+    // EmptyTableLine.cpp: the line says what lists the services until a
+    // read, then shows only while a read listed none.
+    void CreateEmptyTableLine();
+    void ShowEmptyTableLine();
 
     // LiveStates.cpp: the state cells of the rows in view follow their services.
     void ShowNotifiedState(const std::wstring& service, std::int32_t state);
@@ -227,11 +243,13 @@ private:
 
     // What a profile run and a service action need of the window.
     const Environment& Surroundings() const override { return StartUpEnvironment(); }
+    bool Elevated() const override { return StartUpEnvironment().Elevated(); }
     HWND Window() const override { return Handle(); }
     ProgressPanel& Panel() override { return panel_; }
     std::pair<std::wstring, std::wstring> FilterTexts() const override { return {Combo1.Text(), Combo2.Text()}; }
     void ReadEveryService() override;
     void ReadTableAfterRun() override { GetServiceList(-1); }
+    void ReadTableAsShown() override { GetServiceList(LastIndex(), ServiceTable::RefillOrder::KeepSort); }
     void SetControlsEnabled(bool enabled) override { Frame2.SetEnabled(enabled); }
     void FollowRowsInView() override;
     void ShowReport(const std::wstring& report, RunMode mode, const ReportAbout& about) override;
@@ -243,7 +261,11 @@ private:
     ProfileRuns runs_{services_, prompter_, *this, work_};
     ServiceActions actions_{services_, prompter_, *this, work_, Timer2};
 
-    std::unique_ptr<StatusWatch> watch_;  // set by FollowStates
+    // Set by FollowStates (LiveStates.cpp): the watch, the call that drains
+    // its notices outside the manager's callback, and the drivers' poll.
+    std::unique_ptr<ui::PostedCall> drainNotices_;
+    ui::Timer driverPoll_;
+    std::unique_ptr<StatusWatch> watch_;
 
     std::unique_ptr<Form2> dialog_;
     std::unique_ptr<ReportWindow> report_;

@@ -1,10 +1,11 @@
 #include "mainwindow/PlanRunner.h"
 
+#include "platform/RightsTexts.h"
 #include "service/LaunchProtection.h"
 #include "service/DelayedStarts.h"
+#include "service/SvcCodes.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/StartTypeTable.h"
-#include "profiles/UserServices.h"
 #include "ui/QueueStatus.h"
 
 #include <optional>
@@ -90,10 +91,10 @@ void PlanRunner::Run(const ProfilePlan& plan, bool preview, ApplyReport& report)
         case EntryOutcome::FollowsTemplate: break;  // reported on its template's line
         case EntryOutcome::NotDescribed: report.AddMissing(e.description, e.listed); break;
         case EntryOutcome::Match:
-            if (e.ChangesMore()) {
+            if (e.ChangesDelay()) {
                 if (!ChangeMoreAndReport(e, preview, report)) panel.MarkFailure();
             } else {
-                report.AddMatched(e.name, e.startType);
+                report.AddMatched(e.name, e.startType, LineNote(e));
             }
             break;
         case EntryOutcome::CannotApply: report.AddCannotApply(e.name, e.stored); break;
@@ -123,34 +124,29 @@ void PlanRunner::Run(const ProfilePlan& plan, bool preview, ApplyReport& report)
 }
 
 std::wstring PlanRunner::FailureText(const std::wstring& name, std::int32_t code) {
+    if (code != ERROR_ACCESS_DENIED) return SvcErrorText(code);
     // Windows refuses every change of a launch-protected service: said so,
-    // not as a bare access denied.
-    if (code == ERROR_ACCESS_DENIED && IsLaunchProtected(services_.Port(), name))
-        return std::wstring(kProtectedServiceText) + L"\r\n";
-    return SvcErrorText(code);
+    // not as a bare access denied. Any other refusal says whose it is: the
+    // service's own settings, or the rights this program runs without.
+    if (IsLaunchProtected(services_.Port(), name)) return std::wstring(kProtectedServiceText) + L"\r\n";
+    return SvcErrorLine(code) + L" " + AccessDeniedLine(window_.elevated) + L"\r\n";
 }
 
 bool PlanRunner::ChangeMoreAndReport(const PlannedEntry& e, bool preview, ApplyReport& report) {
-    // The start type is made (or matched) by now; the entry's instances and
-    // its delay follow it, one call each, few in a run.
-    const std::optional<std::int32_t> startType = StartTypeFromProfile(e.stored);
-    if (!preview) {
-        for (const std::wstring& instance : e.instances)
-            if (const std::int32_t rc = services_.SetSvcConfig(instance, -1, startType.value_or(-1), -1); rc != 0) {
-                report.AddFailed(e.name, L"本机实例 " + instance + L": " + FailureText(instance, rc));
-                return false;
-            }
-        if (e.ChangesDelay())
-            if (const std::int32_t rc = SetDelayedStart(services_.Port(), e.name, *e.delayWanted); rc != 0) {
-                report.AddFailed(e.name, FailureText(e.name, rc));
-                return false;
-            }
-    }
+    // The start type is made (or matched) by now; its delay follows it, one
+    // call, few in a run. A per-user template's instances are never sent a
+    // change (the manager refuses it): they take the template's start type
+    // at the next logon, as the line says.
+    if (!preview && e.ChangesDelay())
+        if (const std::int32_t rc = SetDelayedStart(services_.Port(), e.name, *e.delayWanted); rc != 0) {
+            report.AddFailed(e.name, FailureText(e.name, rc));
+            return false;
+        }
     // The delay shows beside the start type where it is one of the changes.
     const bool fromDelayed = e.ChangesDelay() && e.delayNow && *e.delayNow;
     report.AddChanged(e.name, fromDelayed ? StartTypeWithDelay(e.startType, true) : e.startType,
                       e.ChangesDelay() ? StartTypeWithDelay(e.stored, e.delayWanted) : e.stored,
-                      e.instances.empty() ? std::wstring() : InstancesNote(e.instances));
+                      LineNote(e));
     return true;
 }
 

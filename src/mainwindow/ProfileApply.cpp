@@ -104,7 +104,8 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
                       {.panel = host_.Panel(),
                        .throttle = window.Throttle(),
                        .serveQueue = [this] { host_.ServeQueue(); },
-                       .cancelRequested = [this] { return work_.CancelRequested(); }},
+                       .cancelRequested = [this] { return work_.CancelRequested(); },
+                       .elevated = host_.Surroundings().Elevated()},
                       changeThreads_);
     runner.Run(plan, preview, report);
     // Entries for services this machine lacks, listed after the rows.
@@ -126,7 +127,7 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
     // The read keeps each service's handle, with the right to change it, for
     // the change: one open per changed service instead of two.
     std::optional<NTServiceControl::KeptServices> kept;
-    if (!preview) kept.emplace(services_);
+    if (!preview) kept.emplace(services_, host_.Surroundings().Elevated());
     // Read once: every row is looked up in this copy, and another program
     // writing the file meanwhile cannot mix two versions into one run. Read
     // first, so that the panel counts its entries from its first moment.
@@ -151,7 +152,11 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
 
     const bool closing = work_.CloseRequested();
     if (!result.declined && !closing) {
-        const ReportAbout about{.preview = preview, .profilePath = path, .undoPointSaved = report.HasUndoPoint()};
+        // The counts in words only where the profile was read and compared.
+        const ReportAbout about{.preview = preview,
+                                .profilePath = path,
+                                .undoPointSaved = report.HasUndoPoint(),
+                                .summary = result.outcome.readable ? report.Summary() : std::wstring()};
         if (mode == RunMode::CommandLine && preview)
             ShowCheckReport(result.text, about);
         else

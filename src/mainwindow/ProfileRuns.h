@@ -29,6 +29,7 @@ struct ReportAbout {
     bool preview = false;         // nothing was changed
     std::wstring profilePath;     // the profile of the run: the name a save of the report offers
     bool undoPointSaved = false;  // the profile list gains a file
+    std::wstring summary = {};    // the counts in words (ApplyReport::Summary); empty: none
 };
 
 // What a run needs of the window.
@@ -44,6 +45,8 @@ public:
     virtual void ReadEveryService() = 0;
     // The table read again as the user sees it once a run has ended.
     virtual void ReadTableAfterRun() = 0;
+    // The table read again as it is shown: its filters, its sort, its marked row.
+    virtual void ReadTableAsShown() = 0;
     // The controls below the table, out of reach during a run.
     virtual void SetControlsEnabled(bool enabled) = 0;
     // The shown table's state cells follow their services again.

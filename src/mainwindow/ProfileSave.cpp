@@ -30,17 +30,22 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         return SaveOutcome::Failed;
     }
 
-    // The services as they stand now: a reload while the loop yields (a
-    // state poll ending) must not change what is saved. Their delays came
-    // with the reading: nothing is asked of the manager again.
-    const ServiceTable& table = host_.Table();
-    const std::vector<ServiceRecord> records = table.Records();
-    const int rows = static_cast<int>(records.size());
-    const auto [kindFilter, stateFilter] = host_.FilterTexts();
-
     const WindowWork::Scope run(work_, WindowWork::Kind::ProfileRun, host_.Window());
     RunScope window(host_, RunScope::kDisableTable);
     ProgressPanel& panel = host_.Panel();
+    // The machine as it is now, not as the table was last read: services
+    // made or changed since (another program, a script's apply) are saved as
+    // they stand. The table shows what is saved, its filters and sort kept.
+    host_.ReadTableAsShown();
+    const ServiceTable& table = host_.Table();
+    if (!table.Complete()) return SaveOutcome::Failed;  // the read said why in its box
+    if (work_.CancelRequested()) return SaveOutcome::Cancelled;
+    // The services as read: a reload while the loop yields (a state poll
+    // ending) must not change what is saved. Their delays came with the
+    // reading: nothing is asked of the manager again.
+    const std::vector<ServiceRecord> records = table.Records();
+    const int rows = static_cast<int>(records.size());
+    const auto [kindFilter, stateFilter] = host_.FilterTexts();
 
     // The whole profile is built first and replaces the old one in one step:
     // a cancel, a failure or a crash on the way leaves the old one as it was.

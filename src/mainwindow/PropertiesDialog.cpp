@@ -26,7 +26,7 @@ Form2& Form1::NewDialog() {
     CloseDialog();
     dialog_ = std::make_unique<Form2>(services_, prompter_,
                                       Form2Host{*this, [this] { GetServiceList(LastIndex()); },
-                                                [this] { Dialog_Closed(); }});
+                                                [this] { Dialog_Closed(); }, Elevated()});
     return *dialog_;
 }
 
@@ -55,7 +55,10 @@ void Form1::ShowReport(const std::wstring& report, RunMode mode, const ReportAbo
     // while the report is read.
     if (!commandLine && about.undoPointSaved) RefreshProfileList();
     ReportWindow& window = NewReport(commandLine);
-    window.Open(report, {.preview = about.preview, .saveName = ReportFileName(about.profilePath, about.preview)},
+    window.Open(report,
+                {.preview = about.preview,
+                 .saveName = ReportFileName(about.profilePath, about.preview),
+                 .summary = about.summary},
                 commandLine ? kReportCloseSeconds : 0, commandLine);
     // Painted now: the window reloads its table next, without serving its
     // queue, and the report is what the user waits for.

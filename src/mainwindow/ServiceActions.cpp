@@ -29,11 +29,22 @@ std::wstring DependencyText(const std::vector<DependencyIssue>& issues) {
 // The box of a refused command: the service, the state it aimed at, the
 // system's own words without the line end they come with and the number;
 // then what the code tells a user to look at.
-std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, std::int32_t code) {
+// A control refused (1052) by a service that accepts it in no state says so;
+// one that accepts it, but not now, says that. `now` is read after the refusal.
+std::wstring NotAcceptedLine(std::int32_t aimedState, const NTServiceControl::SvcStatus& now) {
+    const bool running = now.state == SERVICE_RUNNING || now.state == SERVICE_PAUSED;
+    const std::int32_t needs = aimedState == SERVICE_STOPPED ? SERVICE_ACCEPT_STOP : SERVICE_ACCEPT_PAUSE_CONTINUE;
+    if (running && (now.controlsAccepted & needs) == 0)
+        return needs == SERVICE_ACCEPT_STOP ? L"\r\n该服务不接受停止命令。" : L"\r\n该服务不接受暂停和恢复命令。";
+    return L"\r\n该服务当前的状态不接受此命令。";
+}
+
+std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, std::int32_t code, bool elevated,
+                         const NTServiceControl::SvcStatus& now = {}) {
     std::wstring text =
         service + L" = " + SvcStateText(aimedState) + L"\r\n" + SvcErrorLine(code) + L" = " + std::to_wstring(code);
-    if (code == ERROR_INVALID_SERVICE_CONTROL) text += L"\r\n该服务当前的状态不接受此命令。";
-    if (code == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + kNeedsAdministratorLine;
+    if (code == ERROR_INVALID_SERVICE_CONTROL) text += NotAcceptedLine(aimedState, now);
+    if (code == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + AccessDeniedLine(elevated);
     return text;
 }
 
@@ -67,13 +78,20 @@ std::wstring NamesOf(NTServiceControl& services, const std::wstring& service) {
 
 }  // namespace
 
-bool ActionFits(int index, std::int32_t state) {
+bool ActionFits(int index, const NTServiceControl::SvcStatus& now) {
+    const std::int32_t state = now.state;
     if (state == 0) return true;  // unknown: the manager decides
+    const bool stops = (now.controlsAccepted & SERVICE_ACCEPT_STOP) != 0;
+    const bool pauses = (now.controlsAccepted & SERVICE_ACCEPT_PAUSE_CONTINUE) != 0;
     switch (index) {
         case kStart: return state == SERVICE_STOPPED;
-        case kStop: return state != SERVICE_STOPPED && state != SERVICE_START_PENDING && state != SERVICE_STOP_PENDING;
-        case kPause: return state == SERVICE_RUNNING;
-        case kResume: return state == SERVICE_PAUSED;
+        case kStop:
+            // A pending service accepts nothing yet: its stop is the manager's to refuse.
+            if (state == SERVICE_STOPPED || state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING) return false;
+            return stops || (state != SERVICE_RUNNING && state != SERVICE_PAUSED);
+        case kPause: return state == SERVICE_RUNNING && pauses;
+        case kResume: return state == SERVICE_PAUSED && pauses;
+        case kRestart: return (state == SERVICE_RUNNING || state == SERVICE_PAUSED) && stops;
         default: return true;
     }
 }
@@ -99,7 +117,7 @@ void ServiceActions::Request(int index, const std::wstring& service, const std::
         prompter_.Show({L"请选择应用服务", L"提示", PromptIcon::Information, PromptButtons::Ok, 1});
         return;
     }
-    if (index >= kUninstall) {
+    if (index == kUninstall) {
         const PromptAnswer answer =
             prompter_.Show({L"你确定要卸载此服务？\r\n\r\n" + NamesOf(services_, service) +
                                 L"\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?",
@@ -109,8 +127,37 @@ void ServiceActions::Request(int index, const std::wstring& service, const std::
     // The box may have changed while the question was open.
     if (indexNow) index = indexNow();
     if (busy()) return;
-    if (index == kStop && !StopDependentsFirst(service)) return;
+    if ((index == kStop || index == kRestart) && !StopDependentsFirst(service)) return;
+    if (index == kRestart && !StopForRestart(service)) return;
     ChangeSvcState(index, service);
+}
+
+bool ServiceActions::StopForRestart(const std::wstring& service) {
+    const WindowWork::Scope waiting(work_, WindowWork::Kind::ServiceWait, host_.Window());
+    if (const std::int32_t result = services_.StopSvc(service); result != 0 && result != ERROR_SERVICE_NOT_ACTIVE) {
+        const NTServiceControl::SvcStatus now =
+            result == ERROR_INVALID_SERVICE_CONTROL ? services_.GetSvcStatus(service) : NTServiceControl::SvcStatus{};
+        prompter_.Show({RefusalText(service, SERVICE_STOPPED, result, host_.Elevated(), now), L"错误 不能完成请求",
+                        PromptIcon::Exclamation, PromptButtons::Ok, 1});
+        return false;
+    }
+    if (!WaitUntilStopped(service)) return false;
+    ShowCurrentState(service, -1);
+    if (services_.GetSvcState(service) == SERVICE_STOPPED) return true;
+    prompter_.Show({service + L" = " + SvcStateText(SERVICE_STOPPED) + L"\r\n该服务没有在 " +
+                        std::to_wstring(kDependentStopMs / 1000) + L" 秒内停止, 没有重新启动。",
+                    L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+    return false;
+}
+
+bool ServiceActions::WaitUntilStopped(const std::wstring& service) {
+    const ULONGLONG until = GetTickCount64() + kDependentStopMs;
+    while (services_.GetSvcState(service) != SERVICE_STOPPED && GetTickCount64() < until) {
+        host_.ServeQueue();
+        if (work_.CancelRequested()) return false;
+        Sleep(50);
+    }
+    return !work_.CancelRequested();
 }
 
 bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
@@ -128,16 +175,11 @@ bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
     // The deepest first; each must have stopped before what it needs can stop.
     for (const Dependent& dependent : dependents) {
         if (const std::int32_t result = services_.StopSvc(dependent.name); result != 0) {
-            prompter_.Show({RefusalText(dependent.name, SERVICE_STOPPED, result), L"错误 不能完成请求",
+            prompter_.Show({RefusalText(dependent.name, SERVICE_STOPPED, result, host_.Elevated()), L"错误 不能完成请求",
                             PromptIcon::Exclamation, PromptButtons::Ok, 1});
             return false;
         }
-        const ULONGLONG until = GetTickCount64() + kDependentStopMs;
-        while (services_.GetSvcState(dependent.name) != SERVICE_STOPPED && GetTickCount64() < until) {
-            host_.ServeQueue();
-            if (work_.CancelRequested()) return false;
-            Sleep(50);
-        }
+        if (!WaitUntilStopped(dependent.name)) return false;
         ShowCurrentState(dependent.name, -1);
         if (work_.CancelRequested()) return false;
     }
@@ -149,7 +191,9 @@ void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcN
     const std::int32_t result = (services_.*action.command)(SvcName);
     if (result != 0) {
         // A refused command leaves the table, and any poll going on, as they were.
-        std::wstring text = RefusalText(SvcName, action.expectedState, result);
+        const NTServiceControl::SvcStatus now =
+            result == ERROR_INVALID_SERVICE_CONTROL ? services_.GetSvcStatus(SvcName) : NTServiceControl::SvcStatus{};
+        std::wstring text = RefusalText(SvcName, action.expectedState, result, host_.Elevated(), now);
         const bool start = &action == &kStateActions[kStart];
         if (start && (result == ERROR_SERVICE_DEPENDENCY_FAIL || result == ERROR_SERVICE_DISABLED))
             text += DependencyText(services_.FailedDependencies(SvcName));

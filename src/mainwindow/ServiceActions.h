@@ -18,12 +18,15 @@ namespace varnicle {
 
 class ServiceTable;
 
-// Whether state action `index` (0 start .. 4 uninstall) can apply to a
-// service in `state`, as the manager would take it: a start only from
-// stopped, a stop unless stopped or on its way between stopped and running,
-// a pause only from running, a resume only from paused. A state that could
-// not be read (0) rules nothing out; an uninstall always applies.
-bool ActionFits(int index, std::int32_t state);
+// Whether state action `index` (0 start .. 4 uninstall, 5 restart) can
+// apply to a service in the state `now` says, as the manager would take it:
+// a start only from stopped; a stop unless stopped or on its way between
+// stopped and running, and only where the service accepts a stop; a pause
+// only from running and a resume only from paused, where the service
+// accepts them; a restart from running or paused where it accepts a stop.
+// A state that could not be read (0) rules nothing out; an uninstall always
+// applies.
+bool ActionFits(int index, const NTServiceControl::SvcStatus& now);
 
 class ServiceActionHost {
 public:
@@ -32,6 +35,9 @@ public:
     // Reads the table again and marks `row` when it has one (-1: none).
     virtual void Reload(std::int32_t row) = 0;
     virtual void ServeQueue() = 0;
+    // The program runs with an administrator's full rights: a refusal for
+    // rights is then the service's own.
+    virtual bool Elevated() const = 0;
 
 protected:
     ~ServiceActionHost() = default;
@@ -71,6 +77,13 @@ private:
     // said No, a dependent refused (reported) or the window is closing: the
     // service is not stopped.
     bool StopDependentsFirst(const std::wstring& service);
+    // A restart's stop of the service itself, waited for (the queue served);
+    // false when it was refused or did not stop in time (both said), or the
+    // window is closing. A service already stopped is simply started.
+    bool StopForRestart(const std::wstring& service);
+    // Serves the queue until the service is stopped or the wait is over;
+    // false when the window is closing.
+    bool WaitUntilStopped(const std::wstring& service);
     void Tick();
     // Writes the service's current state into its row, wherever it now is.
     void ShowCurrentState(const std::wstring& service, int rowHint);

@@ -172,7 +172,7 @@ void ServiceTable::SetState(int row, std::int32_t state, const std::wstring& tex
     if (Cell(row, kStateColumn) != shown) SetCell(row, kStateColumn, shown);
 }
 
-void ServiceTable::Refill(const std::function<bool(ServiceRecordSink&)>& fill) {
+void ServiceTable::RefillInManagerOrder(const std::function<bool(ServiceRecordSink&)>& fill) {
     // Every service is read before the lists change: until then they keep
     // their old rows (and paint them, should the window need painting
     // meanwhile), and a failed read leaves them as they were.
@@ -219,7 +219,14 @@ bool ServiceTable::CopyMarkedRows() {
     for (int row = 0; row < names.ListCount(); ++row)
         if (names.Selected(row)) rows.push_back(Row(row));
     if (rows.empty()) return false;
+    rows.insert(rows.begin(), HeaderRow());
     return ui::SetClipboardText(Frame1.Handle(), RowsAsText(rows));
+}
+
+SvcRow ServiceTable::HeaderRow() {
+    SvcRow header;
+    for (size_t c = 0; c < header.size(); ++c) header[c] = kColumns[c].header;
+    return header;
 }
 
 void ServiceTable::FlagRow(std::int32_t row) {

@@ -58,11 +58,14 @@ public:
     // The row's service is in `state` now: its record and its state cell
     // (`text` when given, else the state's own text) say so.
     void SetState(int row, std::int32_t state, const std::wstring& text = {});
+    // How a refill orders its rows: the manager's order (any sort ends), or
+    // by the sort the headers show, which stays.
+    enum class RefillOrder { Manager, KeepSort };
     // `fill` adds records through the sink it is given and says whether they
     // are all there; once it has returned, the table takes them in place of
-    // its rows, and any sort ends. The lists keep their old rows until then
-    // (and when `fill` throws). They are painted once, filled.
-    void Refill(const std::function<bool(ServiceRecordSink&)>& fill);
+    // its rows, in `order`. The lists keep their old rows until then (and
+    // when `fill` throws). They are painted once, filled.
+    void Refill(const std::function<bool(ServiceRecordSink&)>& fill, RefillOrder order = RefillOrder::Manager);
     // Whether the last refill listed every service it set out to.
     bool Complete() const noexcept { return complete_; }
 
@@ -79,8 +82,12 @@ public:
     // Marks every row (Ctrl+A); the next mark clears them all.
     void MarkAllRows();
     // Puts the marked rows (every row after Ctrl+A) on the clipboard as a
-    // table; false when nothing is marked or the clipboard is held elsewhere.
+    // table under the headers' row; false when nothing is marked or the
+    // clipboard is held elsewhere.
     bool CopyMarkedRows();
+    // The six columns' titles, as the headers show them: the first row of a
+    // copy and of an exported list.
+    static SvcRow HeaderRow();
 
     // --- behaviours the window starts ---
     // The 30 ms column synchronisation; runs only while the window is shown.
@@ -178,6 +185,8 @@ private:
     void Label1_MouseMove(int index, int button, float x);
     void EndHeaderDrag(float x);
 
+    // ColumnSort.cpp holds the refill that keeps a sort; this one ends it.
+    void RefillInManagerOrder(const std::function<bool(ServiceRecordSink&)>& fill);
     // Replaces the rows with `records`, in their order (lists redrawn once).
     void ShowRecords(std::vector<ServiceRecord> records);
 

@@ -1,7 +1,8 @@
 #pragma once
-// The five state actions: the entries of the action box Combo3 and of the
+// The six state actions: the entries of the action box Combo3 and of the
 // menu's state submenu (Cserv), in action-index order, with the command each
-// sends and the state it aims at.
+// sends and the state it aims at. A restart stops the service (its running
+// dependents first, as a stop does) and then sends its start.
 #include "service/NTServiceControl.h"
 #include "ui/AccessKeys.h"
 
@@ -19,7 +20,7 @@ struct StateAction {
     std::int32_t expectedState;  // 0: none to wait for (an uninstall)
 };
 
-enum ActionIndex { kStart, kStop, kPause, kResume, kUninstall };
+enum ActionIndex { kStart, kStop, kPause, kResume, kUninstall, kRestart };
 
 inline constexpr StateAction kStateActions[] = {
     {L"启动服务", L'S', &NTServiceControl::StartSvc, SERVICE_RUNNING},
@@ -27,6 +28,7 @@ inline constexpr StateAction kStateActions[] = {
     {L"暂停服务", L'P', &NTServiceControl::PauseSvc, SERVICE_PAUSED},
     {L"恢复服务", L'E', &NTServiceControl::ContinueSvc, SERVICE_RUNNING},
     {L"卸载服务", L'U', &NTServiceControl::DeleteSvc, 0},
+    {L"重新启动服务", L'A', &NTServiceControl::StartSvc, SERVICE_RUNNING},
 };
 
 // The caption of the action button and of the menu item: the entry with its
@@ -38,7 +40,7 @@ inline std::wstring ActionCaption(const StateAction& action) {
 
 // An index outside the actions (no entry of the box chosen) starts.
 inline const StateAction& StateActionFor(std::int32_t index) {
-    return kStateActions[index >= kStart && index <= kUninstall ? index : kStart];
+    return kStateActions[index >= kStart && index <= kRestart ? index : kStart];
 }
 
 }  // namespace varnicle

@@ -18,9 +18,11 @@ void Form1::BindStateActionEvents() {
 }
 
 void Form1::FitStateItems() {
-    // Read from the manager as the menu opens: the cell may be older than the state.
-    const std::int32_t state = menuService_.empty() ? 0 : services_.GetSvcState(menuService_);
-    for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i]->SetEnabled(ActionFits(static_cast<int>(i), state));
+    // Read from the manager as the menu opens: the cell may be older than
+    // the state, and what the service accepts changes with it.
+    const NTServiceControl::SvcStatus now =
+        menuService_.empty() ? NTServiceControl::SvcStatus{} : services_.GetSvcStatus(menuService_);
+    for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i]->SetEnabled(ActionFits(static_cast<int>(i), now));
 }
 
 void Form1::Combo3_Click() {

@@ -60,11 +60,12 @@ int RoomForColumns(ServiceTable& table, int windowWidth, int clientWidth, int de
     return std::max(0, clientWidth - ownRight - 15);
 }
 
-// Pixels the box's edit area lacks to show its longest entry whole in its font.
+// Pixels the box's text area (the edit of an editable box, the item of a
+// fixed list) lacks to show its longest entry whole in its font.
 int MissingTextPixels(const ui::ComboBox& box) {
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
-    if (!box.Handle() || !GetComboBoxInfo(box.Handle(), &info) || !info.hwndItem) return 0;
+    if (!box.Handle() || !GetComboBoxInfo(box.Handle(), &info)) return 0;
     int widest = 0;
     {
         const WindowDC dc(box.Handle());
@@ -75,6 +76,12 @@ int MissingTextPixels(const ui::ComboBox& box) {
             GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
             widest = std::max(widest, static_cast<int>(extent.cx));
         }
+    }
+    if (!info.hwndItem) {
+        // A fixed list draws its entry inside the item area, a few pixels in
+        // from each side (the focus rectangle's and the text's own).
+        const int inset = MulDiv(3, box.Dpi(), 96);
+        return std::max(0, widest - static_cast<int>(info.rcItem.right - info.rcItem.left - 2 * inset));
     }
     RECT edit{};
     GetClientRect(info.hwndItem, &edit);
@@ -103,6 +110,7 @@ void Form1::BindLayoutEvents() {
     // the drag line over the columns, the stand-in scroll bar and the search
     // panel over the table and the lower panel.
     for (auto& list : table_.List1) list.ZOrder();
+    EmptyTableLine.ZOrder();  // over the lists, which leave its place unpainted
     table_.Command6.ZOrder();
     table_.VScroll1.ZOrder();
     table_.Frame5.ZOrder();

@@ -2,9 +2,21 @@
 // What the program says where a change needs an administrator's rights.
 namespace varnicle {
 
-// Behind the system's text of a change refused for rights (code 5).
+// Behind the system's text of a change refused for rights (code 5) while
+// the program runs without an administrator's full rights.
 inline constexpr wchar_t kNeedsAdministratorLine[] =
     L"此操作需要管理员权限: 请以管理员身份运行本程序。(少数受保护的服务连管理员也不能更改。)";
+
+// The same refusal to a program that runs elevated: the service's own
+// security settings refuse it, and running it "as administrator" again
+// would not help.
+inline constexpr wchar_t kRefusedByServiceLine[] =
+    L"该服务自身的安全设置拒绝了此更改: 本程序已以管理员身份运行, 管理员也不能更改此服务。";
+
+// Which of the two says whose refusal a code 5 is.
+inline const wchar_t* AccessDeniedLine(bool elevated) noexcept {
+    return elevated ? kRefusedByServiceLine : kNeedsAdministratorLine;
+}
 
 // A command-line apply run without an administrator's full rights: nothing
 // is changed, and the text says how to run it so that it may.

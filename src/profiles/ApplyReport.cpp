@@ -68,10 +68,11 @@ void ApplyReport::AddMissing(std::wstring_view descriptionCell, bool entryNamed)
     Append(missingList_, descriptionCell);
 }
 
-void ApplyReport::AddMatched(std::wstring_view name, std::wstring_view startTypeCell) {
+void ApplyReport::AddMatched(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view note) {
     ++found_;
     ++matched_;
-    Append(matchedList_, std::wstring(name) + L" / Matched Current State - " + std::wstring(startTypeCell));
+    Append(matchedList_, std::wstring(name) + L" / Matched Current State - " + std::wstring(startTypeCell) +
+                             (note.empty() ? std::wstring() : L" (" + std::wstring(note) + L")"));
 }
 
 void ApplyReport::AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType) {
@@ -130,6 +131,15 @@ int ApplyReport::ApplyExitCode() const noexcept { return errors_ > 0 || withheld
 int ApplyReport::CheckExitCode() const noexcept {
     if (ApplyExitCode() != 0) return 1;
     return changed_ > 0 || notOnMachine_ > 0 || notCompared_ > 0 ? 3 : 0;
+}
+
+std::wstring ApplyReport::Summary() const {
+    const auto count = [](int n) { return std::to_wstring(n) + L" 个"; };
+    std::wstring text = (mode_ == ApplyReportMode::Preview ? L"将更改 " : L"已更改 ") + count(changed_) +
+                        L", 已相同 " + count(matched_) + L", 错误 " + count(errors_) + L", 未包含 " + count(missing_);
+    if (withheld_ > 0) text += L", 为保护系统未更改 " + count(withheld_);
+    if (notOnMachine_ > 0) text += L", 本机不存在 " + count(notOnMachine_);
+    return text;
 }
 
 void ApplyReport::AddCanceled() {

@@ -48,7 +48,8 @@ public:
     // has an entry of its name, which could then not be compared (its
     // description differs, or the service could not be read).
     void AddMissing(std::wstring_view descriptionCell, bool entryNamed = false);
-    void AddMatched(std::wstring_view name, std::wstring_view startTypeCell);
+    // A note (LineNote) follows in brackets, as on a changed line.
+    void AddMatched(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view note = {});
     void AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType);
     // A start type the row's kind cannot take (StartTypeDecision::CannotApply):
     // an error, listed with the stored text.
@@ -91,6 +92,10 @@ public:
     // names a service this machine lacks, or one of its entries could not
     // be compared, else 0.
     int CheckExitCode() const noexcept;
+    // The counts in words, for a reader new to the report: "已更改 20 个,
+    // 已相同 304 个, 错误 0 个, 未包含 2 个" (a preview: "将更改"), then the
+    // withheld and the not-on-this-machine entries where there are any.
+    std::wstring Summary() const;
     // The report's text; `storedCount` is the header's "数量" as read. The
     // withheld and the not-on-this-machine lists appear only when they hold
     // something.

@@ -22,12 +22,10 @@ namespace {
 // One entry's decision before the per-user services and delays are looked at.
 struct Decided {
     bool described = false;
-    bool followsTemplate = false;
     StartTypeDecision decision;
 };
 
 EntryOutcome OutcomeOf(const Decided& d, SystemNeed need) {
-    if (d.followsTemplate) return EntryOutcome::FollowsTemplate;
     if (!d.described) return EntryOutcome::NotDescribed;
     switch (d.decision.action) {
     case ApplyAction::Match: return EntryOutcome::Match;
@@ -76,6 +74,13 @@ void ProfilePlan::ReleaseWithheld() {
         }
 }
 
+std::wstring LineNote(const PlannedEntry& entry) {
+    std::wstring note = entry.instances.empty() ? std::wstring() : InstancesNote(entry.instances);
+    if (!entry.otherDescription.empty())
+        note += (note.empty() ? L"" : L"; ") + (L"描述不同: " + entry.otherDescription);
+    return note;
+}
+
 ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocument& profile, bool undoPoint) {
     ProfilePlan plan;
     const std::vector<ProfileService> services = ServicesOfProfile(profile);
@@ -108,7 +113,8 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
 
     std::vector<Decided> decided(records.size());
     plan.entries.resize(records.size());
-    // The entry of the service's own name.
+    // The entry of the service's own name. An instance of a template of
+    // this machine is not changed on its own: it follows its template.
     for (size_t i = 0; i < records.size(); ++i) {
         const ServiceRecord& record = records[i];
         PlannedEntry& e = plan.entries[i];
@@ -117,40 +123,29 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
         e.startType = record.configReadable ? StartTypeText(static_cast<long long>(record.startType))
                                             : StartTypeText(std::wstring_view());
         e.listed = listed.contains(ToLower(AsStoredInProfile(e.name)));
+        // A service that could not be read cannot be compared.
+        if (!e.listed || !record.configReadable) continue;
+        if (IsUserServiceInstance(record.type) && templateOf(e.name)) continue;
         const std::string section = ToProfileBytes(e.name);
+        if (std::wstring stored = ProfileValue(profile, section, kDescriptionKey, kServiceDefault);
+            !DescribedBy(stored, e.description))
+            e.otherDescription = std::move(stored);
         Decided& d = decided[i];
-        d.described = DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), e.description);
-        if (!d.described) continue;
+        d.described = true;
         e.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
         d.decision = DecideStartType(e.stored, e.startType, KindOfServiceType(record.type));
     }
-    // A template the profile names only through an instance of another
-    // machine takes that instance's entry.
+    // A template the profile names only through an instance (of this
+    // machine or another) takes that instance's entry.
     for (size_t i = 0; i < records.size(); ++i) {
         PlannedEntry& e = plan.entries[i];
-        if (decided[i].described || sections.Contains(e.name) || !IsUserServiceTemplate(records[i].type)) continue;
+        if (decided[i].described || !records[i].configReadable || !IsUserServiceTemplate(records[i].type)) continue;
+        if (sections.Contains(e.name)) continue;
         const std::vector<std::wstring> saved = sections.InstancesOf(e.name);
         if (saved.empty()) continue;
-        const std::string section = ToProfileBytes(saved.front());
-        if (!DescribedBy(ProfileValue(profile, section, kDescriptionKey, kServiceDefault), e.description)) continue;
         decided[i].described = true;
-        e.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
+        e.stored = ProfileValue(profile, ToProfileBytes(saved.front()), kStartTypeKey, kServiceDefault);
         decided[i].decision = DecideStartType(e.stored, e.startType, KindOfServiceType(records[i].type));
-    }
-    // This machine's instances the profile does not name by themselves
-    // follow their template's entry, on its line.
-    for (size_t i = 0; i < records.size(); ++i) {
-        PlannedEntry& e = plan.entries[i];
-        if (sections.Contains(e.name) || !IsUserServiceInstance(records[i].type)) continue;
-        const std::optional<size_t> templatePlace = templateOf(e.name);
-        if (!templatePlace) continue;
-        const size_t owner = *templatePlace;
-        if (!decided[owner].described) continue;
-        decided[i].described = false;
-        decided[i].followsTemplate = true;
-        const StartTypeDecision follow = DecideStartType(plan.entries[owner].stored, e.startType);
-        if (follow.action == ApplyAction::Change && decided[owner].decision.action != ApplyAction::NotRecognised)
-            plan.entries[owner].instances.push_back(e.name);
     }
     // What each change would take from the system, and the delays the
     // profile says where the start type is one it takes.
@@ -188,6 +183,21 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
         e.delayUnknown = !e.delayNow && delaysKept && record.configReadable &&
                          (e.outcome == EntryOutcome::Change || e.outcome == EntryOutcome::Withheld) &&
                          e.newStartType == SERVICE_AUTO_START;
+    }
+    // This machine's instances follow their template, on its line: those
+    // whose start type is not the one the template has (or is given) take
+    // it at the next logon. A template whose entry is refused or withheld
+    // gives them nothing.
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!IsUserServiceInstance(records[i].type)) continue;
+        const std::optional<size_t> templatePlace = templateOf(plan.entries[i].name);
+        if (!templatePlace) continue;
+        plan.entries[i].outcome = EntryOutcome::FollowsTemplate;
+        PlannedEntry& owner = plan.entries[*templatePlace];
+        if (owner.outcome != EntryOutcome::Change && owner.outcome != EntryOutcome::Match) continue;
+        const std::int32_t target =
+            owner.outcome == EntryOutcome::Change ? owner.newStartType : records[*templatePlace].startType;
+        if (!records[i].configReadable || records[i].startType != target) owner.instances.push_back(records[i].name);
     }
     // Entries for services this machine lacks; an instance of another
     // machine is this machine's through its template.

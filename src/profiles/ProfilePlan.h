@@ -18,7 +18,7 @@ namespace varnicle {
 
 // What becomes of one service of this machine.
 enum class EntryOutcome {
-    NotDescribed,     // no entry of the profile describes it: listed by its description
+    NotDescribed,     // no entry of the profile, or its service could not be read: listed by its description
     FollowsTemplate,  // a per-user instance: reported on its template's line
     Match,            // the start type is already the stored one
     Change,           // the start type changes to `newStartType`
@@ -34,6 +34,10 @@ struct PlannedEntry {
     std::wstring description;
     std::wstring startType;    // the current start type, as one of the stored texts
     std::wstring stored;       // the profile's start type text
+    // The profile's description of the service where it is not the one this
+    // machine gives it (another language or Windows build, a renamed
+    // service): the entry applies all the same, and its line says so.
+    std::wstring otherDescription;
     bool listed = false;       // the profile has an entry under this very name
     EntryOutcome outcome = EntryOutcome::NotDescribed;
     std::int32_t newStartType = -1;  // of a change (or a withheld one)
@@ -44,18 +48,18 @@ struct PlannedEntry {
     // The platform keeps delays but the service's is not known (it does not
     // start automatically now): a wanted delay is set with the change.
     bool delayUnknown = false;
-    // A per-user template's instances of this machine that follow its
-    // entry, each reported on the template's line.
+    // A per-user template's instances of this machine whose start type is
+    // not yet the template's: the manager refuses changes to an instance,
+    // which takes its template's start type at the user's next logon. Named
+    // on the template's line; nothing is sent to them.
     std::vector<std::wstring> instances;
 
     bool ChangesDelay() const {
         return delayWanted && ((delayNow && *delayNow != *delayWanted) || (!delayNow && delayUnknown));
     }
-    // Something besides the start type the entry's line changes.
-    bool ChangesMore() const { return ChangesDelay() || !instances.empty(); }
     // The run sends something for it (or a preview reports a change).
     bool ChangesAnything() const {
-        return outcome == EntryOutcome::Change || (outcome == EntryOutcome::Match && ChangesMore());
+        return outcome == EntryOutcome::Change || (outcome == EntryOutcome::Match && ChangesDelay());
     }
 };
 
@@ -76,6 +80,13 @@ struct ProfilePlan {
 bool IsUserServiceTemplate(std::int32_t type);
 bool IsUserServiceInstance(std::int32_t type);
 
+// What the entry's report line adds in brackets: the instances that follow
+// at the next logon, and the profile's description where it differs; empty
+// when neither.
+std::wstring LineNote(const PlannedEntry& entry);
+
+// An entry is the service of its section's name (the key name, as the
+// manager, the playbook and every tool know it), whatever its description.
 // `records` are every service of this machine, as one reading gave them.
 // `undoPoint`: the profile is an undo point the program saved; a change
 // that puts a service back from the very start type the undo point says

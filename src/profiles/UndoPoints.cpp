@@ -51,11 +51,27 @@ bool IsStamp(std::wstring_view stamp) {
     return true;
 }
 
+// The profile an undo point's apply undoes: the name inside an undo point's
+// own name, without a copy's " (N)" (an undo of an undo is named after the
+// profile first applied, once); any other file name as it is.
+std::wstring OriginalProfile(std::wstring fileName) {
+    while (IsUndoPointName(fileName)) {
+        const int copy = CopyOf(fileName);
+        std::wstring inner = fileName.substr(kPrefix.size() + kStampLength + kMiddle.size());
+        inner.resize(inner.size() - kEnding.size());
+        if (copy > 1) inner.resize(inner.size() - (std::to_wstring(copy).size() + 3));  // ") (N"
+        fileName = inner + L".ini";
+    }
+    return fileName;
+}
+
 }  // namespace
 
 std::wstring UndoPointName(const LocalTime& at, std::wstring_view appliedProfile, int copy) {
     const size_t slash = appliedProfile.find_last_of(L"\\/");
-    std::wstring_view name = slash == std::wstring_view::npos ? appliedProfile : appliedProfile.substr(slash + 1);
+    const std::wstring original =
+        OriginalProfile(std::wstring(slash == std::wstring_view::npos ? appliedProfile : appliedProfile.substr(slash + 1)));
+    std::wstring_view name = original;
     if (EndsWithIgnoringCase(name, kProfileEnding)) name.remove_suffix(std::wstring_view(kProfileEnding).size());
     std::wstring kept;
     for (const wchar_t c : name)

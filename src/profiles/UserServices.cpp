@@ -46,9 +46,9 @@ std::vector<std::wstring> UserServiceNames::InstancesOf(std::wstring_view templa
 }
 
 std::wstring InstancesNote(const std::vector<std::wstring>& instances) {
-    std::wstring note = L"模板, 及本机实例 ";
+    std::wstring note = L"本机实例 ";
     for (size_t i = 0; i < instances.size(); ++i) note += (i ? L", " : L"") + instances[i];
-    return note;
+    return note + L" 下次登录时生效";
 }
 
 }  // namespace varnicle

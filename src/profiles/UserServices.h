@@ -36,7 +36,8 @@ private:
 };
 
 // How a template's line of the report names the instances of this machine
-// that were changed with it.
+// that take its start type at the user's next logon (the manager refuses
+// to change an instance itself).
 std::wstring InstancesNote(const std::vector<std::wstring>& instances);
 
 }  // namespace varnicle

@@ -1,10 +1,13 @@
 #pragma once
 // The properties and settings dialog: the full configuration of one service
 // as labelled lines and the change of its service type, start type and error
-// control. Opened full or as a compact borderless settings panel. The window
-// that opens it stays disabled while it is open. (A profile run's report has
-// a window of its own: properties/ReportWindow.h.)
+// control, as a property sheet: 确定 (or Enter) applies what changed and
+// closes, 设置 applies and stays, Esc and the close box close without
+// applying. Opened full or as a small settings window captioned with the
+// service's name. The window that opens it stays disabled while it is open.
+// (A profile run's report has a window of its own: properties/ReportWindow.h.)
 #include "platform/Prompter.h"
+#include "properties/ServiceSettings.h"
 #include "service/NTServiceControl.h"
 #include "service/SvcConfig.h"
 #include "ui/Button.h"
@@ -15,16 +18,21 @@
 #include "ui/TextBox.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace varnicle {
 
 // What the dialog needs of the window that opens it.
 struct Form2Host {
-    ui::Form& owner;                      // disabled while open; lends its icon and, to the panel, its corner
+    ui::Form& owner;                      // disabled while open; lends its icon
     std::function<void()> RefreshTable;   // reload the owner's table keeping its selected row
     std::function<void()> Closed;         // runs once the dialog has closed
+    // The program runs with an administrator's full rights: a change refused
+    // for rights is then the service's own refusal.
+    bool elevated = false;
 };
 
 class Form2 : public ui::Form {
@@ -34,19 +42,23 @@ public:
     // The two uses. Each creates the window, disables the owner and shows it.
     // The full dialog: the service's configuration and its settings.
     void OpenDetails(const std::wstring& service);
-    // The compact settings panel: borderless, at the owner's top-left corner.
+    // The compact settings window: the settings alone, the service named in its caption.
     void OpenSettingsPanel(const std::wstring& service);
 
     bool IsOpen() const { return Handle() != nullptr; }
     const std::wstring& SvcName() const noexcept { return svcName_; }
     bool SettingsOnly() const noexcept { return settingsOnly_; }
+    // The start type chosen in its box as a code; -1 when none is chosen.
+    std::int32_t ChosenStartType() const;
+    // Chooses the start type `code` in its box; false when the box does not offer it.
+    bool ChooseStartType(std::int32_t code);
 
     ui::Label Label1;                    // the service name
     ui::TextBox Text1;                   // the details
     ui::Frame Frame1;                    // the settings
     std::array<ui::Label, 3> Label2;
     std::array<ui::ComboBox, 3> Combo1;  // service type, start type, error control
-    // Refresh, close, and a second close that the settings frame covers.
+    // Refresh, OK (apply and close), and a close that the settings frame covers.
     std::array<ui::Button, 3> Command2;
     ui::Button Command1;                 // apply
 
@@ -54,15 +66,19 @@ private:
     // Creates the window (hidden), disables the owner, reads the service's
     // configuration and fills the dialog.
     void LoadDialog();
-    void MakeCompactPanel();
     void CreateControls();
     void Form_Load();
     void Form_Resize();
-    void RemoveBorder();
+    void Form_KeyPreview(int& key, int shift);
     void Form_Unload();
     void FillDialog();
+    // Offers the start types of the record's service type, keeping the choice.
+    void FillStartTypes();
     void Command1_Click();
     void Command2_Click(int index);
+    // Sends what the boxes changed and shows the refusal, if any; 0 or the
+    // system error code. With `always`, sends even when nothing changed.
+    std::int32_t Apply(bool always);
     void Refresh();
 
     NTServiceControl& services_;
@@ -72,6 +88,7 @@ private:
     std::wstring svcName_;
     bool settingsOnly_ = false;
     SvcConfig config_;          // the record read at loading and at every refresh
+    std::span<const StartTypeEntry> startTypes_;  // what the start type box offers, in order
 };
 
 }  // namespace varnicle

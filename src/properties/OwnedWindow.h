@@ -15,8 +15,9 @@ inline constexpr int kOwnedWindowMinHeight = 3375;
 // The text's place at opening, and the close button's below it.
 inline constexpr ui::TwipsRect kOwnedWindowTextPlace{135, 375, 5340, 4755};
 inline constexpr ui::TwipsRect kLowerClosePlace{4140, 6060, 1230, 315};
-// Height of the dialog's settings frame below the text; the report keeps
-// the same room for its close button and find row.
+// Room the report keeps below its text for its close button and find row.
+// The dialog's settings frame is taller by its row of buttons and makes the
+// dialog taller by as much (properties/Form2.cpp).
 inline constexpr int kSettingsFrameHeight = 1365;
 
 // Makes `window` (just created, hidden) owned by `owner`: kept in front of

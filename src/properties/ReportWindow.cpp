@@ -52,6 +52,7 @@ void ReportWindow::Open(const std::wstring& report, const ReportView& view, int 
     Command2.MouseDown = [this](int button, int, float, float) { Command2_MouseDown(button); };
     countdown_.Tick = [this] { Timer1_Tick(); };
     Text1.SetText(view.preview ? std::wstring(kPreviewFirstLine) + L"\r\n\r\n" + report : report);
+    Summary.SetText(view.summary);
     Show();
     if (closeAfterSeconds > 0) {
         closeAfter_ = closeAfterSeconds;
@@ -63,6 +64,8 @@ void ReportWindow::Open(const std::wstring& report, const ReportView& view, int 
 void ReportWindow::CreateControls() {
     // Its key is the countdown's "&Close" key.
     Command2.Create(*this, kLowerClosePlace, ui::WithAccessKey(L"确定", L'C'));
+    // The counts in words sit in the room above the text.
+    Summary.Create(*this, {kOwnedWindowTextPlace.left, 75, kOwnedWindowTextPlace.width, 255});
     // What a search found stays shown while the find row has the focus.
     Text1.Create(*this, kOwnedWindowTextPlace, {.multiLine = true, .scrollBars = true, .keepSelectionShown = true});
     for (const ui::Control* control : std::initializer_list<const ui::Control*>{&Command2, &Text1})
@@ -78,6 +81,7 @@ void ReportWindow::Form_Resize() {
     // The room the dialog's settings take below its text holds the find row
     // and the close button here.
     if (!FitTextToWindow(*this, Text1, kSettingsFrameHeight)) return;
+    Summary.SetWidth(Text1.Width());
     Command2.SetTop(Text1.Top() + Text1.Height() + 500);
     PlaceFindRow();
 }

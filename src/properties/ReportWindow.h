@@ -25,6 +25,7 @@ struct ReportView {
     // A preview: the caption and the first line say that nothing was changed.
     bool preview = false;
     std::wstring saveName;  // the file name a save of the report offers
+    std::wstring summary = {};  // shown above the text, in words; empty: no line
 };
 
 // What the report window needs of the window that opens it.
@@ -48,6 +49,7 @@ public:
     // Seconds left of the countdown; 0 when none runs.
     int SecondsLeft() const noexcept { return countdown_.Enabled() ? closeAfter_ - counted_ : 0; }
 
+    ui::Label Summary;     // the counts in words, above the report
     ui::TextBox Text1;     // the report
     ui::Button Command2;   // close; shows the countdown
     // The find row (Ctrl+F): the text, "查找下一个", "找不到".

@@ -3,6 +3,7 @@
 #include "service/SvcCodes.h"
 #include "ui/TextWrap.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace varnicle {
@@ -39,6 +40,12 @@ std::int32_t ServiceTypeCode(int index) {
     return kServiceTypeEntries[index].code;
 }
 
+std::span<const StartTypeEntry> StartTypesFor(std::wstring_view serviceType) {
+    const auto code = WholeNumber(serviceType);
+    if (!code || (*code & (SERVICE_DRIVER | SERVICE_ADAPTER))) return kStartTypeEntries;
+    return std::span(kStartTypeEntries).subspan(2);  // from automatic on
+}
+
 SvcConfig WithDefaults(SvcConfig config) {
     for (std::wstring* field : {&config.StartName, &config.Dependencies, &config.LoadOrderGroup})
         if (field->empty()) *field = L"无";
@@ -52,9 +59,32 @@ namespace {
 // About 26 Chinese characters: the width of the details box as it opens.
 constexpr int kDescriptionColumns = 52;
 
+// The lines of a list, "无" for none.
+std::wstring ListLines(const std::vector<std::wstring>& items) {
+    if (items.empty()) return L"无";
+    std::wstring text;
+    for (const std::wstring& item : items) text += (text.empty() ? L"" : L"\r\n") + item;
+    return text;
+}
+
+std::vector<std::wstring> DisplayNames(const std::vector<Dependent>& services) {
+    std::vector<std::wstring> names(services.size());
+    std::transform(services.begin(), services.end(), names.begin(), [](const Dependent& service) {
+        return service.displayName.empty() ? service.name : service.displayName;
+    });
+    return names;
+}
+
 }  // namespace
 
-std::wstring DetailsText(const SvcConfig& c, std::int32_t state, const SvcDescription& description) {
+ServiceLinks LinksOf(DWORD processId, const ServiceDependencies& dependencies) {
+    ServiceLinks links{processId, DisplayNames(dependencies.needs), DisplayNames(dependencies.neededBy)};
+    for (const std::wstring& group : dependencies.groups) links.needs.push_back(L"组 " + group);
+    return links;
+}
+
+std::wstring DetailsText(const SvcConfig& c, std::int32_t state, const SvcDescription& description,
+                         const ServiceLinks& links) {
     constexpr wchar_t kBreak[] = L"\r\n";
     constexpr wchar_t kGap[] = L"\r\n\r\n";  // ends a line and leaves one empty
     std::wstring text;
@@ -65,20 +95,23 @@ std::wstring DetailsText(const SvcConfig& c, std::int32_t state, const SvcDescri
     if (WholeNumber(c.ErrorControl))
         text += L"描述:" + (kBreak + c.DisplayName) + kGap + L"错误控制:" + kBreak + ErrorControlText(c.ErrorControl);
     text += kGap;
-    text += L"叙述:" + (kBreak + c.StartName) + kGap + L"依赖:" + kBreak + c.Dependencies;
+    text += L"登录身份:" + (kBreak + c.StartName) + kGap + L"依存关系 (此服务依赖):" + kBreak + ListLines(links.needs) +
+            kGap + L"依存关系 (依赖此服务):" + kBreak + ListLines(links.neededBy);
     text += kGap;
     text += L"组:" + (kBreak + c.LoadOrderGroup) + kGap + L"服务路径:" + kBreak + c.BinaryPath;
     text += kGap;
-    text += L"ID:" + (kBreak + c.TagId) + kGap + L"服务状态:" + kBreak + SvcStateText(state);
+    text += L"ID:" + (kBreak + c.TagId) + kGap + L"进程 ID:" + kBreak +
+            (links.processId ? std::to_wstring(links.processId) : std::wstring(L"无")) + kGap + L"服务状态:" + kBreak +
+            SvcStateText(state);
     text += kGap;
     text += L"说明:" + (kBreak + ui::WrapText(DescriptionText(description), kDescriptionColumns));
     return text;
 }
 
-SettingsChange ChangeFor(const SvcConfig& config, int typeIndex, int startIndex, int errorIndex) {
-    SettingsChange change{ServiceTypeCode(typeIndex), startIndex, errorIndex};
+SettingsChange ChangeFor(const SvcConfig& config, int typeIndex, std::int32_t startCode, int errorIndex) {
+    SettingsChange change{ServiceTypeCode(typeIndex), startCode, errorIndex};
     if (typeIndex == ServiceTypeIndex(config.ServiceType)) change.serviceType = -1;
-    if (LeadingNumber(config.StartType) == startIndex) change.startType = -1;
+    if (LeadingNumber(config.StartType) == startCode) change.startType = -1;
     if (LeadingNumber(config.ErrorControl) == errorIndex) change.errorControl = -1;
     return change;
 }

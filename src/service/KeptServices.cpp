@@ -8,14 +8,15 @@
 namespace varnicle {
 namespace {
 
-// A user without the right is refused it on every row; a few services that
-// refuse it even to administrators do not stop the asking.
+// A user without the right is refused it on every row: a few refusals end
+// the asking. Elevated, the refusals are services' own (more than a few on
+// Windows) and never end it.
 constexpr int kRefusalsBeforeNotAsking = 8;
 
 }  // namespace
 
-NTServiceControl::KeptServices::KeptServices(NTServiceControl& services)
-    : services_(services), previous_(nullptr), manager_(services.api_, nullptr) {
+NTServiceControl::KeptServices::KeptServices(NTServiceControl& services, bool elevated)
+    : services_(services), previous_(nullptr), manager_(services.api_, nullptr), elevated_(elevated) {
     {
         const std::unique_lock lock(services_.state_);
         // Handles kept now would be the changes' under way.
@@ -50,7 +51,7 @@ void NTServiceControl::KeptServices::Close() {
 
 ScHandle NTServiceControl::KeptServices::Open(RowReader& reader, const std::wstring& name, bool& changeable) {
     changeable = false;
-    if (refusals_ < kRefusalsBeforeNotAsking) {
+    if (elevated_ || refusals_ < kRefusalsBeforeNotAsking) {
         ScHandle service = reader.Open(name, SERVICE_CHANGE_CONFIG);
         if (service) {
             changeable = true;

@@ -98,18 +98,22 @@ SvcConfig NTServiceControl::ConfigWithMarks(const std::wstring& name, LevelsAnsw
 }
 
 std::vector<Dependent> NTServiceControl::ActiveDependents(const std::wstring& name) {
+    return DependentsIn(name, SERVICE_ACTIVE);
+}
+
+std::vector<Dependent> NTServiceControl::DependentsIn(const std::wstring& name, DWORD state) {
     ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
     if (!manager) return {};
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_ENUMERATE_DEPENDENTS));
     if (!service) return {};
     DWORD needed = 0;
     DWORD count = 0;
-    if (api_.EnumDependentServices(service.get(), SERVICE_ACTIVE, nullptr, 0, &needed, &count)) return {};
+    if (api_.EnumDependentServices(service.get(), state, nullptr, 0, &needed, &count)) return {};
     if (api_.LastError() != ERROR_MORE_DATA) return {};
     constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUSW);
     std::vector<ENUM_SERVICE_STATUSW> buffer((needed + kEntry - 1) / kEntry);
     const auto size = static_cast<DWORD>(buffer.size() * kEntry);
-    if (!api_.EnumDependentServices(service.get(), SERVICE_ACTIVE, buffer.data(), size, &needed, &count)) return {};
+    if (!api_.EnumDependentServices(service.get(), state, buffer.data(), size, &needed, &count)) return {};
     std::vector<Dependent> dependents;
     for (DWORD i = 0; i < count && i < buffer.size(); ++i)
         dependents.push_back({PtrToStr(buffer[i].lpServiceName), PtrToStr(buffer[i].lpDisplayName)});
@@ -135,14 +139,16 @@ std::vector<DependencyIssue> NTServiceControl::FailedDependencies(const std::wst
     return issues;
 }
 
-std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) {
+std::int32_t NTServiceControl::GetSvcState(const std::wstring& name) { return GetSvcStatus(name).state; }
+
+NTServiceControl::SvcStatus NTServiceControl::GetSvcStatus(const std::wstring& name) {
     ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
-    if (!manager) return 0;
+    if (!manager) return {};
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
-    if (!service) return 0;
+    if (!service) return {};
     SERVICE_STATUS status{};
-    if (!api_.QueryServiceStatus(service.get(), &status)) return 0;
-    return Code(status.dwCurrentState);
+    if (!api_.QueryServiceStatus(service.get(), &status)) return {};
+    return {Code(status.dwCurrentState), Code(status.dwControlsAccepted)};
 }
 
 std::wstring FillFailureText(const FillFailure& failure) {
@@ -167,21 +173,32 @@ FillResult NTServiceControl::FillSvcLists(ServiceRecordSink& sink, std::int32_t 
     LevelsAnswered levels;  // learnt once for the whole fill
     DWORD resume = 0;
     std::atomic<size_t> read = 0;  // over every pass
+    // Per-user services (templates and their instances) are asked for by
+    // their own bits wherever Win32 services are: a manager that knows them
+    // may list them only then. One that does not refuses the mask (87).
+    constexpr DWORD kUserServiceBits = 0x40 | 0x80;
+    DWORD typeMask = static_cast<DWORD>(TypeMask);
+    if ((typeMask & SERVICE_WIN32) != 0 && !userServiceBitsRefused_) typeMask |= kUserServiceBits;
     for (;;) {
         DWORD needed = 0;
         DWORD returned = 0;
-        const BOOL sized = api_.EnumServicesStatusEx(manager, static_cast<DWORD>(TypeMask),
-                                                     static_cast<DWORD>(StateMask), nullptr, 0, &needed,
-                                                     &returned, &resume);
+        const BOOL sized = api_.EnumServicesStatusEx(manager, typeMask, static_cast<DWORD>(StateMask), nullptr, 0,
+                                                     &needed, &returned, &resume);
         if (sized) return {};  // nothing (more) matches
-        if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
-            return {FillFailure{L"枚举服务失败", Code(error)}};
+        const DWORD sizing = api_.LastError();
+        if (sizing == ERROR_INVALID_PARAMETER && typeMask != static_cast<DWORD>(TypeMask)) {
+            userServiceBitsRefused_ = true;
+            typeMask = static_cast<DWORD>(TypeMask);
+            continue;
+        }
+        if (sizing != ERROR_MORE_DATA && sizing != ERROR_INSUFFICIENT_BUFFER)
+            return {FillFailure{L"枚举服务失败", Code(sizing)}};
         // Exactly the bytes asked for, in entries so that they are aligned.
         constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUS_PROCESSW);
         std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);
         bool moreToCome = false;
         returned = 0;
-        if (!api_.EnumServicesStatusEx(manager, static_cast<DWORD>(TypeMask), static_cast<DWORD>(StateMask),
+        if (!api_.EnumServicesStatusEx(manager, typeMask, static_cast<DWORD>(StateMask),
                                        reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &returned,
                                        &resume)) {
             if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA)
@@ -251,17 +268,20 @@ std::optional<ServiceRecord> NTServiceControl::RecordOf(const ENUM_SERVICE_STATU
         record.path = config.BinaryPath;
     } else {
         // The configuration could not be read (rights, or the service went
-        // away): listed with what the enumeration itself knows.
+        // away): listed with what the enumeration itself gave, its display
+        // name included; only the cells it does not give say unknown.
         record.type = Code(entry.ServiceStatusProcess.dwServiceType);
         if (RequiredType != 0 && record.type != RequiredType) return std::nullopt;
         record.configError = config.ResultCode;
+        record.displayName = PtrToStr(entry.lpDisplayName);
         record.delayed.reset();
     }
     // The enumeration read every state in one instant, a moment ago; the
-    // rows in view are followed live from then on. A service whose
-    // configuration could not be read (it may be gone) asks for its state
-    // as it always did.
-    if (service && config.ResultCode == 0)
+    // rows in view are followed live from then on. A service refused its
+    // configuration (Windows refuses a few even to administrators) keeps
+    // that state too; one gone since the enumeration asks for its state as
+    // it always did, and is told it is gone.
+    if (config.ResultCode != ERROR_SERVICE_DOES_NOT_EXIST)
         record.state = Code(entry.ServiceStatusProcess.dwCurrentState);
     else
         record.state = service ? reader.State(service.get()) : GetSvcState(name);

@@ -47,6 +47,13 @@ struct Dependent {
     std::wstring displayName;
 };
 
+// What a service needs and what needs it.
+struct ServiceDependencies {
+    std::vector<Dependent> needs;     // the services of its dependency list, in the list's order
+    std::vector<std::wstring> groups; // the load-order groups of that list
+    std::vector<Dependent> neededBy;  // every service that needs it, directly or not
+};
+
 // A service another one needs that keeps it from starting.
 struct DependencyIssue {
     std::wstring name;
@@ -85,8 +92,23 @@ public:
     // The services that need this one and are not stopped, the deepest
     // first (the order to stop them in); none when they cannot be read.
     std::vector<Dependent> ActiveDependents(const std::wstring& name);
+    // The service's dependencies both ways, each service with its display
+    // name (empty where that cannot be read); a list that cannot be read
+    // is empty.
+    ServiceDependencies DependenciesOf(const std::wstring& name);
+    // The id of the process that runs the service; 0 when none runs it or
+    // the status cannot be read.
+    DWORD ProcessIdOf(const std::wstring& name);
     // The current state code, 0 when it cannot be read.
     std::int32_t GetSvcState(const std::wstring& name);
+    // The current state and the controls the service accepts in it
+    // (SERVICE_ACCEPT_*; a stopped or pending service accepts none), both
+    // 0 when they cannot be read.
+    struct SvcStatus {
+        std::int32_t state = 0;
+        std::int32_t controlsAccepted = 0;
+    };
+    SvcStatus GetSvcStatus(const std::wstring& name);
 
     // Adds one record per enumerated service that passes the filters, in
     // the manager's order. RequiredType 0 lists every type; otherwise only
@@ -162,7 +184,11 @@ public:
     // (std::logic_error) while start-type changes run.
     class KeptServices {
     public:
-        explicit KeptServices(NTServiceControl& services);
+        // `elevated`: the program runs with an administrator's full rights,
+        // so a service refusing the right to change is the service's own
+        // settings, and the next one is asked all the same; without them,
+        // every service refuses it and a few refusals end the asking.
+        explicit KeptServices(NTServiceControl& services, bool elevated = false);
         ~KeptServices();
         KeptServices(const KeptServices&) = delete;
         KeptServices& operator=(const KeptServices&) = delete;
@@ -184,6 +210,7 @@ public:
         NTServiceControl& services_;
         KeptServices* previous_;
         ScHandle manager_;  // declared before the services: closed after them
+        bool elevated_;
         std::atomic<int> refusals_{0};  // rows refused the right to change
         std::mutex mutex_;
         std::map<std::wstring, ScHandle> kept_;
@@ -199,6 +226,9 @@ private:
     // delay of an automatic start where the manager answers it.
     SvcConfig ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels,
                               std::optional<bool>* delay = nullptr);
+    // The services that need this one, directly or not, in `state`
+    // (SERVICE_ACTIVE, SERVICE_STATE_ALL), the deepest first.
+    std::vector<Dependent> DependentsIn(const std::wstring& name, DWORD state);
     template <class Request>
     std::int32_t Command(const std::wstring& name, DWORD access, Request request);
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);
@@ -228,6 +258,9 @@ private:
     SC_HANDLE connection_ = nullptr;  // the live connection's manager handle, if any
     KeptServices* kept_ = nullptr;    // the live keeper of service handles, if any
     int changesRunning_ = 0;
+    // The manager refused the per-user service bits in an enumeration's
+    // mask (older than their Windows): it is asked without them from then on.
+    std::atomic<bool> userServiceBitsRefused_{false};
 };
 
 }  // namespace varnicle

@@ -26,6 +26,9 @@ public:
     virtual BOOL QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
                                      DWORD* bytesNeeded) = 0;
     virtual BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) = 0;
+    // The status with the process that runs the service (SC_STATUS_PROCESS_INFO
+    // level); its process id is 0 while the service does not run.
+    virtual BOOL QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) = 0;
     // The services that depend on this one, directly or not, in `state`
     // (SERVICE_ACTIVE, ...), the deepest first: the order to stop them in.
     virtual BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer,

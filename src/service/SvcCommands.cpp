@@ -83,7 +83,9 @@ std::int32_t NTServiceControl::ContinueSvc(const std::wstring& name) {
 }
 
 std::int32_t NTServiceControl::DeleteSvc(const std::wstring& name) {
-    return Command(name, SERVICE_ALL_ACCESS, [this](SC_HANDLE service) {
+    // Only the rights it uses: a service whose security grants delete and
+    // stop but not every right is still uninstalled.
+    return Command(name, DELETE | SERVICE_STOP, [this](SC_HANDLE service) {
         // A service that is stopped already, or refuses to stop, is deleted
         // all the same: the manager removes it once it has stopped.
         SERVICE_STATUS status{};

@@ -34,6 +34,12 @@ BOOL Win32ScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) 
     return ::QueryServiceStatus(service, status);
 }
 
+BOOL Win32ScmApi::QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
+    DWORD needed = 0;
+    return ::QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(status), sizeof(*status),
+                                  &needed);
+}
+
 BOOL Win32ScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) {
     return ::ControlService(service, control, status);
 }

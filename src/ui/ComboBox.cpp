@@ -8,9 +8,10 @@ constexpr int kDropDownTwips = 2400;
 
 }  // namespace
 
-void ComboBox::Create(Container& parent, const TwipsRect& rect, const std::wstring& text) {
-    CreateChild(parent, L"COMBOBOX", WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, rect, text);
-    SetText(text);
+void ComboBox::Create(Container& parent, const TwipsRect& rect, const std::wstring& text, Kind kind) {
+    const DWORD style = kind == Kind::FixedList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL;
+    CreateChild(parent, L"COMBOBOX", WS_VSCROLL | WS_TABSTOP | style, 0, rect, text);
+    if (kind == Kind::Editable) SetText(text);
 }
 
 RECT ComboBox::PixelRect(const TwipsRect& rect) const {

@@ -1,5 +1,6 @@
 #pragma once
-// An editable drop-down combo box.
+// A drop-down combo box: editable, or a fixed list whose text is always
+// one of its entries.
 #include <functional>
 #include <string>
 
@@ -9,8 +10,10 @@ namespace varnicle::ui {
 
 class ComboBox : public Control {
 public:
-    // The height is the closed box's; the drop-down list comes below it.
-    void Create(Container& parent, const TwipsRect& rect, const std::wstring& text = {});
+    enum class Kind { Editable, FixedList };
+    // The height is the closed box's; the drop-down list comes below it. A
+    // fixed list shows no text until an entry is chosen.
+    void Create(Container& parent, const TwipsRect& rect, const std::wstring& text = {}, Kind kind = Kind::Editable);
 
     void AddItem(const std::wstring& text, int index = -1);
     void Clear();

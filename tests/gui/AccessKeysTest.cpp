@@ -171,13 +171,13 @@ TEST_F(AccessKeysTest, DialogKeysFocusTheBoxesAndPressTheButtons) {
         EXPECT_TRUE(Holds(*label.focused));
     }
     // Apply with a new start type, through its key.
-    dialog.Combo1[1].SetListIndex(SERVICE_DISABLED);
+    ASSERT_TRUE(dialog.ChooseStartType(SERVICE_DISABLED));
     AltKey(dialog.Handle(), dialog.Text1.Handle(), 'A');
     EXPECT_EQ(api.Find(L"Svc101")->startType, DWORD{SERVICE_DISABLED});
     // Refresh reads the service again.
     api.Find(L"Svc101")->startType = SERVICE_AUTO_START;
     AltKey(dialog.Handle(), dialog.Text1.Handle(), 'R');
-    EXPECT_EQ(dialog.Combo1[1].ListIndex(), static_cast<int>(SERVICE_AUTO_START));
+    EXPECT_EQ(dialog.ChosenStartType(), static_cast<std::int32_t>(SERVICE_AUTO_START));
     // The main window's keys are not the dialog's.
     AltKey(dialog.Handle(), dialog.Text1.Handle(), 'V');
     EXPECT_TRUE(DialogOpen());
@@ -272,8 +272,8 @@ TEST_F(AccessKeysTest, EachWindowAndMenuHasItsKeysOnce) {
         SCOPED_TRACE(level);
         EXPECT_EQ(Faults(keys), std::vector<std::wstring>{});
     }
-    EXPECT_EQ(levels[L""].size(), 5u);  // four items and the submenu
-    EXPECT_EQ(levels[L"服务状态(&T)"].size(), 5u);
+    EXPECT_EQ(levels[L""].size(), 6u);  // five items and the submenu
+    EXPECT_EQ(levels[L"服务状态(&T)"].size(), 6u);
 
     // The dialog in each of its uses.
     const auto check = [](const ui::Form& window) {

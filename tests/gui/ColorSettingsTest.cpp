@@ -5,7 +5,9 @@
 #include "ui/Frame.h"
 #include "ui/ListBox.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -53,11 +55,41 @@ struct ColorSettingsTest : ::testing::Test {
 std::vector<std::int32_t> BuiltInSet() {
     auto rgb = [](int r, int g, int b) { return static_cast<std::int32_t>(RGB(r, g, b)); };
     auto sys = [](int index) { return static_cast<std::int32_t>(GetSysColor(index)); };
-    return {rgb(0, 192, 0),     rgb(192, 0, 0),     rgb(255, 128, 0),   rgb(192, 255, 192), rgb(255, 192, 192),
+    return {rgb(0, 128, 0),     rgb(192, 0, 0),     rgb(176, 80, 0),    rgb(0, 112, 160),   rgb(160, 64, 96),
             sys(13),            rgb(255, 0, 255),   rgb(255, 192, 128), rgb(128, 128, 128), rgb(128, 128, 0),
-            rgb(128, 128, 255), rgb(128, 0, 128),   rgb(0, 192, 192),   rgb(192, 64, 0),    rgb(192, 192, 192),
+            rgb(64, 64, 224),   rgb(128, 0, 128),   rgb(0, 128, 128),   rgb(192, 64, 0),    rgb(112, 112, 112),
             rgb(128, 0, 0),     rgb(128, 64, 0),    rgb(64, 64, 0),     rgb(0, 128, 0),     sys(8),
             sys(5),             sys(14),            1};
+}
+
+namespace {
+
+// The contrast ratio of two colours as the accessibility guidelines define
+// it: (lighter + 0.05) / (darker + 0.05) of their relative luminances.
+double Luminance(COLORREF c) {
+    const auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+double Contrast(COLORREF a, COLORREF b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// The built-in state and start-type colours are text on the row's
+// background: each reads at 4.5:1 or more against it.
+TEST_F(ColorSettingsTest, TheBuiltInStateAndStartColoursReadAgainstTheRowBackground) {
+    Load();
+    const std::vector<std::int32_t> slots = AllColorSlots();
+    const auto back = static_cast<COLORREF>(slots[kSlotPlainBack]);
+    for (const int slot : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14}) {
+        SCOPED_TRACE(slot);
+        EXPECT_GE(Contrast(static_cast<COLORREF>(slots[static_cast<size_t>(slot)]), back), 4.5);
+    }
 }
 
 TEST_F(ColorSettingsTest, NothingStoredGivesTheBuiltInSetModeOneAndNinePoints) {

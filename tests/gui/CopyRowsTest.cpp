@@ -4,6 +4,8 @@
 #include "MenuDriving.h"
 #include "TableFixture.h"
 #include "mainwindow/RowsText.h"
+#include "platform/CodePages.h"
+#include "support/TempFolder.h"
 #include "ui/Clipboard.h"
 
 using namespace varnicle;
@@ -23,6 +25,11 @@ struct CopyRowsTest : TableTest {
         SetKeyboardState(keys);
     }
     std::wstring Clipboard() const { return ui::ClipboardText(form.Handle()); }
+    // What a copy of `rows` puts on the clipboard: the headers' row first.
+    static std::wstring Copied(std::vector<SvcRow> rows) {
+        rows.insert(rows.begin(), ServiceTable::HeaderRow());
+        return RowsAsText(rows);
+    }
     void PutOnClipboard(const std::wstring& text) const { ui::SetClipboardText(form.Handle(), text); }
 };
 
@@ -34,6 +41,13 @@ TEST_F(CopyRowsTest, RowsAsTextKeepsTheCellsWithoutTheirPadding) {
     EXPECT_EQ(RowsAsText(rows), L"Win32 进程\tAlpha\tAlpha 服务 说明\tC:\\a b\\a.exe -k\t运行\t自动\r\n"
                                 L"\tBeta\t 前导空格\t\t停止\t禁用\r\n");
     EXPECT_EQ(RowsAsText({}), L"");
+    EXPECT_EQ(Copied({}).rfind(L"服务类型\t服务名称\t服务描述\t服务路径\t服务状态\t服务启动\r\n", 0), 0u);
+    // As CSV: quoted only where a cell holds a comma, a quote or a line break.
+    const std::vector<SvcRow> odd{
+        {L"Win32 进程     ", L"A,b", L"say \"hi\"", L"C:\\x.exe", L"运行  ", L"两行\r\n文本"}};
+    EXPECT_EQ(RowsAsCsv(rows), L"Win32 进程,Alpha,Alpha 服务 说明,C:\\a b\\a.exe -k,运行,自动\r\n"
+                               L",Beta, 前导空格,,停止,禁用\r\n");
+    EXPECT_EQ(RowsAsCsv(odd), L"Win32 进程,\"A,b\",\"say \"\"hi\"\"\",C:\\x.exe,运行,\"两行\r\n文本\"\r\n");
 }
 
 TEST_F(CopyRowsTest, CtrlCAndTheMenuCopyTheMarkedRowCtrlAEveryRow) {
@@ -44,24 +58,51 @@ TEST_F(CopyRowsTest, CtrlCAndTheMenuCopyTheMarkedRowCtrlAEveryRow) {
     Click(2, 1);
     PutOnClipboard(L"before");
     CtrlKey(2, 'C');
-    EXPECT_EQ(Clipboard(), RowsAsText({table[1]}));
+    EXPECT_EQ(Clipboard(), Copied({table[1]}));
     EXPECT_EQ(Clipboard().find(L"  "), std::wstring::npos) << "no padding";
 
     PutOnClipboard(L"before");
     ChooseFromRowMenu(form, 3, view.CopyRows());
-    EXPECT_EQ(Clipboard(), RowsAsText({table[3]}));
+    EXPECT_EQ(Clipboard(), Copied({table[3]}));
 
     PutOnClipboard(L"before");
     CtrlKey(0, 'A');
     EXPECT_EQ(Marks(), (std::vector<std::vector<int>>(6, {0, 1, 2, 3})));
     CtrlKey(0, 'C');
-    EXPECT_EQ(Clipboard(), RowsAsText(table));
+    EXPECT_EQ(Clipboard(), Copied(table));
 
     // The next press marks its row only again.
     Click(4, 2);
     EXPECT_EQ(Marks(), MarkedInAll(2));
     CtrlKey(4, 'C');
-    EXPECT_EQ(Clipboard(), RowsAsText({table[2]}));
+    EXPECT_EQ(Clipboard(), Copied({table[2]}));
+}
+
+// "导出列表" writes every row shown, under the headers, as a CSV file in
+// UTF-8 with its byte-order mark; a cancelled question writes nothing, a
+// failed write names the path.
+TEST_F(CopyRowsTest, TheListExportsAsCsvWithItsHeaders) {
+    LoadRows(3);
+    std::vector<SvcRow> table{ServiceTable::HeaderRow()};
+    for (int row = 0; row < 3; ++row) table.push_back(form.Table().Row(row));
+    const std::wstring path = environment.folder.Path() + L"list.csv";
+    prompter.savePaths = {path};
+    ChooseFromRowMenu(form, 1, view.ExportList());
+    ASSERT_EQ(prompter.saveQuestions.size(), 1u);
+    EXPECT_EQ(prompter.saveQuestions[0].extension, L"csv");
+    EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF" + Utf8Of(RowsAsCsv(table)));
+    EXPECT_TRUE(prompter.shown.empty());
+
+    prompter.savePaths = {std::nullopt};
+    ChooseFromRowMenu(form, 1, view.ExportList());
+    EXPECT_TRUE(prompter.shown.empty());
+
+    const std::wstring nowhere = environment.folder.Path() + L"no such folder\\list.csv";
+    prompter.savePaths = {nowhere};
+    prompter.answers = {PromptAnswer::Ok};
+    ChooseFromRowMenu(form, 1, view.ExportList());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find(nowhere), std::wstring::npos) << prompter.shown[0].text;
 }
 
 }  // namespace

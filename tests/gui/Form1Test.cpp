@@ -24,11 +24,30 @@ const std::vector<std::vector<int>> kNoMarks(6);
 
 }  // namespace
 
+// The empty table's line goes with the first rows, and says, after a read
+// that listed none, that nothing matches the filters.
+TEST_F(Form1Test, TheEmptyTablesLineShowsOnlyWhileTheTableIsEmpty) {
+    ClickReload();
+    EXPECT_FALSE(view.EmptyTableLine().Visible());
+    view.Combo1().SetListIndex(5);  // adapters: none here
+    ASSERT_EQ(form.Table().RowCount(), 0);
+    EXPECT_TRUE(view.EmptyTableLine().Visible());
+    EXPECT_EQ(view.EmptyTableLine().Text(), kEmptyAfterRead);
+    view.Combo1().SetListIndex(0);
+    EXPECT_FALSE(view.EmptyTableLine().Visible());
+}
+
 TEST_F(Form1Test, StartsEmptyWithTheActionsDisabled) {
     EXPECT_EQ(form.Table().List1[0].ListCount(), 0);
     EXPECT_EQ(view.Command1().Text(), L"读取服务(&R)");
-    EXPECT_EQ(view.Combo1().ListIndex(), -1);
+    // The filters are fixed lists showing their first entries.
+    EXPECT_EQ(view.Combo1().ListIndex(), 0);
     EXPECT_EQ(view.Combo1().Text(), L"全部服务");
+    EXPECT_EQ(view.Combo2().ListIndex(), 0);
+    EXPECT_TRUE(view.Text1().ReadOnly()) << "the detail box is read-only";
+    // The empty table says what lists the services.
+    EXPECT_TRUE(view.EmptyTableLine().Visible());
+    EXPECT_EQ(view.EmptyTableLine().Text(), kEmptyBeforeRead);
     EXPECT_EQ(view.Combo2().Text(), L"全部状态");
     EXPECT_FALSE(view.Command2().Enabled());
     EXPECT_FALSE(view.Command3(0).Enabled());
@@ -79,20 +98,21 @@ TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
         std::vector<std::wstring> listed;
     };
     // Mask 59 has no adapter bit (4): the manager never returns an adapter
-    // under it, so its entry lists nothing.
+    // under it, so its entry lists nothing. Wherever Win32 services are
+    // asked for, so are the per-user ones (0x40 | 0x80).
     const std::vector<std::wstring> all{L"Kernel", L"Fs", L"Recogniser", L"Own", L"Shared", L"OwnI", L"SharedI"};
     const Case cases[] = {
-        {0, 59, all},
+        {0, 59 | 0xC0, all},
         {1, 11, {L"Kernel", L"Fs", L"Recogniser"}},
-        {2, 48, {L"Own", L"Shared", L"OwnI", L"SharedI"}},
+        {2, 48 | 0xC0, {L"Own", L"Shared", L"OwnI", L"SharedI"}},
         {3, 11, {L"Kernel"}},
         {4, 11, {L"Fs"}},
-        {5, 59, {}},
-        {6, 59, {L"Recogniser"}},
-        {7, 48, {L"Own"}},
-        {8, 48, {L"Shared"}},
-        {9, 48, {L"OwnI"}},
-        {10, 48, {L"SharedI"}},
+        {5, 59 | 0xC0, {}},
+        {6, 59 | 0xC0, {L"Recogniser"}},
+        {7, 48 | 0xC0, {L"Own"}},
+        {8, 48 | 0xC0, {L"Shared"}},
+        {9, 48 | 0xC0, {L"OwnI"}},
+        {10, 48 | 0xC0, {L"SharedI"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);

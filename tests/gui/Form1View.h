@@ -18,6 +18,7 @@ public:
     ui::ComboBox& Combo1() const { return form_.Combo1; }
     ui::Button& Command1() const { return form_.Command1; }
     ui::TextBox& Text1() const { return form_.Text1; }
+    ui::Label& EmptyTableLine() const { return form_.EmptyTableLine; }
     ui::ComboBox& Combo2() const { return form_.Combo2; }
     ui::ComboBox& Combo3() const { return form_.Combo3; }
     ui::Button& Command2() const { return form_.Command2; }
@@ -38,6 +39,7 @@ public:
     ui::MenuItem& Cserv(size_t index) const { return *form_.Cserv.at(index); }
     ui::MenuItem& SearchColumn() const { return *form_.SearchColumn; }
     ui::MenuItem& CopyRows() const { return *form_.CopyRows; }
+    ui::MenuItem& ExportList() const { return *form_.ExportList_; }
     ui::MenuItem& PreviewItem() const { return *form_.PreviewItem; }
     ui::MenuItem& ExportItem() const { return *form_.ExportItem; }
 

@@ -164,9 +164,14 @@ TEST_F(KeyboardTest, EscClosesTheDialogAndTheReport) {
         // From the dialog's details text and from the report's button alike.
         const HWND window = pass == 0 ? form.Dialog()->Handle() : form.Report()->Handle();
         const HWND focus = pass == 0 ? form.Dialog()->Text1.Handle() : form.Report()->Command2.Handle();
+        // A choice made in the dialog is dropped: Esc cancels.
+        if (pass == 0) {
+            ASSERT_TRUE(form.Dialog()->ChooseStartType(SERVICE_DISABLED));
+        }
         ASSERT_TRUE(FocusControl(window, focus));
         ASSERT_TRUE(PressKey(VK_ESCAPE));
         EXPECT_FALSE(DialogOpen());
+        EXPECT_EQ(api.Find(L"Svc101")->startType, DWORD{SERVICE_DEMAND_START});
         EXPECT_TRUE(IsWindowEnabled(form.Handle()));
         if (pass == 0) {
             Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n", RunMode::Window);
@@ -176,6 +181,47 @@ TEST_F(KeyboardTest, EscClosesTheDialogAndTheReport) {
     // Esc in the main window's table closes nothing else.
     Press(1, VK_ESCAPE);
     EXPECT_TRUE(form.Visible());
+}
+
+// Enter in the dialog presses the focused button, and OK from anywhere else:
+// the details, the boxes (the start type box's own list closed).
+TEST_F(KeyboardTest, EnterInTheDialogPressesTheFocusedButtonOrOk) {
+    LoadRows(3);
+    Click(1, 1);
+    Press(1, VK_RETURN);
+    ASSERT_TRUE(DialogOpen());
+    Form2& dialog = *form.Dialog();
+    // On 刷新: the dialog reads the service again and stays; the choice goes.
+    ASSERT_TRUE(dialog.ChooseStartType(SERVICE_DISABLED));
+    ASSERT_TRUE(FocusControl(dialog.Handle(), dialog.Command2[0].Handle()));
+    ASSERT_TRUE(PressKey(VK_RETURN));
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_EQ(dialog.ChosenStartType(), static_cast<std::int32_t>(SERVICE_DEMAND_START));
+    // On 设置: applies and stays.
+    ASSERT_TRUE(dialog.ChooseStartType(SERVICE_AUTO_START));
+    ASSERT_TRUE(FocusControl(dialog.Handle(), dialog.Command1.Handle()));
+    ASSERT_TRUE(PressKey(VK_RETURN));
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_EQ(api.Find(L"Svc101")->startType, DWORD{SERVICE_AUTO_START});
+    // In the details text and in the start type box: OK.
+    for (const bool inDetails : {true, false}) {
+        SCOPED_TRACE(inDetails ? "details" : "start type box");
+        if (!DialogOpen()) {
+            Press(1, VK_RETURN);
+            ASSERT_TRUE(DialogOpen());
+        }
+        Form2& open = *form.Dialog();
+        const DWORD wanted = inDetails ? SERVICE_DISABLED : SERVICE_DEMAND_START;
+        ASSERT_TRUE(open.ChooseStartType(static_cast<std::int32_t>(wanted)));
+        // A combo box hands the focus to its edit.
+        const HWND target = inDetails ? open.Text1.Handle() : open.Combo1[1].Handle();
+        FocusControl(open.Handle(), target);
+        ASSERT_TRUE(GetFocus() == target || IsChild(target, GetFocus()));
+        ASSERT_TRUE(PressKey(VK_RETURN));
+        EXPECT_FALSE(DialogOpen());
+        EXPECT_EQ(api.Find(L"Svc101")->startType, wanted);
+    }
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(KeyboardTest, EscClosesTheSearchPanelFromItAndFromTheTable) {

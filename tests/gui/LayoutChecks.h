@@ -45,7 +45,21 @@ inline void ExpectEntriesShowWhole(const ui::ComboBox& box) {
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetComboBoxInfo(box.Handle(), &info));
-    ASSERT_NE(info.hwndItem, nullptr);
+    if (!info.hwndItem) {
+        // A fixed list: its entry is drawn in the item area, a few pixels in.
+        const int room = static_cast<int>(info.rcItem.right - info.rcItem.left) - 2 * MulDiv(3, box.Dpi(), 96);
+        HDC dc = GetDC(box.Handle());
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box.Handle(), WM_GETFONT, 0, 0)));
+        for (int i = 0; i < box.ListCount(); ++i) {
+            const std::wstring text = box.List(i);
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            EXPECT_LE(extent.cx, room) << "entry " << i << " is " << extent.cx << " px wide, the item area has " << room;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(box.Handle(), dc);
+        return;
+    }
     RECT edit{};
     GetClientRect(info.hwndItem, &edit);
     const auto margins = static_cast<DWORD>(SendMessageW(info.hwndItem, EM_GETMARGINS, 0, 0));

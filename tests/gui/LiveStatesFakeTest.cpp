@@ -1,12 +1,18 @@
 // Live state cells over the fake manager, for what the real one will not
-// show on demand: a deletion notice, refused requests; and which rows hold
-// a request as the table scrolls and the window closes.
+// show on demand: a deletion notice, refused requests, a client the manager
+// says lags behind, drivers (which give no notices on Windows); and which
+// rows hold a request as the table scrolls and the window closes.
 #include "ProfileWindowFixture.h"
+#include "service/StatusWatch.h"
 #include "service/SvcCodes.h"
 #include "TableDriving.h"
 #include "TableFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -92,4 +98,41 @@ TEST_F(LiveStatesFakeTest, ARunThatHidesTheTableFollowsNothingUntilItShowsAgain)
     EXPECT_EQ(api.CallCount("NotifyServiceStatusChange") - requestsBefore, InView());
     EXPECT_EQ(api.PendingNotifications(), InView());
     EXPECT_GT(InView(), 0);
+}
+
+// The manager says this client lags (it dropped notices): the window connects
+// again, asks for every row in view anew, and each row shows its service's
+// state as it is now, the changes no notice told included.
+TEST_F(LiveStatesFakeTest, ALaggingClientReconnectsAndTheRowsInViewShowTheirStatesNow) {
+    const std::vector<std::wstring> names = form.Table().NamesInView();
+    ASSERT_GE(names.size(), 3u);
+    const int connections = api.CallCount("OpenSCManager");
+    for (const std::wstring& name : names) api.Find(name)->state = SERVICE_RUNNING;
+    ASSERT_EQ(api.Announce(names[0], SERVICE_NOTIFY_RUNNING, StatusWatch::kClientLagging), 1);
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::all_of(names.begin(), names.end(),
+                           [&](const std::wstring& name) { return StateCell(RowOf(form, name)) == L"运行  "; });
+    }));
+    EXPECT_EQ(api.CallCount("OpenSCManager"), connections + 1);
+    EXPECT_EQ(api.PendingNotifications(), InView());
+    EXPECT_EQ(api.OpenHandles(), InView() + 1) << "the old connection is closed";
+}
+
+// A driver gives no notices: its row in view follows the driver's state by
+// the window's poll, without a reload.
+TEST_F(LiveStatesFakeTest, ADriverRowInViewFollowsItsStateByThePoll) {
+    api.services.insert(api.services.begin() + 1, MakeService(L"Drv", SERVICE_KERNEL_DRIVER, SERVICE_STOPPED));
+    form.GetServiceList(-1);
+    const int row = RowOf(form, L"Drv");
+    ASSERT_GE(row, 0);
+    form.Table().List1[1].SetTopIndex(row);
+    ASSERT_TRUE(PumpUntil([&] { return form.Table().RowInView(L"Drv") >= 0 && api.PendingNotifications() == InView() - 1; }))
+        << "every row in view but the driver holds a request";
+    form.Table().List1[2].SetList(row, L"marker");  // a reload would put the description back
+    ASSERT_EQ(StateCell(row), L"停止  ");
+
+    api.Find(L"Drv")->state = SERVICE_RUNNING;
+    EXPECT_EQ(api.Announce(L"Drv", SERVICE_NOTIFY_RUNNING), 0);
+    EXPECT_TRUE(PumpUntil([&] { return StateCell(row) == L"运行  "; }, 5000));
+    EXPECT_EQ(form.Table().List1[2].List(row), L"marker");
 }

@@ -310,3 +310,45 @@ TEST_F(ProfileApplyTest, WhatTheSystemNeedsKeepsItsStartTypeByDefault) {
         if (StartTypeText(services.GetSvcConfig(name).StartType) != cell)
             services.SetSvcConfig(name, -1, *StartTypeFromProfile(cell), -1);
 }
+
+namespace {
+
+DWORD StartTypeOfName(const std::wstring& name) {
+    const ScmHandle manager = OpenManager(SC_MANAGER_CONNECT);
+    const ScmHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_CONFIG));
+    std::vector<BYTE> buffer(8192);
+    DWORD needed = 0;
+    if (!service || !QueryServiceConfigW(service.get(), reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data()), 8192,
+                                         &needed))
+        return DWORD(-1);
+    return reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data())->dwStartType;
+}
+
+}  // namespace
+
+// Sections named like per-user instances of what the system needs (Wine's
+// own RpcSs, Eventlog, PlugPlay and Winmgmt) match nothing on a manager
+// that has no such templates: nothing is asked, nothing changes, and each is
+// listed as missing from this machine.
+TEST_F(ProfileApplyTest, InstanceShapedSectionsOfEssentialServicesChangeNothing) {
+    const std::vector<std::wstring> essentials{L"RpcSs", L"Eventlog", L"PlugPlay", L"Winmgmt"};
+    std::wstring text = L"[Ruxel Profile Data 0.1.4]\r\n数量=4\r\n";
+    std::vector<DWORD> before;
+    for (const std::wstring& name : essentials) {
+        text += L"[" + name + L"_0000]\r\n描述=" + name + L"\r\n启动状态=禁用  \r\n";
+        before.push_back(StartTypeOfName(name));
+        ASSERT_NE(before.back(), DWORD(-1)) << "Wine has " << testing::PrintToString(name);
+    }
+    WriteProfile(L"hostile.ini", text);
+    Apply(L"hostile.ini");
+    const std::wstring report = Report();
+    EXPECT_TRUE(prompter.shown.empty()) << "nothing to ask about";
+    EXPECT_NE(report.find(std::wstring(kNotOnMachineHeading) + L"4"), std::wstring::npos)
+        << testing::PrintToString(report);
+    for (size_t i = 0; i < essentials.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(essentials[i]));
+        EXPECT_EQ(StartTypeOfName(essentials[i]), before[i]);
+        EXPECT_NE(report.find(essentials[i] + L"_0000\r\n"), std::wstring::npos);
+    }
+    EXPECT_EQ(report.find(L"撤销点"), std::wstring::npos) << "nothing changed: no undo point";
+}

@@ -194,6 +194,22 @@ TEST_F(ProfileSaveTest, AReloadDuringTheSaveChangesNothingSaved) {
     EXPECT_EQ(sections, (std::vector<std::wstring>{L"Svc5", L"Svc4", L"Svc3", L"Svc2", L"Svc1", L"Svc0"}));
 }
 
+// A save reads the machine first: services made and start types changed
+// since the table was read are saved as they stand, and the table shows them.
+TEST_F(ProfileSaveTest, SavesTheServicesAsTheyAreNowNotAsTheTableWasRead) {
+    AddRows(2);
+    Open();
+    Reload();
+    api.services.push_back(MakeService(L"MadeSince"));
+    api.Find(L"Svc0")->startType = SERVICE_DISABLED;
+    SaveAs(L"now");
+    const std::wstring text = ProfileText(L"now.ini");
+    EXPECT_NE(text.find(L"数量=3\r\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"[MadeSince]"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"[Svc0]\r\n描述=显示 Svc0\r\n启动状态=禁用"), std::wstring::npos) << text;
+    EXPECT_EQ(form.Table().RowCount(), 3);
+}
+
 TEST_F(ProfileSaveTest, ATableTheEnumerationCouldNotFinishIsNotSaved) {
     AddRows(3);
     Open();

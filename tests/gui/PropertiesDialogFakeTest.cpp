@@ -1,6 +1,8 @@
 // The dialog's windows over the fake manager: defaults and odd records, the
-// compact panel, the minimum size, and the report window with its countdown
-// (driven tick by tick, and once by a fast real timer).
+// dependencies both ways and the process (which Wine's manager does not
+// show), the start types a driver and a service are offered, the compact
+// settings window, the minimum size, and the report window with its
+// countdown (driven tick by tick, and once by a fast real timer).
 #include "platform/RightsTexts.h"
 #include "WindowFixture.h"
 #include "TestSeams.h"
@@ -34,6 +36,23 @@ struct PropertiesDialogFakeTest : WindowFixture<OverRecordedFakeManager> {
         ChooseFromRowMenu(form, row, item);
         return *form.Dialog();
     }
+    // The lines under a label of the details text, up to the next empty line.
+    static std::vector<std::wstring> Under(const Form2& dialog, const std::wstring& label) {
+        std::vector<std::wstring> lines;
+        bool found = false;
+        for (int i = 0;; ++i) {
+            const std::wstring line = Line(dialog, i);
+            if (line == L"<none>" || (found && line.empty())) break;
+            if (found) lines.push_back(line);
+            found = found || line == label;
+        }
+        return found ? lines : std::vector<std::wstring>{L"<no label>"};
+    }
+    static std::vector<std::wstring> Entries(const ui::ComboBox& box) {
+        std::vector<std::wstring> entries;
+        for (int i = 0; i < box.ListCount(); ++i) entries.push_back(box.List(i));
+        return entries;
+    }
     // Line i of the details text.
     static std::wstring Line(const Form2& dialog, int i) {
         std::wstring text = dialog.Text1.Text();
@@ -59,33 +78,37 @@ struct PropertiesDialogFakeTest : WindowFixture<OverRecordedFakeManager> {
 
 TEST_F(PropertiesDialogFakeTest, EmptyFieldsShowTheirDefaults) {
     Form2& dialog = Open(view.moreinfo0(), 1);
+    EXPECT_EQ(Line(dialog, 12), L"登录身份:");
     EXPECT_EQ(Line(dialog, 13), L"无");    // account
-    EXPECT_EQ(Line(dialog, 16), L"无");    // dependency
-    EXPECT_EQ(Line(dialog, 19), L"无");    // group
-    EXPECT_EQ(Line(dialog, 22), L"未知");  // path
+    EXPECT_EQ(Line(dialog, 16), L"无");    // what it needs
+    EXPECT_EQ(Line(dialog, 19), L"无");    // what needs it
+    EXPECT_EQ(Line(dialog, 22), L"无");    // group
+    EXPECT_EQ(Line(dialog, 25), L"未知");  // path
+    EXPECT_EQ(Line(dialog, 31), L"无");    // process id
     EXPECT_EQ(dialog.Combo1[0].Text(), L"内核模块驱动");
 }
 
 TEST_F(PropertiesDialogFakeTest, DescriptionComesLastAndIsReadAgainOnRefresh) {
     fake.Find(L"Svc0")->description = L"为应用程序提供打印服务。";
     Form2& dialog = Open(view.moreinfo0(), 0);
-    EXPECT_EQ(Line(dialog, 27), L"服务状态:");
-    EXPECT_EQ(Line(dialog, 29), L"");
-    EXPECT_EQ(Line(dialog, 30), L"说明:");
-    EXPECT_EQ(Line(dialog, 31), L"为应用程序提供打印服务。");
-    EXPECT_EQ(Line(dialog, 32), L"<none>");
+    EXPECT_EQ(Line(dialog, 33), L"服务状态:");
+    EXPECT_EQ(Line(dialog, 35), L"");
+    EXPECT_EQ(Line(dialog, 36), L"说明:");
+    EXPECT_EQ(Line(dialog, 37), L"为应用程序提供打印服务。");
+    EXPECT_EQ(Line(dialog, 38), L"<none>");
 
     fake.Find(L"Svc0")->description.clear();
     Click(dialog.Command2[0]);
-    EXPECT_EQ(Line(dialog, 31), L"无");
-    EXPECT_EQ(Line(dialog, 32), L"<none>");
+    EXPECT_EQ(Line(dialog, 37), L"无");
+    EXPECT_EQ(Line(dialog, 38), L"<none>");
 }
 
 TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
     Form2& dialog = Open(view.moreinfo0(), 2);
     EXPECT_EQ(Line(dialog, 1), SvcTypeText(80));
-    EXPECT_EQ(Line(dialog, 16), L"First");  // the first dependency only
-    EXPECT_EQ(Line(dialog, 19), L"Group");
+    // Every dependency; services the manager does not know go by their key names.
+    EXPECT_EQ(Under(dialog, L"依存关系 (此服务依赖):"), (std::vector<std::wstring>{L"First", L"Second"}));
+    EXPECT_EQ(Under(dialog, L"组:"), std::vector<std::wstring>{L"Group"});
     EXPECT_EQ(dialog.Combo1[0].ListIndex(), -1);
     EXPECT_EQ(dialog.Combo1[0].Text(), L"80");
 
@@ -101,33 +124,37 @@ TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
     EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 16 -1 -1 notag"});
 }
 
-// A change refused for rights (a standard user's window) says it needs an
-// administrator; other refusals say what they always said.
-TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysItNeedsAnAdministrator) {
-    for (const DWORD refusal : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SERVICE_MARKED_FOR_DELETE}}) {
-        SCOPED_TRACE(refusal);
-        fake.Find(L"Svc0")->changeError = refusal;
-        prompter.shown.clear();
-        Form2& dialog = Open(view.moreinfo0(), 0);
-        dialog.Combo1[1].SetListIndex(SERVICE_DISABLED);
-        Click(dialog.Command1);
-        const std::wstring advice = refusal == ERROR_ACCESS_DENIED ? kNeedsAdministratorLine : L"";
-        ASSERT_EQ(prompter.shown.size(), 1u);
-        EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(static_cast<std::int32_t>(refusal)) + advice, L"错误",
-                                             PromptIcon::Exclamation, PromptButtons::Ok, 1}));
-        EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DEMAND_START});
-        dialog.Close();
-    }
+// A change refused for rights says whose refusal it is: a window without
+// an administrator's rights needs them; an elevated one was refused by the
+// service's own security settings. Other refusals say what they always said.
+TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
+    for (const bool elevated : {false, true})
+        for (const DWORD refusal : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SERVICE_MARKED_FOR_DELETE}}) {
+            SCOPED_TRACE(testing::Message() << refusal << (elevated ? " elevated" : " not elevated"));
+            environment.elevated = elevated;
+            fake.Find(L"Svc0")->changeError = refusal;
+            prompter.shown.clear();
+            Form2& dialog = Open(view.moreinfo0(), 0);
+            ASSERT_TRUE(dialog.ChooseStartType(SERVICE_DISABLED));
+            Click(dialog.Command1);
+            const std::wstring advice = refusal != ERROR_ACCESS_DENIED ? L""
+                                        : elevated                     ? kRefusedByServiceLine
+                                                                       : kNeedsAdministratorLine;
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(static_cast<std::int32_t>(refusal)) + advice, L"错误",
+                                                 PromptIcon::Exclamation, PromptButtons::Ok, 1}));
+            EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DEMAND_START});
+            dialog.Close();
+        }
 }
 
-TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndClosesOnApply) {
+TEST_F(PropertiesDialogFakeTest, CompactSettingsWindowNamesTheServiceAndAppliesAsTheDialogDoes) {
     Form2& panel = Open(view.ChgSets0(), 0);
     EXPECT_TRUE(panel.SettingsOnly());
-    EXPECT_FALSE(HasCaption(panel));
-    EXPECT_EQ(panel.Text(), L"");
-    EXPECT_EQ(panel.Left(), form.Left());
-    EXPECT_EQ(panel.Top(), form.Top());
-    EXPECT_EQ(panel.Height(), panel.Frame1.Height());
+    EXPECT_TRUE(HasCaption(panel));
+    EXPECT_EQ(panel.Text(), L"Svc0 的设置");
+    // Its inside is the settings frame, to the pixel.
+    EXPECT_NEAR(panel.ScaleHeight(), panel.Frame1.Height(), 15);
     EXPECT_EQ(panel.Frame1.Top(), 0);
     EXPECT_FALSE(panel.Text1.Visible());
     EXPECT_FALSE(panel.Command2[2].Visible());
@@ -141,9 +168,14 @@ TEST_F(PropertiesDialogFakeTest, CompactPanelSitsOnTheMainWindowsCornerAndCloses
     EXPECT_EQ(form.Table().List1[5].List(0), L"禁用  ");
     EXPECT_EQ(form.LastIndex(), 0);
 
-    panel.Combo1[1].SetListIndex(SERVICE_AUTO_START);
+    // 设置 applies and stays; 确定 applies what changed and closes.
+    ASSERT_TRUE(panel.ChooseStartType(SERVICE_AUTO_START));
     Click(panel.Command1);
     EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_AUTO_START});
+    EXPECT_TRUE(panel.IsOpen());
+    ASSERT_TRUE(panel.ChooseStartType(SERVICE_DEMAND_START));
+    Click(panel.Command2[1]);
+    EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DEMAND_START});
     EXPECT_FALSE(panel.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
 }
@@ -152,7 +184,7 @@ TEST_F(PropertiesDialogFakeTest, FullDialogKeepsItsMinimumSize) {
     Form2& dialog = Open(view.moreinfo0(), 0);
     EXPECT_TRUE(HasCaption(dialog));
     EXPECT_EQ(dialog.Width(), 5730);  // the design width is below the minimum
-    EXPECT_EQ(dialog.Height(), 6630);
+    EXPECT_EQ(dialog.Height(), 7035);  // the report's height and the settings' button row
     struct Size {
         int width, height, expectedWidth, expectedHeight;
     };
@@ -237,4 +269,76 @@ TEST_F(PropertiesDialogFakeTest, ClosingWithTheMainWindowClosesTheDialog) {
     form.CloseDialog();
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+TEST_F(PropertiesDialogFakeTest, DependenciesBothWaysGoByDisplayName) {
+    FakeService needed = MakeService(L"RpcSs");
+    needed.displayName = L"远程过程调用 (RPC)";
+    FakeService middle = MakeService(L"Spooler");
+    middle.displayName = L"打印后台处理程序";
+    middle.dependencies = {L"RpcSs", L"+NetworkProvider", L"Gone"};
+    FakeService user = MakeService(L"Fax");
+    user.displayName = L"传真";
+    user.dependencies = {L"Spooler"};
+    fake.services = {needed, middle, user};
+    form.GetServiceList(-1);
+
+    Form2& spooler = Open(view.moreinfo0(), RowOf(form, L"Spooler"));
+    EXPECT_EQ(Under(spooler, L"依存关系 (此服务依赖):"),
+              (std::vector<std::wstring>{L"远程过程调用 (RPC)", L"Gone", L"组 NetworkProvider"}));
+    EXPECT_EQ(Under(spooler, L"依存关系 (依赖此服务):"), std::vector<std::wstring>{L"传真"});
+    EXPECT_EQ(Under(spooler, L"描述:"), std::vector<std::wstring>{L"打印后台处理程序"});
+    spooler.Close();
+    // What needs it directly or through another service.
+    Form2& rpc = Open(view.moreinfo0(), RowOf(form, L"RpcSs"));
+    EXPECT_EQ(Under(rpc, L"依存关系 (此服务依赖):"), std::vector<std::wstring>{L"无"});
+    EXPECT_EQ(Under(rpc, L"依存关系 (依赖此服务):"), (std::vector<std::wstring>{L"传真", L"打印后台处理程序"}));
+}
+
+TEST_F(PropertiesDialogFakeTest, ProcessIdAndAccountStandUnderTheirOwnLabels) {
+    FakeService* running = fake.Find(L"Svc0");
+    running->state = SERVICE_RUNNING;
+    running->processId = 4242;
+    running->startName = L"NT AUTHORITY\\LocalService";
+    Form2& dialog = Open(view.moreinfo0(), 0);
+    EXPECT_EQ(Under(dialog, L"进程 ID:"), std::vector<std::wstring>{L"4242"});
+    EXPECT_EQ(Under(dialog, L"登录身份:"), std::vector<std::wstring>{L"NT AUTHORITY\\LocalService"});
+    // A refresh reads the process again: stopped, none runs it.
+    running->state = SERVICE_STOPPED;
+    running->processId = 0;
+    Click(dialog.Command2[0]);
+    EXPECT_EQ(Under(dialog, L"进程 ID:"), std::vector<std::wstring>{L"无"});
+}
+
+// Boot and system start are a driver's alone; a service's list is shorter
+// and still sends the manager's codes.
+TEST_F(PropertiesDialogFakeTest, StartTypeListFollowsTheKindOfService) {
+    const std::vector<std::wstring> all{L"引导", L"系统", L"自动", L"手动", L"禁用"};
+    const std::vector<std::wstring> win32{L"自动", L"手动", L"禁用"};
+    Form2& driver = Open(view.moreinfo0(), 1);  // a kernel driver
+    EXPECT_EQ(Entries(driver.Combo1[1]), all);
+    EXPECT_EQ(driver.ChosenStartType(), static_cast<std::int32_t>(SERVICE_DEMAND_START));
+    driver.Combo1[1].SetListIndex(1);  // 系统
+    Click(driver.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig -1 1 -1 notag"});
+    driver.Close();
+
+    api.calls.clear();
+    Form2& service = Open(view.moreinfo0(), 0);
+    EXPECT_EQ(Entries(service.Combo1[1]), win32);
+    EXPECT_EQ(service.Combo1[1].Text(), L"手动");
+    EXPECT_EQ(service.ChosenStartType(), static_cast<std::int32_t>(SERVICE_DEMAND_START));
+    service.Combo1[1].SetListIndex(2);  // 禁用
+    Click(service.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig -1 4 -1 notag"});
+    EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DISABLED});
+    EXPECT_EQ(service.Combo1[1].Text(), L"禁用");
+    // A service holding a start it may not have shows the code and sends no start.
+    fake.Find(L"Svc0")->startType = SERVICE_SYSTEM_START;
+    Click(service.Command2[0]);
+    EXPECT_EQ(service.ChosenStartType(), -1);
+    EXPECT_EQ(service.Combo1[1].Text(), L"1");
+    api.calls.clear();
+    Click(service.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig -1 -1 -1 notag"});
 }

@@ -134,8 +134,10 @@ TEST_F(RowTipsTest, MenuOffersTheDialogTheStateActionsInASubmenuAndTheSearch) {
         L"服务状态(&T) > 暂停服务(&P)",
         L"服务状态(&T) > 恢复服务(&E)",
         L"服务状态(&T) > 卸载服务(&U)",
+        L"服务状态(&T) > 重新启动服务(&A)",
         L"搜索服务(&F)",
         L"复制(&C)",
+        L"导出列表(&L)",
     };
     EXPECT_EQ(watch.entries[0], expected);
 }

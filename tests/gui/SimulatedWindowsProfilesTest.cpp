@@ -5,7 +5,9 @@
 #include "ProfileWindowFixture.h"
 #include "profiles/AnsiblePlaybook.h"
 #include "profiles/ApplyReport.h"
+#include "platform/RightsTexts.h"
 #include "service/NTServiceControl.h"
+#include "service/SvcCodes.h"
 #include "profiles/UndoPoints.h"
 #include "support/SimulatedWindows.h"
 
@@ -139,28 +141,90 @@ TEST_F(SimulatedWindowsProfiles, DelaysAreSetClearedReportedAndUndone) {
     EXPECT_FALSE(Service(manual).delayedAutoStart);
 }
 
-TEST_F(SimulatedWindowsProfiles, AnInstanceOfAnotherMachineGoesToTheTemplateAndThisMachinesInstance) {
+// The manager refuses changes to a per-user instance (87): the template
+// alone is changed, and this machine's instance takes its start type at the
+// next logon, which its line says; nothing failed, and the check finds no
+// drift in an instance that only waits for that logon.
+TEST_F(SimulatedWindowsProfiles, AnInstanceOfAnotherMachineGoesToTheTemplateAndThisMachinesInstanceFollowsAtLogon) {
     const std::wstring templateName = L"CDPUserSvc";
     const std::wstring there = templateName + L"_" + InstanceSuffix(SimulatedMachine::First);
     const std::wstring here = templateName + L"_" + InstanceSuffix(SimulatedMachine::Second);
     Load(SimulatedMachine::Second);
     ASSERT_NE(Service(templateName).startType, DWORD{SERVICE_DISABLED});
+    const DWORD instanceBefore = Service(here).startType;
+    ASSERT_NE(instanceBefore, DWORD{SERVICE_DISABLED});
     // Only the instance of the other machine is in the profile.
     WriteProfile(L"instance.ini",
                  L"[" + there + L"]\r\n描述=" + Service(here).description + L"\r\n启动状态=禁用  \r\n");
     ApplyOutcome outcome;
     const std::wstring report = Run(L"instance.ini", ApplyKind::Apply, &outcome);
     EXPECT_EQ(Service(templateName).startType, DWORD{SERVICE_DISABLED});
-    EXPECT_EQ(Service(here).startType, DWORD{SERVICE_DISABLED});
+    EXPECT_EQ(Service(here).startType, instanceBefore) << "never sent a change";
+    EXPECT_EQ(outcome.exitCode, 0) << testing::PrintToString(report);
     EXPECT_TRUE(Has(report, templateName + L" / Changed State - ")) << testing::PrintToString(report);
-    EXPECT_TRUE(Has(report, L"To 禁用 (模板, 及本机实例 " + here + L")")) << testing::PrintToString(report);
+    EXPECT_TRUE(Has(report, L"To 禁用 (本机实例 " + here + L" 下次登录时生效)")) << testing::PrintToString(report);
     EXPECT_FALSE(Has(report, kNotOnMachineHeading)) << testing::PrintToString(report);
     EXPECT_TRUE(Has(report, L"设置: 1\r\n")) << "one line for template and instance";
+    EXPECT_TRUE(Has(report, L"错误: 0\r\n")) << testing::PrintToString(report);
 
-    // The check compares the template: all the same now.
+    // The check compares the template: all the same now, the instance
+    // waiting for the logon included.
     ApplyOutcome check;
-    Run(L"instance.ini", ApplyKind::Preview, &check);
-    EXPECT_EQ(check.checkExitCode, 0);
+    const std::wstring checked = Run(L"instance.ini", ApplyKind::Preview, &check);
+    EXPECT_EQ(check.checkExitCode, 0) << testing::PrintToString(checked);
+    EXPECT_TRUE(Has(checked, L"(本机实例 " + here + L" 下次登录时生效)")) << testing::PrintToString(checked);
+}
+
+// A profile saved where the services have other display names (another
+// language or build) applies and compares by key name; each line names the
+// profile's description beside this machine's.
+TEST_F(SimulatedWindowsProfiles, AProfileFromAnotherLanguageAppliesAndComparesByKeyName) {
+    const std::wstring spooler = L"Spooler";
+    const std::wstring english = Service(spooler).displayName;
+    Service(spooler).displayName = L"打印后台处理程序";
+    Service(spooler).startType = SERVICE_DISABLED;
+    Reload();
+    SaveAs(L"zh-CN.ini");
+    Service(spooler).displayName = english;
+    Service(spooler).startType = SERVICE_DEMAND_START;
+    Reload();
+
+    ApplyOutcome before;
+    const std::wstring preview = Run(L"zh-CN.ini", ApplyKind::Preview, &before);
+    EXPECT_EQ(before.checkExitCode, 3) << testing::PrintToString(preview);
+    EXPECT_TRUE(Has(preview, spooler + L" / Would Change State - 手动   To 禁用 (描述不同: 打印后台处理程序)"))
+        << testing::PrintToString(preview);
+    ApplyOutcome applied;
+    const std::wstring report = Run(L"zh-CN.ini", ApplyKind::Apply, &applied);
+    EXPECT_EQ(applied.exitCode, 0) << testing::PrintToString(report);
+    EXPECT_EQ(Service(spooler).startType, DWORD{SERVICE_DISABLED});
+    EXPECT_TRUE(Has(report, spooler + L" / Changed State - 手动   To 禁用 (描述不同: 打印后台处理程序)"))
+        << testing::PrintToString(report);
+    ApplyOutcome after;
+    const std::wstring checked = Run(L"zh-CN.ini", ApplyKind::Preview, &after);
+    EXPECT_EQ(after.checkExitCode, 0) << testing::PrintToString(checked);
+    EXPECT_TRUE(Has(checked, spooler + L" / Matched Current State - 禁用   (描述不同: 打印后台处理程序)"))
+        << testing::PrintToString(checked);
+}
+
+// A change refused for rights says whose refusal it is: the service's own
+// security settings where the program runs elevated (Windows refuses a few
+// services even to administrators), else the rights it runs without.
+TEST_F(SimulatedWindowsProfiles, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
+    Service(kPromptService).changeError = ERROR_ACCESS_DENIED;
+    WriteProfile(L"refused.ini", L"[" + std::wstring(kPromptService) + L"]\r\n描述=" +
+                                     Service(kPromptService).displayName + L"\r\n启动状态=禁用  \r\n");
+    for (const bool elevated : {true, false}) {
+        SCOPED_TRACE(elevated);
+        environment.elevated = elevated;
+        ApplyOutcome outcome;
+        const std::wstring report = Run(L"refused.ini", ApplyKind::Apply, &outcome);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(Has(report, std::wstring(kPromptService) + L" / " + SvcErrorLine(ERROR_ACCESS_DENIED) + L" " +
+                                    AccessDeniedLine(elevated) + L"\r\n"))
+            << testing::PrintToString(report);
+        EXPECT_NE(Service(kPromptService).startType, DWORD{SERVICE_DISABLED});
+    }
 }
 
 TEST_F(SimulatedWindowsProfiles, AProtectedServiceIsSaidSoAndTheApplyGoesOn) {
@@ -183,8 +247,7 @@ TEST_F(SimulatedWindowsProfiles, OnAManagerWithoutTheLevelsNothingOfItHappens) {
     SaveAs(L"first.ini");
     api.newerLevels = false;
     const int askedBeforeSave = api.LevelQueries(kDelayedAutoStartLevel);
-    // A save stores what the reading gave: the table read on such a manager.
-    Reload();
+    // A save reads the services on such a manager itself.
     SaveAs(L"wine.ini");
     const std::wstring wine = ProfileText(L"wine.ini");
     EXPECT_FALSE(Has(wine, L"延迟启动")) << "no line where the delay is not known";

@@ -64,7 +64,11 @@ TEST_F(SimulatedWindowsSave, RunsAskTheManagerNothingBeyondTheirReadings) {
 
     api.calls.clear();
     SaveAs(L"machine");
-    EXPECT_EQ(api.calls, std::vector<std::string>{}) << "the save took the delays from the reading";
+    // The reader threads take the services in any order: the calls are compared as a whole.
+    std::vector<std::string> saving = api.calls, read = reading;
+    std::sort(saving.begin(), saving.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(saving, read) << "the save reads the services once, delays included, and asks nothing more";
     const std::wstring text = ProfileText(L"machine.ini");
     const std::wstring delayed = DelayedServices(SimulatedMachine::First).front();
     const size_t section = text.find(L"[" + delayed + L"]\r\n");

@@ -6,6 +6,7 @@
 #include "profiles/ProfileFolder.h"
 #include "service/SvcCodes.h"
 #include "TableDriving.h"
+#include "mainwindow/StateActionTable.h"
 #include "MenuDriving.h"
 #include "TestSeams.h"
 
@@ -112,7 +113,7 @@ TEST_F(StateActionsFakeTest, MenuItemsActByTheirIndex) {
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
     // The menu leaves the action box and its button alone.
     EXPECT_EQ(view.Command2().Text(), L"启动服务(&S)");
-    EXPECT_EQ(view.Combo3().ListIndex(), -1);
+    EXPECT_EQ(view.Combo3().ListIndex(), 0);
 }
 
 // The menu acts on the service whose row it opened on, even when the table
@@ -143,8 +144,8 @@ TEST_F(StateActionsFakeTest, RefusedStartNamesTheDependencyThatKeepsItFromStarti
     };
     for (const Case& c : {Case{ERROR_SERVICE_DEPENDENCY_FAIL, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
                           Case{ERROR_SERVICE_DISABLED, L"\r\n依赖服务 Gone 不存在\r\n依赖服务 Off 已被禁用"},
-                          // Refused for rights: what to do, where the refusal is worded.
-                          Case{ERROR_ACCESS_DENIED, L"\r\n" + std::wstring(kNeedsAdministratorLine)}}) {
+                          // Refused for rights: whose refusal it is (the window runs elevated).
+                          Case{ERROR_ACCESS_DENIED, L"\r\n" + std::wstring(kRefusedByServiceLine)}}) {
         SCOPED_TRACE(c.refusal);
         api.Find(L"Svc1")->startError = c.refusal;
         prompter.shown.clear();
@@ -227,34 +228,77 @@ TEST_F(StateActionsFakeTest, UninstallQuestionNamesTheServiceAndNoSendsNothing) 
 }
 
 // The menu greys the state items that cannot apply to the state the manager
-// gives as it opens, whatever the state cell still says; an unreadable state
-// greys nothing, and an item greyed once is offered again when it applies.
+// gives as it opens, whatever the state cell still says, and those the
+// service does not accept in it (a pause where it takes none); an
+// unreadable state greys nothing, and an item greyed once is offered again
+// when it applies.
 TEST_F(StateActionsFakeTest, MenuGreysTheStateItemsThatCannotApply) {
     const std::wstring start = L"服务状态(&T) > 启动服务(&S)", stop = L"服务状态(&T) > 停止服务(&T)",
-                       pause = L"服务状态(&T) > 暂停服务(&P)", resume = L"服务状态(&T) > 恢复服务(&E)";
+                       pause = L"服务状态(&T) > 暂停服务(&P)", resume = L"服务状态(&T) > 恢复服务(&E)",
+                       restart = L"服务状态(&T) > 重新启动服务(&A)";
+    constexpr DWORD kStopAndPause = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE;
     struct Case {
         DWORD state;
         DWORD statusError;
         std::vector<std::wstring> greyed;
+        DWORD accepted = kStopAndPause;
     };
     const Case cases[] = {
-        {SERVICE_STOPPED, 0, {stop, pause, resume}},
+        {SERVICE_STOPPED, 0, {stop, pause, resume, restart}},
         {SERVICE_RUNNING, 0, {start, resume}},
         {SERVICE_PAUSED, 0, {start, pause}},
-        {SERVICE_START_PENDING, 0, {start, stop, pause, resume}},
-        {SERVICE_STOP_PENDING, 0, {start, stop, pause, resume}},
-        {SERVICE_PAUSE_PENDING, 0, {start, pause, resume}},
-        {SERVICE_CONTINUE_PENDING, 0, {start, pause, resume}},
+        {SERVICE_START_PENDING, 0, {start, stop, pause, resume, restart}},
+        {SERVICE_STOP_PENDING, 0, {start, stop, pause, resume, restart}},
+        {SERVICE_PAUSE_PENDING, 0, {start, pause, resume, restart}},
+        {SERVICE_CONTINUE_PENDING, 0, {start, pause, resume, restart}},
         {SERVICE_RUNNING, ERROR_ACCESS_DENIED, {}},
-        {SERVICE_STOPPED, 0, {stop, pause, resume}},
+        // As RpcSs: stop and shutdown accepted, no pause.
+        {SERVICE_RUNNING, 0, {start, pause, resume}, SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN},
+        {SERVICE_RUNNING, 0, {start, stop, pause, resume, restart}, 0},
+        {SERVICE_STOPPED, 0, {stop, pause, resume, restart}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.state << " " << c.statusError);
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.statusError << " " << c.accepted);
         api.Find(L"Svc1")->state = c.state;
         api.Find(L"Svc1")->statusError = c.statusError;
+        api.Find(L"Svc1")->controlsAccepted = c.accepted;
         ASSERT_EQ(form.Table().List1[4].List(1), L"停止  ") << "the cell is not what the menu reads";
         EXPECT_EQ(OpenRowMenu(form, 1), c.greyed);
     }
+}
+
+// A pause refused by a service that never accepts one says so, not that
+// its present state refuses it.
+TEST_F(StateActionsFakeTest, APauseRefusedByAServiceThatTakesNoneSaysSo) {
+    api.Find(L"Svc1")->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->controlsAccepted = SERVICE_ACCEPT_STOP;
+    form.ChangeSvcState(kPause, L"Svc1");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, L"Svc1 = " + SvcStateText(SERVICE_PAUSED) + L"\r\n" +
+                                          SystemWords(ERROR_INVALID_SERVICE_CONTROL) + L"\r\n该服务不接受暂停和恢复命令。");
+    EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_RUNNING});
+}
+
+// A restart stops the running services that need the service (asked, as a
+// stop asks), then the service, then starts it; the cell follows.
+TEST_F(StateActionsFakeTest, RestartStopsDependentsThenTheServiceThenStartsIt) {
+    for (const wchar_t* name : {L"Svc0", L"Svc1"}) api.Find(name)->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->dependencies = {L"Svc0"};
+    form.GetServiceList(-1);
+    std::vector<std::string> sent;
+    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
+        if (access == SERVICE_STOP) sent.push_back("stop " + std::string(name.begin(), name.end()));
+        if (access == SERVICE_START) sent.push_back("start " + std::string(name.begin(), name.end()));
+    };
+    prompter.answers = {PromptAnswer::Yes};
+    ChooseFromRowMenu(form, 0, view.Cserv(kRestart));
+    ASSERT_EQ(prompter.shown.size(), 1u) << "the dependents' question alone";
+    EXPECT_NE(prompter.shown[0].text.find(L"显示 Svc1"), std::wstring::npos) << prompter.shown[0].text;
+    EXPECT_EQ(sent, (std::vector<std::string>{"stop Svc1", "stop Svc0", "start Svc0"}));
+    EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
+    EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_STOPPED}) << "a dependent is stopped, not restarted";
+    Poll(1);
+    EXPECT_EQ(form.Table().List1[kStateColumn].List(0), SvcStateText(SERVICE_RUNNING));
 }
 
 // Stopping a service that running services need: the question lists them
@@ -286,7 +330,7 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     ChooseFromRowMenu(form, 0, view.Cserv(1));
     ASSERT_EQ(prompter.shown.size(), 3u);
     EXPECT_EQ(prompter.shown[2].text,
-              L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
+              L"Svc1 = 停止  \r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kRefusedByServiceLine);
     EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
     EXPECT_EQ(api.Find(L"Svc2")->state, DWORD{SERVICE_STOPPED});
 
@@ -310,7 +354,7 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
     ChooseFromRowMenu(form, 0, view.Cserv(4));
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
     EXPECT_EQ(prompter.shown[2].text,
-              L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kNeedsAdministratorLine);
+              L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kRefusedByServiceLine);
 }
 
 // While a stop waits for the services that depend on it, the window serves

@@ -4,10 +4,13 @@
 #include "WindowFixture.h"
 #include "service/SvcCodes.h"
 #include "support/ServiceFixture.h"
+#include "MenuDriving.h"
 #include "TableDriving.h"
 #include "TestSeams.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -147,7 +150,7 @@ TEST_F(StateActionsRealTest, UninstallAsksFirstAndSelectsTheRowAbove) {
 
 // Each refusal shows the system's text and number, and what the code tells:
 // a start of a program that is not there names its path, a control the
-// service does not take says so.
+// service takes in no state says so.
 TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing) {
     TestServiceOptions disabled;
     disabled.startType = SERVICE_DISABLED;
@@ -175,7 +178,8 @@ TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing)
         {off, 0, ERROR_SERVICE_DISABLED, L"运行  ", L"", L"停止  "},
         {missing, 0, ERROR_FILE_NOT_FOUND, L"运行  ",
          L"\r\n程序文件不存在: " + missingPath + L"\r\n请检查服务的程序路径, 或重新安装该服务。", L"停止  "},
-        {running, 2, ERROR_INVALID_SERVICE_CONTROL, L"暂停  ", L"\r\n该服务当前的状态不接受此命令。", L"运行  "},
+        // It takes no pause in any state, and the box says so.
+        {running, 2, ERROR_INVALID_SERVICE_CONTROL, L"暂停  ", L"\r\n该服务不接受暂停和恢复命令。", L"运行  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -263,4 +267,51 @@ TEST_F(StateActionsRealTest, SecondCommandShowsTheFirstServiceWhereItStands) {
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
     ASSERT_TRUE(PollingEnds());
     EXPECT_EQ(StateCell(RowOf(form, secondService.Name())), L"运行  ");
+}
+
+namespace {
+
+DWORD ProcessIdOf(const ScopedTestService& service) {
+    const ScmHandle handle = service.Open(SERVICE_QUERY_STATUS);
+    SERVICE_STATUS_PROCESS status{};
+    DWORD needed = 0;
+    if (!QueryServiceStatusEx(handle.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status,
+                              &needed))
+        return 0;
+    return status.dwProcessId;
+}
+
+}  // namespace
+
+// A restart stops the running service and starts it again: another process,
+// the cell showing it running, no box.
+TEST_F(StateActionsRealTest, RestartRunsTheServiceAgainInAnotherProcess) {
+    ScopedTestService service;
+    const int row = Select(service.Name());
+    ASSERT_GE(row, 0);
+    Act(0);
+    ASSERT_TRUE(PollingEnds());
+    const DWORD before = ProcessIdOf(service);
+    ASSERT_NE(before, 0u);
+    Act(5);
+    EXPECT_EQ(view.Command2().Text(), L"重新启动服务(&A)");
+    ASSERT_TRUE(PollingEnds());
+    EXPECT_EQ(StateOf(service.Name()), DWORD{SERVICE_RUNNING});
+    EXPECT_EQ(StateCell(row), SvcStateText(SERVICE_RUNNING));
+    const DWORD after = ProcessIdOf(service);
+    EXPECT_NE(after, 0u);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// RpcSs accepts a stop but no pause: its menu greys pause and resume.
+TEST_F(StateActionsRealTest, APauseIsOfferedOnlyWhereTheServiceAcceptsOne) {
+    form.GetServiceList(-1);
+    const int rpc = RowOf(form, L"RpcSs");
+    ASSERT_GE(rpc, 0);
+    ASSERT_EQ(StateOf(L"RpcSs"), DWORD{SERVICE_RUNNING});
+    const auto greyed = OpenRowMenu(form, rpc);
+    ASSERT_TRUE(greyed.has_value());
+    for (const wchar_t* item : {L"服务状态(&T) > 暂停服务(&P)", L"服务状态(&T) > 恢复服务(&E)"})
+        EXPECT_NE(std::find(greyed->begin(), greyed->end(), item), greyed->end()) << testing::PrintToString(*greyed);
 }

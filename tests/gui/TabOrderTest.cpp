@@ -162,18 +162,20 @@ TEST_F(TabOrderTest, WhileARunDisablesTheLowerPanelOnlyTheTableAndTheCancelButto
     EXPECT_EQ(Walk(form.Handle(), List(2), named, expected.size()), expected);
 }
 
-TEST_F(TabOrderTest, PropertiesDialogGoesFromTheDetailsThroughTheSettingsInReadingOrder) {
+TEST_F(TabOrderTest, PropertiesDialogGoesFromTheDetailsDownTheBoxesThenTheButtons) {
     LoadRows(3);
     Form2& dialog = OpenDetails(1);
     ASSERT_TRUE(dialog.IsOpen());
     const Named named = DialogControls(dialog);
+    // It opens with the focus on its first box.
+    EXPECT_EQ(FocusName(named), L"Combo1(0)");
     const std::wstring before = dialog.Text1.Text();
     // The report's close button lies behind the settings frame.
-    const std::vector<std::wstring> forward{L"Combo1(0)", L"刷新", L"Combo1(1)", L"设置",
-                                            L"Combo1(2)", L"确定", L"Text1"};
+    const std::vector<std::wstring> forward{L"Combo1(0)", L"Combo1(1)", L"Combo1(2)", L"刷新",
+                                            L"确定",      L"设置",      L"Text1"};
     EXPECT_EQ(Walk(dialog.Handle(), dialog.Text1.Handle(), named, forward.size()), forward);
-    const std::vector<std::wstring> backward{L"确定", L"Combo1(2)", L"设置", L"Combo1(1)",
-                                             L"刷新", L"Combo1(0)", L"Text1"};
+    const std::vector<std::wstring> backward{L"设置",      L"确定",      L"刷新", L"Combo1(2)",
+                                             L"Combo1(1)", L"Combo1(0)", L"Text1"};
     EXPECT_EQ(Walk(dialog.Handle(), dialog.Text1.Handle(), named, backward.size(), true), backward);
     // Tab in the details text moved on: it wrote no tab into it.
     EXPECT_EQ(dialog.Text1.Text(), before);
@@ -187,7 +189,8 @@ TEST_F(TabOrderTest, CompactPanelGoesThroughItsBoxesAndButtons) {
     ASSERT_TRUE(panel.IsOpen());
     ASSERT_TRUE(panel.SettingsOnly());
     const Named named = DialogControls(panel);
-    const std::vector<std::wstring> expected{L"刷新", L"Combo1(1)", L"设置", L"Combo1(2)", L"确定", L"Combo1(0)"};
+    EXPECT_EQ(FocusName(named), L"Combo1(0)");
+    const std::vector<std::wstring> expected{L"Combo1(1)", L"Combo1(2)", L"刷新", L"确定", L"设置", L"Combo1(0)"};
     EXPECT_EQ(Walk(panel.Handle(), panel.Combo1[0].Handle(), named, expected.size()), expected);
     form.CloseDialog();
 }

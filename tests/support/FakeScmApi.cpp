@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cwchar>
 #include <functional>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 namespace varnicle::test {
 namespace {
@@ -18,10 +21,16 @@ wchar_t* Place(BYTE*& cursor, const std::wstring& text) {
     return out;
 }
 
+// Set while a notice's callback runs on this thread: the manager may not be
+// called from there.
+thread_local bool insideNoticeCallback = false;
+
 // The platform calls the notice's callback with the block as its argument.
 void CALLBACK DeliverNotice(ULONG_PTR block) {
     auto* notice = reinterpret_cast<SERVICE_NOTIFYW*>(block);
+    insideNoticeCallback = true;
     notice->pfnNotifyCallback(notice);
+    insideNoticeCallback = false;
 }
 
 bool MatchesState(DWORD state, DWORD stateMask) {
@@ -39,6 +48,13 @@ FakeService MakeService(const std::wstring& name, DWORD type, DWORD state) {
     s.serviceType = type;
     s.state = state;
     return s;
+}
+
+void FakeScmApi::Record(const char* call) {
+    // A call from inside the callback may wait alertably and run another
+    // callback within it: Windows does not allow it, so no test does.
+    if (insideNoticeCallback) ADD_FAILURE() << call << " called inside a status notification's callback";
+    calls.emplace_back(call);
 }
 
 int FakeScmApi::CallCount(const std::string& name) const {
@@ -95,7 +111,7 @@ FakeService* FakeScmApi::ServiceOf(SC_HANDLE handle, DWORD access) {
 
 SC_HANDLE FakeScmApi::OpenSCManager(DWORD access) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("OpenSCManager");
+    Record("OpenSCManager");
     if (openManagerError) {
         lastError_ = openManagerError;
         return nullptr;
@@ -105,7 +121,7 @@ SC_HANDLE FakeScmApi::OpenSCManager(DWORD access) {
 
 SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD access) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("OpenService");
+    Record("OpenService");
     const std::wstring wanted = name ? name : L"";
     if (beforeOpenService) beforeOpenService(wanted, access);
     Handle* m = Get(manager);
@@ -122,6 +138,7 @@ SC_HANDLE FakeScmApi::OpenService(SC_HANDLE manager, const wchar_t* name, DWORD 
                           : (access & SERVICE_QUERY_CONFIG) && service->configError ? service->configError
                           : (access & SERVICE_QUERY_STATUS) && service->statusError ? service->statusError
                           : (access & SERVICE_CHANGE_CONFIG) && service->changeError ? service->changeError
+                          : (access & ~service->granted) != 0                        ? DWORD{ERROR_ACCESS_DENIED}
                                                                                     : 0;
     if (refusal) {
         lastError_ = refusal;
@@ -134,7 +151,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
                                       DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned,
                                       DWORD* resumeHandle) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("EnumServicesStatusEx");
+    Record("EnumServicesStatusEx");
     if (beforeEnum) beforeEnum(enumCalls_);
     ++enumCalls_;
     lastTypeMask = typeMask;
@@ -143,6 +160,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
     *servicesReturned = 0;
     Handle* m = Get(manager);
     if (!m || !m->isManager) return Fail(ERROR_INVALID_HANDLE);
+    if (refusesUserServiceBits && (typeMask & (0x40 | 0x80)) != 0) return Fail(ERROR_INVALID_PARAMETER);
     if (buffer && bufferSize > 0) {
         if (enumDataError && enumDataRequests_++ >= enumDataErrorOnPass) return Fail(enumDataError);
     } else if (enumSizingError) {
@@ -183,6 +201,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
             e.lpDisplayName = Place(cursor, s->displayName);
             e.ServiceStatusProcess.dwServiceType = s->serviceType;
             e.ServiceStatusProcess.dwCurrentState = s->state;
+            e.ServiceStatusProcess.dwProcessId = s->processId;
         }
     }
     *servicesReturned = static_cast<DWORD>(count);
@@ -198,7 +217,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
 BOOL FakeScmApi::QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* buffer, DWORD bufferSize,
                                     DWORD* bytesNeeded) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("QueryServiceConfig");
+    Record("QueryServiceConfig");
     FakeService* s = ServiceOf(service, SERVICE_QUERY_CONFIG);
     if (!s) return FALSE;
     std::wstring dependencies;
@@ -226,19 +245,32 @@ BOOL FakeScmApi::QueryServiceConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* bu
 
 BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("QueryServiceStatus");
+    Record("QueryServiceStatus");
     FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
     if (!s) return FALSE;
     *status = {};
     status->dwServiceType = s->serviceType;
     status->dwCurrentState = s->state;
+    if (s->state == SERVICE_RUNNING || s->state == SERVICE_PAUSED) status->dwControlsAccepted = s->controlsAccepted;
+    return Succeed();
+}
+
+BOOL FakeScmApi::QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
+    const std::lock_guard lock(mutex_);
+    calls.emplace_back("QueryServiceStatusEx");
+    FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
+    if (!s) return FALSE;
+    *status = {};
+    status->dwServiceType = s->serviceType;
+    status->dwCurrentState = s->state;
+    status->dwProcessId = s->processId;
     return Succeed();
 }
 
 BOOL FakeScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer,
                                        DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("EnumDependentServices");
+    Record("EnumDependentServices");
     *bytesNeeded = 0;
     *servicesReturned = 0;
     const FakeService* s = ServiceOf(service, SERVICE_ENUMERATE_DEPENDENTS);
@@ -284,12 +316,14 @@ BOOL FakeScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERV
 
 BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("ControlService");
+    Record("ControlService");
     const DWORD access = control == SERVICE_CONTROL_STOP ? SERVICE_STOP : SERVICE_PAUSE_CONTINUE;
     FakeService* s = ServiceOf(service, access);
     if (!s) return FALSE;
     if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
     if (s->state == SERVICE_STOPPED) return Fail(ERROR_SERVICE_NOT_ACTIVE);
+    const DWORD needs = control == SERVICE_CONTROL_STOP ? SERVICE_ACCEPT_STOP : SERVICE_ACCEPT_PAUSE_CONTINUE;
+    if ((s->controlsAccepted & needs) == 0) return Fail(ERROR_INVALID_SERVICE_CONTROL);
     switch (control) {
         case SERVICE_CONTROL_STOP: s->state = SERVICE_STOPPED; break;
         case SERVICE_CONTROL_PAUSE: s->state = SERVICE_PAUSED; break;
@@ -302,7 +336,7 @@ BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS
 
 BOOL FakeScmApi::StartService(SC_HANDLE service) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("StartService");
+    Record("StartService");
     FakeService* s = ServiceOf(service, SERVICE_START);
     if (!s) return FALSE;
     if (s->startError != 0) return Fail(s->startError);
@@ -316,10 +350,15 @@ BOOL FakeScmApi::StartService(SC_HANDLE service) {
 BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD startType, DWORD errorControl,
                                      DWORD* tagId) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("ChangeServiceConfig");
+    Record("ChangeServiceConfig");
     FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
     if (!s) return FALSE;
     if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
+    // Windows keeps a per-user instance's configuration for its template:
+    // a change of the instance's start type is "the parameter is incorrect".
+    constexpr DWORD kUserServiceInstance = 0x40 | 0x80;
+    if ((s->serviceType & kUserServiceInstance) == kUserServiceInstance && startType != SERVICE_NO_CHANGE)
+        return Fail(ERROR_INVALID_PARAMETER);
     if (serviceType != SERVICE_NO_CHANGE) s->serviceType = serviceType;
     if (startType != SERVICE_NO_CHANGE) s->startType = startType;
     if (errorControl != SERVICE_NO_CHANGE) s->errorControl = errorControl;
@@ -330,7 +369,7 @@ BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD
 BOOL FakeScmApi::QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
                                      DWORD* bytesNeeded) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("QueryServiceConfig2");
+    Record("QueryServiceConfig2");
     levelsAsked.push_back(infoLevel);
     FakeService* s = ServiceOf(service, SERVICE_QUERY_CONFIG);
     if (!s) return FALSE;
@@ -390,7 +429,7 @@ BOOL FakeScmApi::QueryNewerLevel(const FakeService& s, DWORD infoLevel, BYTE* bu
 
 BOOL FakeScmApi::ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* info) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("ChangeServiceConfig2");
+    Record("ChangeServiceConfig2");
     FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
     if (!s) return FALSE;
     const bool newer =
@@ -423,7 +462,7 @@ BOOL FakeScmApi::ChangeServiceConfig2(SC_HANDLE service, DWORD infoLevel, void* 
 
 BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("DeleteService");
+    Record("DeleteService");
     FakeService* s = ServiceOf(service, DELETE);
     if (!s) return FALSE;
     if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
@@ -433,7 +472,7 @@ BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
 
 BOOL FakeScmApi::CloseServiceHandle(SC_HANDLE handle) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("CloseServiceHandle");
+    Record("CloseServiceHandle");
     auto it = handles_.find(handle);
     if (it == handles_.end()) return Fail(ERROR_INVALID_HANDLE);
     if (it->second.isManager)
@@ -446,10 +485,11 @@ BOOL FakeScmApi::CloseServiceHandle(SC_HANDLE handle) {
 
 DWORD FakeScmApi::NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVICE_NOTIFYW* block) {
     const std::lock_guard lock(mutex_);
-    calls.emplace_back("NotifyServiceStatusChange");
+    Record("NotifyServiceStatusChange");
     const FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
     if (!s) return lastError_;
     if (notifyError) return notifyError;
+    if (const DWORD once = std::exchange(notifyErrorOnce, 0)) return once;
     if (notifications_.contains(service)) return ERROR_ALREADY_REGISTERED;
     notifications_.emplace(service, Notification{s->name, mask, block});
     return ERROR_SUCCESS;
@@ -461,7 +501,9 @@ int FakeScmApi::Announce(const std::wstring& name, DWORD triggered, DWORD status
     int delivered = 0;
     for (auto it = notifications_.begin(); it != notifications_.end();) {
         const Notification& request = it->second;
-        if (request.service != name || !(request.mask & triggered)) {
+        // The manager notifies of Win32 services only.
+        const bool driver = s && (s->serviceType & SERVICE_DRIVER) != 0;
+        if (request.service != name || !(request.mask & triggered) || driver) {
             ++it;
             continue;
         }

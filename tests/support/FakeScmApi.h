@@ -42,6 +42,8 @@ struct FakeService {
     DWORD errorControl = SERVICE_ERROR_NORMAL;
     DWORD tagId = 0;
     DWORD state = SERVICE_STOPPED;
+    // The id of the process the status reports (the manager's 0 when none runs it).
+    DWORD processId = 0;
     // The state a start leaves it in (a slow service: SERVICE_START_PENDING).
     DWORD startedState = SERVICE_RUNNING;
     // A start fails with this code (0: as the state and start type say).
@@ -54,6 +56,12 @@ struct FakeService {
     DWORD statusError = 0;
     // OpenService with SERVICE_CHANGE_CONFIG fails with this code.
     DWORD changeError = 0;
+    // The controls it accepts while running or paused (none otherwise):
+    // another is refused with ERROR_INVALID_SERVICE_CONTROL.
+    DWORD controlsAccepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE;
+    // The rights the service's security grants: an open asking for any
+    // other is refused (ERROR_ACCESS_DENIED).
+    DWORD granted = SERVICE_ALL_ACCESS;
     // The levels newer managers keep (answered only by a fake that answers
     // them, see FakeScmApi::newerLevels): the delayed automatic start, the
     // triggers, and the launch protection (SERVICE_LAUNCH_PROTECTED_*). A
@@ -99,6 +107,9 @@ public:
 
     // The masks of the latest enumeration request.
     DWORD lastTypeMask = 0;
+    // A manager older than per-user services: their bits in an
+    // enumeration's type mask are an invalid parameter.
+    bool refusesUserServiceBits = false;
     DWORD lastStateMask = 0;
 
     // Every call by name, in order ("OpenSCManager", "OpenService", ...).
@@ -120,12 +131,16 @@ public:
     void Remove(const std::wstring& name);
 
     // Notification requests: refused with this code (0: accepted and kept
-    // until Announce or the handle's closing).
+    // until Announce or the handle's closing); the next one only with
+    // notifyErrorOnce. A manager call made from inside a notice's callback
+    // fails the test.
     DWORD notifyError = 0;
+    DWORD notifyErrorOnce = 0;
     // Delivers a notice `triggered` (SERVICE_NOTIFY_*) of the service, with
     // its current state and `status` as the outcome, to each request for it
     // whose mask holds `triggered`: queued as the platform does, to run when
     // the thread next waits alertably. The requests end. How many got it.
+    // Drivers get nothing, as on Windows.
     int Announce(const std::wstring& name, DWORD triggered, DWORD status = ERROR_SUCCESS);
     // Requests accepted and neither delivered nor cancelled.
     int PendingNotifications() const {
@@ -145,6 +160,7 @@ public:
     BOOL QueryServiceConfig2(SC_HANDLE service, DWORD infoLevel, BYTE* buffer, DWORD bufferSize,
                              DWORD* bytesNeeded) override;
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override;
+    BOOL QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override;
     BOOL EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERVICE_STATUSW* buffer, DWORD bufferSize,
                                DWORD* bytesNeeded, DWORD* servicesReturned) override;
     BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override;
@@ -164,6 +180,8 @@ private:
         DWORD access;
         SC_HANDLE manager;     // for a service handle: the manager it came from
     };
+    // Adds a call to `calls` (under the lock).
+    void Record(const char* call);
     BOOL Fail(DWORD error) {
         lastError_ = error;
         return FALSE;

@@ -58,6 +58,9 @@ public:
     BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) override {
         return inner_.QueryServiceStatus(service, status);
     }
+    BOOL QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override {
+        return inner_.QueryServiceStatusEx(service, status);
+    }
     BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status) override {
         Record("ControlService " + std::to_string(control));
         return inner_.ControlService(service, control, status);

@@ -64,16 +64,17 @@ const Refusal kRefusals[] = {
              if (name == L"R") api.Remove(name);
          };
      },
-     {L"Win32 进程     ", L"R", L"无", L"", L"未知  0", L"未知  "}},
+     {L"Win32 进程     ", L"R", L"显示 R", L"", L"未知  0", L"未知  "}},
+    // A refused row keeps what the enumeration gave: its display name and state.
     {"grants the status right only",
      [](FakeScmApi&, FakeService& service) { service.configError = ERROR_ACCESS_DENIED; },
-     {L"Win32 进程     ", L"R", L"无", L"", L"运行  ", L"未知  "}},
+     {L"Win32 进程     ", L"R", L"显示 R", L"", L"运行  ", L"未知  "}},
     {"grants the configuration right only",
      [](FakeScmApi&, FakeService& service) { service.statusError = ERROR_ACCESS_DENIED; },
-     {L"Win32 进程     ", L"R", L"显示 R", L"C:\\svc\\R.exe", L"未知  0", L"手动  "}},
+     {L"Win32 进程     ", L"R", L"显示 R", L"C:\\svc\\R.exe", L"运行  ", L"手动  "}},
     {"refuses every open",
      [](FakeScmApi&, FakeService& service) { service.openError = ERROR_ACCESS_DENIED; },
-     {L"Win32 进程     ", L"R", L"无", L"", L"未知  0", L"未知  "}},
+     {L"Win32 进程     ", L"R", L"显示 R", L"", L"运行  ", L"未知  "}},
 };
 
 TEST_F(OneConnectionTest, ServicesTheCombinedOpenCannotReachKeepTheirCells) {

@@ -60,9 +60,9 @@ TEST_F(FillTest, RowCellsFromConfigurationAndTheEnumeratedState) {
     EXPECT_TRUE(said.empty());
 }
 
-// A fill asks no state of a row it could read; a row it could not read
-// still asks for its own.
-TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
+// A fill asks no state of a row: one refused its configuration keeps the
+// enumeration's state and display name too; only its unread cells say so.
+TEST_F(FillTest, EnumeratedStatesAndNamesServeRowsReadAndRefused) {
     FakeService readable = MakeService(L"Alpha", 16, SERVICE_RUNNING);
     FakeService refusing = MakeService(L"Beta", 16, SERVICE_RUNNING);
     refusing.configError = ERROR_ACCESS_DENIED;
@@ -74,8 +74,8 @@ TEST_F(FillTest, EnumeratedStatesAskNoStateOfARowThatWasRead) {
 
     ASSERT_EQ(sink.rows.size(), 2u);
     EXPECT_EQ(sink.rows[0], (SvcRow{L"Win32 进程     ", L"Alpha", L"显示 Alpha", L"C:\\svc\\Alpha.exe", L"运行  ", L"手动  "}));
-    EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"无", L"", L"暂停  ", L"未知  "}));
-    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 1);
+    EXPECT_EQ(sink.rows[1], (SvcRow{L"Win32 进程     ", L"Beta", L"显示 Beta", L"", L"运行  ", L"未知  "}));
+    EXPECT_EQ(api.CallCount("QueryServiceStatus"), 0);
     EXPECT_TRUE(said.empty());
 }
 
@@ -155,7 +155,7 @@ TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
 
     Fill(0, kAllServiceTypes, kAllStates);
     ASSERT_EQ(sink.rows.size(), 2u);
-    EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Denied", L"无", L"", L"运行  ", L"未知  "}));
+    EXPECT_EQ(sink.rows[0], (SvcRow{L"互动进程    ", L"Denied", L"显示 Denied", L"", L"运行  ", L"未知  "}));
 
     sink.rows.clear();
     Fill(272, kAllWin32, kAllStates);
@@ -201,13 +201,13 @@ TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
 // follows is not all the services.
 TEST_F(FillTest, OddSizingFailureEndsTheEnumerationAndSaysIt) {
     api.services = {MakeService(L"A")};
-    api.enumSizingError = ERROR_INVALID_PARAMETER;
+    api.enumSizingError = ERROR_INVALID_HANDLE;
     EXPECT_FALSE(Fill(0, kAllServiceTypes, kAllStates));
     EXPECT_TRUE(sink.rows.empty());
     ASSERT_EQ(said.size(), 1u);
     const std::wstring& text = said[0];
     EXPECT_EQ(text.rfind(L"API 读取失败 枚举服务失败\r\n", 0), 0u) << text;
-    EXPECT_NE(text.find(L" = 87"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L" = 6"), std::wstring::npos) << text;
     EXPECT_EQ(text.find(L"\r\n ="), std::wstring::npos) << "the system's line end is not kept: " << text;
     EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), 1);
 
@@ -222,4 +222,27 @@ TEST_F(FillTest, OddSizingFailureEndsTheEnumerationAndSaysIt) {
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"B0", L"B1"}));
     ASSERT_EQ(said.size(), 2u);
     EXPECT_NE(said[1].find(L" = 8"), std::wstring::npos) << said[1];
+}
+
+// Per-user services are asked for by their bits beside the Win32 ones; a
+// manager that refuses those bits is asked as before, once refused for good.
+TEST_F(FillTest, PerUserBitsAreAskedForAndDroppedWhereRefused) {
+    api.services = {MakeService(L"Own", 16), MakeService(L"Kernel", SERVICE_KERNEL_DRIVER)};
+    Fill(0, kAllServiceTypes, kAllStates);
+    EXPECT_EQ(api.lastTypeMask, DWORD{kAllServiceTypes | 0xC0});
+    sink.rows.clear();
+    Fill(0, kAllDrivers, kAllStates);
+    EXPECT_EQ(api.lastTypeMask, DWORD{kAllDrivers}) << "drivers alone: no per-user bits";
+
+    api.refusesUserServiceBits = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        sink.rows.clear();
+        api.calls.clear();
+        Fill(0, kAllServiceTypes, kAllStates);
+        EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Own", L"Kernel"}));
+        EXPECT_EQ(api.lastTypeMask, DWORD{kAllServiceTypes});
+        EXPECT_EQ(api.CallCount("EnumServicesStatusEx"), pass == 0 ? 3 : 2) << "refused once, then not asked";
+        EXPECT_TRUE(said.empty());
+    }
 }

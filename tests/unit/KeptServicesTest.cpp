@@ -65,25 +65,38 @@ TEST_F(KeptServicesTest, EachChangedServiceIsOpenedOnceAndReadsAsWithout) {
     EXPECT_EQ(opened.size(), 6u + 1 + 1 + 1);
 }
 
-TEST_F(KeptServicesTest, AUserRefusedTheRightIsNotAskedForItOnEveryRow) {
+// Without an administrator's rights every row is refused the right: the
+// asking ends after a few. Elevated, a refusal is the service's own (on
+// Windows more than eight services refuse even administrators), and every
+// row is asked: the services after them are kept changeable.
+TEST_F(KeptServicesTest, AUserRefusedTheRightIsNotAskedForItOnEveryRowAnAdministratorIs) {
     for (int i = 0; i < 20; ++i) {
         api.services.push_back(MakeService(L"S" + std::to_wstring(i)));
         api.services.back().changeError = ERROR_ACCESS_DENIED;
     }
     const std::vector<SvcRow> without = Fill();
-    RecordOpens();
-    std::vector<std::int32_t> outcomes;
-    {
-        const NTServiceControl::KeptServices kept(control);
-        EXPECT_EQ(Fill(), without);
-        outcomes = DisableAll();
+    for (const bool elevated : {false, true}) {
+        SCOPED_TRACE(elevated);
+        opened.clear();
+        RecordOpens();
+        std::vector<std::int32_t> outcomes;
+        {
+            const NTServiceControl::KeptServices kept(control, elevated);
+            EXPECT_EQ(Fill(), without);
+            outcomes = DisableAll();
+        }
+        EXPECT_EQ(outcomes, std::vector<std::int32_t>(20, ERROR_ACCESS_DENIED));
+        // Each change asked for the right on its own; the rows only until
+        // eight were refused it (a few more where the reading threads asked
+        // at once), or every row where elevated.
+        const int asking = OpensAsking(SERVICE_CHANGE_CONFIG) - 20;
+        if (elevated) {
+            EXPECT_EQ(asking, 20);
+        } else {
+            EXPECT_GE(asking, 8);
+            EXPECT_LE(asking, 8 + 3);
+        }
     }
-    EXPECT_EQ(outcomes, std::vector<std::int32_t>(20, ERROR_ACCESS_DENIED));
-    // Each change asked for the right on its own; the rows only until eight
-    // were refused it (a few more where the reading threads asked at once).
-    const int asking = OpensAsking(SERVICE_CHANGE_CONFIG) - 20;
-    EXPECT_GE(asking, 8);
-    EXPECT_LE(asking, 8 + 3);
 }
 
 // A service deleted after its row was read: its change goes through the

@@ -101,7 +101,7 @@ TEST(ProfilePlanTest, EveryOutcomeOfAnEntry) {
     const Expected table[] = {
         {L"Same", EntryOutcome::Match, -1, SystemNeed::None, true},
         {L"Flip", EntryOutcome::Change, SERVICE_DISABLED, SystemNeed::None, true},
-        {L"Renamed", EntryOutcome::NotDescribed, -1, SystemNeed::None, true},
+        {L"Renamed", EntryOutcome::Change, SERVICE_DISABLED, SystemNeed::None, true},
         {L"Unlisted", EntryOutcome::NotDescribed, -1, SystemNeed::None, false},
         {L"Odd", EntryOutcome::NotRecognised, -1, SystemNeed::None, true},
         {L"Booted", EntryOutcome::CannotApply, -1, SystemNeed::None, true},
@@ -121,8 +121,13 @@ TEST(ProfilePlanTest, EveryOutcomeOfAnEntry) {
         EXPECT_EQ(e.need, x.need);
         EXPECT_EQ(e.listed, x.listed);
     }
-    // The texts the report takes: the description shown, the start types as stored.
+    // The texts the report takes: the description shown, the start types as
+    // stored. An entry is its service's by key name: another description
+    // (another language or build) is only noted.
     EXPECT_EQ(EntryOf(plan, L"Renamed").description, L"New name");
+    EXPECT_EQ(EntryOf(plan, L"Renamed").otherDescription, L"Old name");
+    EXPECT_EQ(LineNote(EntryOf(plan, L"Renamed")), L"描述不同: Old name");
+    EXPECT_EQ(EntryOf(plan, L"Same").otherDescription, L"") << "case and code page apart, the same";
     EXPECT_EQ(EntryOf(plan, L"Flip").startType, L"手动  ");
     EXPECT_EQ(EntryOf(plan, L"Flip").stored, L"禁用");
     // A delay alone is a change of its own, made on a matching start type.
@@ -136,13 +141,14 @@ TEST(ProfilePlanTest, EveryOutcomeOfAnEntry) {
     EXPECT_FALSE(toAuto.delayNow.has_value());
     EXPECT_TRUE(toAuto.ChangesDelay());
     // The template takes the other machine's instance entry; this machine's
-    // instance follows it on the template's line.
+    // instance follows it on the template's line, at the next logon.
     EXPECT_EQ(EntryOf(plan, L"CDPUserSvc").instances, std::vector<std::wstring>{L"CDPUserSvc_1a2b3"});
+    EXPECT_EQ(LineNote(EntryOf(plan, L"CDPUserSvc")), L"本机实例 CDPUserSvc_1a2b3 下次登录时生效");
     // Entries for services this machine lacks; an instance of another
     // machine is this machine's through its template.
     EXPECT_EQ(plan.notOnMachine, std::vector<std::wstring>{L"Gone"});
 
-    EXPECT_EQ(plan.Count(EntryOutcome::Change), 3u);
+    EXPECT_EQ(plan.Count(EntryOutcome::Change), 4u);
     EXPECT_EQ(plan.Count(EntryOutcome::Withheld), 3u);
     EXPECT_TRUE(plan.ChangesAnything());
 }
@@ -250,4 +256,41 @@ TEST(ProfilePlanTest, AServiceGoneDuringTheReadingIsNamed) {
     EXPECT_EQ(plan.entries[0].outcome, EntryOutcome::NotDescribed);
     EXPECT_TRUE(plan.entries[0].listed);
     EXPECT_EQ(plan.entries[0].description, L"Temp (读取时服务已删除)");
+}
+
+// A per-user instance of a template of this machine is never planned a
+// change of its own, whatever the profile says of it: it takes the
+// template's start type at the next logon. An instance that only waits for
+// that logon is no change (nor drift for a check).
+TEST(ProfilePlanTest, PerUserInstancesAreNeverChangedAndFollowAtTheNextLogon) {
+    constexpr std::int32_t kTemplate = 0x60, kInstance = 0xE0;
+    const std::vector<ServiceRecord> machine = {
+        Record(L"Waits", L"Waits", kTemplate, SERVICE_DISABLED),
+        Record(L"Waits_4fbc2", L"Waits_4fbc2", kInstance, SERVICE_DEMAND_START),
+        Record(L"Own", L"Own", kTemplate, SERVICE_DEMAND_START),
+        Record(L"Own_4fbc2", L"Own_4fbc2", kInstance, SERVICE_DEMAND_START),
+        Record(L"EventLog", L"Event Log", kTemplate, SERVICE_AUTO_START),
+        Record(L"EventLog_4fbc2", L"Event Log_4fbc2", kInstance, SERVICE_AUTO_START),
+    };
+    const IniDocument profile = Profile({
+        {L"Waits", L"Waits", L"禁用"},
+        {L"Waits_4fbc2", L"Waits_4fbc2", L"手动"},  // saved before the logon that follows
+        {L"Own_4fbc2", L"Own_4fbc2", L"自动"},      // the instance's entry alone: the template's
+        {L"EventLog", L"Event Log", L"禁用"},        // withheld: its instance gets nothing
+    });
+    const ProfilePlan plan = PlanProfile(machine, profile);
+    for (const wchar_t* instance : {L"Waits_4fbc2", L"Own_4fbc2", L"EventLog_4fbc2"}) {
+        SCOPED_TRACE(instance);
+        EXPECT_EQ(EntryOf(plan, instance).outcome, EntryOutcome::FollowsTemplate);
+        EXPECT_FALSE(EntryOf(plan, instance).ChangesAnything());
+    }
+    EXPECT_EQ(EntryOf(plan, L"Waits").outcome, EntryOutcome::Match);
+    EXPECT_EQ(EntryOf(plan, L"Waits").instances, std::vector<std::wstring>{L"Waits_4fbc2"});
+    EXPECT_FALSE(plan.entries[0].ChangesAnything());
+    EXPECT_EQ(EntryOf(plan, L"Own").outcome, EntryOutcome::Change);
+    EXPECT_EQ(EntryOf(plan, L"Own").newStartType, SERVICE_AUTO_START);
+    EXPECT_EQ(EntryOf(plan, L"Own").instances, std::vector<std::wstring>{L"Own_4fbc2"});
+    EXPECT_EQ(EntryOf(plan, L"EventLog").outcome, EntryOutcome::Withheld);
+    EXPECT_TRUE(EntryOf(plan, L"EventLog").instances.empty());
+    EXPECT_TRUE(plan.notOnMachine.empty());
 }

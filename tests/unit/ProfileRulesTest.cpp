@@ -106,6 +106,7 @@ TEST(ProfileRules, ReportOfTheWorkedExample) {
               L"建立: 2/2\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\nAlphaSvc / Changed State - 手动   To 自动\r\n\r\n"
               L"无法设置: 1\r\n\r\nBetaDrv / Matched Current State - 禁用  \r\n\r\n无法建立: 1\r\n\r\nGamma example\r\n");
     EXPECT_EQ(report.Errors(), 0);
+    EXPECT_EQ(report.Summary(), L"已更改 1 个, 已相同 1 个, 错误 0 个, 未包含 1 个");
 }
 
 TEST(ProfileRules, ReportErrorsAndCancel) {
@@ -184,6 +185,8 @@ TEST(ProfileRules, ReportOfWithheldNotApplicableAndAbsentEntries) {
         EXPECT_EQ(report.Errors(), 1);
         EXPECT_EQ(report.Withheld(), 3);
         EXPECT_EQ(report.NotOnMachine(), 2);
+        EXPECT_EQ(report.Summary(), std::wstring(mode == ApplyReportMode::Preview ? L"将更改" : L"已更改") +
+                                        L" 0 个, 已相同 1 个, 错误 1 个, 未包含 1 个, 为保护系统未更改 3 个, 本机不存在 2 个");
     }
 }
 
@@ -294,6 +297,11 @@ TEST(ProfileRules, UndoPointNames) {
         {L"a:b*c?d<e>f|g.ini", L"撤销点 2024-03-05 070809 (应用 abcdefg).ini"},
         {L"tab\there.ini", L"撤销点 2024-03-05 070809 (应用 tabhere).ini"},
         {L"服务 配置.ini", L"撤销点 2024-03-05 070809 (应用 服务 配置).ini"},
+        // An undo of an undo is named after the profile first applied, once.
+        {L"撤销点 2024-01-02 030405 (应用 Work).ini", L"撤销点 2024-03-05 070809 (应用 Work).ini"},
+        {L"C:\\p\\撤销点 2024-01-02 030405 (应用 Work) (12).ini", L"撤销点 2024-03-05 070809 (应用 Work).ini"},
+        {L"撤销点 2024-01-02 030405 (应用 撤销点 2023-01-02 030405 (应用 a (1))).ini",
+         L"撤销点 2024-03-05 070809 (应用 a (1)).ini"},
     };
     for (const auto& [applied, name] : cases) {
         SCOPED_TRACE(testing::PrintToString(applied));

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 using namespace varnicle;
 
 namespace {
@@ -25,7 +28,9 @@ TEST(ServiceSettings, ApplySendsOnlyWhatTheBoxesChange) {
     struct Case {
         const char* label;
         SvcConfig record;
-        int type, start, error;
+        int type;
+        std::int32_t start;  // the start type's code
+        int error;
         std::int32_t sentType, sentStart, sentError;
     };
     const SvcConfig own = Record(L"16", L"2", L"1");
@@ -77,4 +82,51 @@ TEST(ServiceSettings, DetailsEndWithTheDescription) {
     // Thirty characters: twenty-six on the first line.
     const std::wstring longText(30, L'长');
     EXPECT_EQ(tail({0, longText}), std::wstring(26, L'长') + L"\r\n" + std::wstring(4, L'长'));
+}
+
+// Boot and system start are offered to drivers alone; the codes stay the
+// manager's whichever entries the box holds.
+TEST(ServiceSettings, StartTypesOfferBootAndSystemOnlyToDrivers) {
+    const auto codes = [](std::wstring_view type) {
+        std::vector<std::int32_t> offered;
+        for (const StartTypeEntry& entry : StartTypesFor(type)) offered.push_back(entry.code);
+        return offered;
+    };
+    const std::vector<std::int32_t> all{0, 1, 2, 3, 4}, win32{2, 3, 4};
+    for (const wchar_t* driver : {L"1", L"2", L"4", L"8"}) EXPECT_EQ(codes(driver), all) << driver;
+    for (const wchar_t* service : {L"16", L"32", L"272", L"288", L"80", L"96"}) EXPECT_EQ(codes(service), win32) << service;
+    // An unreadable type keeps every entry: nothing is known to leave out.
+    for (const wchar_t* unknown : {L"未知", L""}) EXPECT_EQ(codes(unknown), all);
+    EXPECT_STREQ(StartTypesFor(L"16").front().text, L"自动");
+    EXPECT_STREQ(StartTypesFor(L"16").back().text, L"禁用");
+}
+
+// The account, both dependency lists and the process id stand under labels
+// of their own, services by their display names.
+TEST(ServiceSettings, DetailsNameTheAccountTheDependenciesAndTheProcess) {
+    SvcConfig config = Record(L"16", L"2", L"1");
+    config.StartName = L"NT AUTHORITY\\LocalService";
+    config.DisplayName = L"打印后台处理程序";
+    const auto under = [](const std::wstring& text, const std::wstring& label) {
+        const size_t at = text.find(L"\r\n" + label + L"\r\n");
+        if (at == std::wstring::npos) return std::wstring(L"<no label>");
+        const size_t from = at + label.size() + 4;
+        return text.substr(from, text.find(L"\r\n\r\n", from) - from);
+    };
+    ServiceDependencies dependencies;
+    dependencies.needs = {{L"RpcSs", L"远程过程调用 (RPC)"}, {L"http", L""}};
+    dependencies.groups = {L"TDI"};
+    dependencies.neededBy = {{L"Fax", L"传真"}};
+    const std::wstring text = DetailsText(config, SERVICE_RUNNING, {}, LinksOf(1234, dependencies));
+    EXPECT_EQ(under(text, L"登录身份:"), L"NT AUTHORITY\\LocalService");
+    EXPECT_EQ(under(text, L"依存关系 (此服务依赖):"), L"远程过程调用 (RPC)\r\nhttp\r\n组 TDI");
+    EXPECT_EQ(under(text, L"依存关系 (依赖此服务):"), L"传真");
+    EXPECT_EQ(under(text, L"进程 ID:"), L"1234");
+    EXPECT_EQ(under(text, L"描述:"), L"打印后台处理程序");
+    EXPECT_EQ(text.find(L"叙述:"), std::wstring::npos);
+
+    const std::wstring alone = DetailsText(config, SERVICE_STOPPED, {}, LinksOf(0, {}));
+    EXPECT_EQ(under(alone, L"依存关系 (此服务依赖):"), L"无");
+    EXPECT_EQ(under(alone, L"依存关系 (依赖此服务):"), L"无");
+    EXPECT_EQ(under(alone, L"进程 ID:"), L"无");
 }

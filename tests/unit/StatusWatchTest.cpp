@@ -1,13 +1,17 @@
 // The status watch over the fake manager: which requests it keeps for which
 // names, what it tells on a notice, and what it does when the manager
 // refuses, reports a deletion, or a notice comes for a request just dropped,
-// and what a listener that fails inside a notice leads to.
+// and what a listener that fails inside a notice leads to. The callback only
+// queues and wakes (the fake fails any test whose callback calls the
+// manager); the drain does the rest. A lagging client connects again;
+// drivers, which give no notices, are polled.
 #include "service/StatusWatch.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingFailureReporter.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,15 +27,22 @@ using Told = std::vector<std::pair<std::wstring, std::int32_t>>;
 struct StatusWatchTest : ::testing::Test {
     FakeScmApi api;
     Told told;
-    StatusWatch watch{api, [this](const std::wstring& name, std::int32_t state) { told.emplace_back(name, state); }};
+    int wakes = 0;
+    StatusWatch watch{api, [this](const std::wstring& name, std::int32_t state) { told.emplace_back(name, state); },
+                      [this] { ++wakes; }};
 
     void SetUp() override {
         api.services = {MakeService(L"A", SERVICE_WIN32_OWN_PROCESS, SERVICE_STOPPED),
                         MakeService(L"B", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING),
                         MakeService(L"C", SERVICE_WIN32_OWN_PROCESS, SERVICE_PAUSED)};
     }
-    // Runs the notices queued to this thread, as the window's loop does.
-    static void RunQueuedNotices() { SleepEx(0, TRUE); }
+    // Runs the notices queued to this thread, as the window's loop does, and
+    // the drain their wake asks for.
+    void RunQueuedNotices() { RunQueuedNotices(watch); }
+    static void RunQueuedNotices(StatusWatch& target) {
+        SleepEx(0, TRUE);
+        target.Drain();
+    }
     void Change(const std::wstring& name, DWORD state) {
         api.Find(name)->state = state;
         api.Announce(name, 1u << (state - 1));
@@ -169,7 +180,7 @@ TEST_F(StatusWatchTest, AFailingListenerIsSaidAndTheServiceStaysFollowed) {
     failing.Follow({L"A"});
     fail = true;
     Change(L"A", SERVICE_RUNNING);
-    RunQueuedNotices();
+    RunQueuedNotices(failing);
     const auto failures = reporter.Failures();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].where, L"服务状态通知的处理 (A)");
@@ -178,6 +189,127 @@ TEST_F(StatusWatchTest, AFailingListenerIsSaidAndTheServiceStaysFollowed) {
 
     fail = false;
     Change(L"A", SERVICE_STOPPED);
-    RunQueuedNotices();
+    RunQueuedNotices(failing);
     EXPECT_EQ(seen.back(), (std::pair<std::wstring, std::int32_t>{L"A", SERVICE_STOPPED}));
+}
+
+// The callback copies the notice and wakes; nothing is told and nothing
+// asked of the manager until the thread drains, outside the callback.
+TEST_F(StatusWatchTest, TheCallbackOnlyQueuesAndWakesTheDrainDoesTheRest) {
+    watch.Follow({L"A", L"B"});
+    told.clear();
+    const size_t callsBefore = api.calls.size();
+    Change(L"A", SERVICE_RUNNING);
+    Change(L"B", SERVICE_STOPPED);
+    SleepEx(0, TRUE);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(api.calls.size(), callsBefore);
+    EXPECT_EQ(api.PendingNotifications(), 0);
+
+    watch.Drain();
+    EXPECT_EQ(told, (Told{{L"A", SERVICE_RUNNING}, {L"B", SERVICE_STOPPED}}));
+    EXPECT_EQ(api.PendingNotifications(), 2) << "asked again by the drain";
+    told.clear();
+    watch.Drain();
+    EXPECT_TRUE(told.empty()) << "each notice is drained once";
+}
+
+// A notice queued for a request that was dropped, or dropped and asked anew
+// for the same service, before the drain is not applied to anything.
+TEST_F(StatusWatchTest, NoticeQueuedForARequestEndedBeforeTheDrainIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> followedAtDrain;
+    };
+    const Case cases[] = {{"dropped", {L"B"}}, {"dropped and followed anew", {L"A", L"B"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        api.Find(L"A")->state = SERVICE_STOPPED;
+        watch.Follow({L"A", L"B"});
+        Change(L"A", SERVICE_RUNNING);
+        SleepEx(0, TRUE);  // queued, not drained
+        watch.Follow({L"B"});
+        watch.Follow(c.followedAtDrain);
+        told.clear();
+        const int requests = api.CallCount("NotifyServiceStatusChange");
+        watch.Drain();
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(api.CallCount("NotifyServiceStatusChange"), requests);
+        EXPECT_EQ(api.PendingNotifications(), static_cast<int>(c.followedAtDrain.size()));
+        // The request made anew follows on.
+        if (c.followedAtDrain.size() == 2) {
+            Change(L"A", SERVICE_STOPPED);
+            RunQueuedNotices();
+            EXPECT_EQ(told, (Told{{L"A", SERVICE_STOPPED}}));
+        }
+        watch.Follow({});
+    }
+}
+
+// ERROR_SERVICE_NOTIFY_CLIENT_LAGGING, from a notice or from a request: the
+// connection is closed and made anew, every followed service asked for again
+// and its current state told, missed changes included.
+TEST_F(StatusWatchTest, ALaggingClientConnectsAgainAndAsksForEveryServiceAnew) {
+    enum class Where { Notice, Renewal, FirstRequest };
+    const std::pair<const char*, Where> cases[] = {
+        {"in a notice", Where::Notice}, {"renewing a request", Where::Renewal}, {"asking first", Where::FirstRequest}};
+    for (const auto& [what, where] : cases) {
+        SCOPED_TRACE(what);
+        api.Find(L"A")->state = SERVICE_STOPPED;
+        api.Find(L"B")->state = SERVICE_RUNNING;
+        api.Find(L"C")->state = SERVICE_PAUSED;
+        watch.Follow({L"A", L"B"});
+        const int connections = api.CallCount("OpenSCManager");
+        told.clear();
+        // Missed: the manager told nothing of these.
+        api.Find(L"B")->state = SERVICE_STOPPED;
+        api.Find(L"C")->state = SERVICE_RUNNING;
+        api.Find(L"A")->state = SERVICE_RUNNING;  // the notice's, but the drain reads it anew
+        if (where != Where::Notice) api.notifyErrorOnce = StatusWatch::kClientLagging;
+        if (where != Where::FirstRequest) {
+            const DWORD status = where == Where::Notice ? StatusWatch::kClientLagging : ERROR_SUCCESS;
+            ASSERT_EQ(api.Announce(L"A", SERVICE_NOTIFY_RUNNING, status), 1);
+            RunQueuedNotices();
+        }
+        watch.Follow({L"A", L"B", L"C"});  // asking first: C's request is refused
+        EXPECT_EQ(api.CallCount("OpenSCManager"), connections + 1);
+        EXPECT_FALSE(api.closedManagerBeforeService);
+        EXPECT_EQ(watch.Count(), 3u);
+        EXPECT_EQ(api.PendingNotifications(), 3);
+        EXPECT_EQ(api.OpenHandles(), 4) << "one connection and three services";
+        // The states as they are now, whatever else came before.
+        std::map<std::wstring, std::int32_t> last;
+        for (const auto& [name, state] : told) last[name] = state;
+        EXPECT_EQ(last, (std::map<std::wstring, std::int32_t>{
+                            {L"A", SERVICE_RUNNING}, {L"B", SERVICE_STOPPED}, {L"C", SERVICE_RUNNING}}));
+        watch.Follow({});
+        EXPECT_EQ(api.OpenHandles(), 0);
+    }
+}
+
+// Drivers give no notices: a followed driver holds no request, and Poll
+// tells its changes, once each, and its deletion.
+TEST_F(StatusWatchTest, DriversAreFollowedByPolling) {
+    api.services.push_back(MakeService(L"Drv", SERVICE_KERNEL_DRIVER, SERVICE_STOPPED));
+    watch.Follow({L"A", L"Drv"});
+    EXPECT_EQ(told, (Told{{L"A", SERVICE_STOPPED}, {L"Drv", SERVICE_STOPPED}}));
+    EXPECT_EQ(watch.Count(), 2u);
+    EXPECT_EQ(watch.Polled(), 1u);
+    EXPECT_EQ(api.PendingNotifications(), 1) << "no request for the driver";
+
+    told.clear();
+    watch.Poll();
+    EXPECT_TRUE(told.empty()) << "unchanged";
+    api.Find(L"Drv")->state = SERVICE_RUNNING;
+    api.Find(L"A")->state = SERVICE_RUNNING;  // told by its notice, not by Poll
+    watch.Poll();
+    EXPECT_EQ(told, (Told{{L"Drv", SERVICE_RUNNING}}));
+
+    told.clear();
+    api.Remove(L"Drv");
+    watch.Poll();
+    EXPECT_EQ(told, (Told{{L"Drv", 0}}));
+    EXPECT_EQ(watch.Polled(), 0u);
+    EXPECT_EQ(api.OpenHandles(), 2) << "the driver's handle is closed";
 }

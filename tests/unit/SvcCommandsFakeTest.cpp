@@ -46,7 +46,7 @@ const CommandCase kCommands[] = {
      {"ControlService 2"}},
     {"continue", [](NTServiceControl& c, const std::wstring& n) { return c.ContinueSvc(n); }, SERVICE_PAUSED, "64",
      {"ControlService 3"}},
-    {"delete", [](NTServiceControl& c, const std::wstring& n) { return c.DeleteSvc(n); }, SERVICE_RUNNING, "983551",
+    {"delete", [](NTServiceControl& c, const std::wstring& n) { return c.DeleteSvc(n); }, SERVICE_RUNNING, "65568",
      {"ControlService 1", "DeleteService"}},
     {"config", [](NTServiceControl& c, const std::wstring& n) { return c.SetSvcConfig(n, -1, 2, -1, 0); },
      SERVICE_STOPPED, "2", {"ChangeServiceConfig -1 2 -1 notag"}},
@@ -95,6 +95,16 @@ TEST_F(CommandsTest, RefusedRequestGivesTheManagersCodeAndChangesNothing) {
     EXPECT_EQ(control.StartSvc(L"Disabled"), ERROR_SERVICE_DISABLED);
     EXPECT_EQ(fake.Find(L"Disabled")->state, DWORD{SERVICE_STOPPED});
     EXPECT_EQ(api.Only("Close").size(), 6u);
+}
+
+// A service granting the uninstall's rights and no others is uninstalled.
+TEST_F(CommandsTest, DeleteNeedsOnlyTheRightsToDeleteAndStop) {
+    FakeService guarded = MakeService(L"Guarded", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+    guarded.granted = DELETE | SERVICE_STOP;
+    fake.services = {guarded};
+    EXPECT_EQ(control.SetSvcConfig(L"Guarded", -1, SERVICE_DISABLED, -1, nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(control.DeleteSvc(L"Guarded"), 0);
+    EXPECT_EQ(fake.Find(L"Guarded"), nullptr);
 }
 
 TEST_F(CommandsTest, DeleteOfAStoppedServiceIgnoresTheRefusedStop) {
