@@ -49,7 +49,7 @@ TEST_F(Form1Test, ReloadShowsTheCountAndEnablesTheActions) {
     EXPECT_EQ(form.Table().VScroll1.Max(), 4);
     EXPECT_TRUE(view.Command2().Enabled());
     EXPECT_TRUE(view.Command3(0).Enabled());
-    EXPECT_EQ(GetFocus(), view.Command1().Handle());
+    EXPECT_EQ(GetFocus(), form.Table().List1[0].Handle()) << "the table keeps the keyboard";
 }
 
 TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {

@@ -5,6 +5,7 @@
 #include "support/ServiceFixture.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
+#include "TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyCh
     Click(dialog.Command2[1]);
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
-    EXPECT_EQ(GetFocus(), view.Command1().Handle());
+    // Back in the table, where the menu was opened from.
+    EXPECT_EQ(GetFocus(), form.Table().List1[ServiceTableTestSeam::ActiveColumn(form.Table())].Handle());
 }
 
 TEST_F(PropertiesDialogRealTest, ServiceDeletedWhileOpenGivesTheRefusalAndEmptyRecord) {
