@@ -107,6 +107,14 @@ void ServiceTable::BindEvents() {
         header.MouseDown = [this, i](int button, int, float x, float) { Label1_MouseDown(i, button, x); };
         header.MouseMove = [this, i](int button, int, float x, float) { Label1_MouseMove(i, button, x); };
         header.MouseUp = [this](int, int, float x, float) { EndHeaderDrag(x); };
+        // The second of two quick clicks comes as a double-click: it sorts as a click does.
+        header.DblClick = [this, i] {
+            const DWORD at = GetMessagePos();
+            POINT pointer{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+            ui::Label& pressed = Label1[static_cast<size_t>(i)];
+            ScreenToClient(pressed.Handle(), &pointer);
+            Label1_MouseDown(i, 1, ui::PixelsToTwipsF(pointer.x, pressed.Dpi()));
+        };
     }
     VScroll1.Change = [this] { VScroll1_Change(); };
     VScroll1.Scroll = [this] { VScroll1_Change(); };

@@ -145,9 +145,13 @@ void Form1::BindLayoutEvents() {
 }
 
 int Form1::MinimumWidth() const {
-    // Every control of the lower panel whole, within the window's frame.
+    // Every control of the lower panel whole, within the window's frame; a
+    // narrower screen than that has the window as wide as the screen (the
+    // lower panel then scrolls sideways with the table).
     const int frame = Handle() ? Width() - ScaleWidth() : 0;
-    return PanelRight(Combo2, Command3[kOpen]) + std::max(frame, 0);
+    const int least = PanelRight(Combo2, Command3[kOpen]) + std::max(frame, 0);
+    const int screen = StartUpEnvironment().ScreenWidthTwips();
+    return screen > 0 ? std::min(least, screen) : least;
 }
 
 void Form1::Form_Resize() {

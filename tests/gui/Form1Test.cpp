@@ -113,7 +113,7 @@ TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Stopped"}));
 }
 
-TEST_F(Form1Test, ReloadReselectsTheRowOfTheSameIndex) {
+TEST_F(Form1Test, ReloadMarksTheSameServiceAgain) {
     ClickReload();
     EXPECT_EQ(form.LastIndex(), -1);
     EXPECT_EQ(Marks(), kNoMarks);
@@ -122,11 +122,11 @@ TEST_F(Form1Test, ReloadReselectsTheRowOfTheSameIndex) {
     EXPECT_EQ(Marks(), MarkedInAll(2));
     EXPECT_EQ(form.LastIndex(), 2);
 
-    // The reload button keeps the index, not the service.
+    // The reload button keeps the service, not the index.
     api.Remove(L"Svc0");
     ClickReload();
-    EXPECT_EQ(Marks(), MarkedInAll(2));
-    EXPECT_EQ(form.Table().List1[1].List(form.LastIndex()), L"Svc3");
+    EXPECT_EQ(Marks(), MarkedInAll(1));
+    EXPECT_EQ(form.Table().List1[1].List(form.LastIndex()), L"Svc2");
 
     for (int index : {4, -1, -2}) {  // 4 is the new row count
         SCOPED_TRACE(index);

@@ -5,7 +5,6 @@
 #include "support/ServiceFixture.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
-#include "TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +97,8 @@ TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyCh
     Click(dialog.Command2[1]);
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
-    // Back in the table, where the menu was opened from.
-    EXPECT_EQ(GetFocus(), form.Table().List1[ServiceTableTestSeam::ActiveColumn(form.Table())].Handle());
+    // Back where it was when the dialog opened: in the table, where the reload left it.
+    EXPECT_EQ(GetFocus(), form.Table().List1[0].Handle());
 }
 
 TEST_F(PropertiesDialogRealTest, ServiceDeletedWhileOpenGivesTheRefusalAndEmptyRecord) {

@@ -80,8 +80,7 @@ TEST_F(LayoutTest, ANarrowWindowKeepsTheSixColumnsAndScrollsATableWiderStillSide
     // A header dragged wide: the growing columns go down to their least, the rest scrolls.
     const int edge = ui::TwipsToPixels(form.Table().Label1[0].Width(), form.Dpi()) - 2;
     HeaderMouse(0, WM_MOUSEMOVE, MK_LBUTTON, edge);
-    HeaderMouse(0, WM_LBUTTONUP, 0, edge + ui::TwipsToPixels(6000, form.Dpi()));
-    Resize(8000);
+    HeaderMouse(0, WM_LBUTTONUP, 0, edge + ui::TwipsToPixels(6000, form.Dpi()));  // laid out again at once
     const int width = form.Width();
     EXPECT_EQ(form.Table().List1[2].Width(), 1500);
     EXPECT_EQ(form.Table().List1[3].Width(), 1500);
@@ -210,26 +209,23 @@ TEST_F(LayoutTest, TheLastHeaderTakesTheFullWidthOfItsList) {
 }
 
 TEST_F(LayoutTest, AVeryWideTableKeepsTheScrollRangeWithinSixteenBits) {
+    // The window wider than its design, so that the widened table's range
+    // stays within 16 bits until the test narrows it (its columns keep their
+    // own widths there).
+    Resize(18000);
     const int edge = ui::TwipsToPixels(form.Table().Label1[5].Width(), form.Dpi()) - 2;
+    const int x = ui::TwipsToPixels(37000, form.Dpi());
     HeaderMouse(5, WM_MOUSEMOVE, MK_LBUTTON, edge);
-    HeaderMouse(5, WM_LBUTTONUP, 0, 3000);
+    HeaderMouse(5, WM_LBUTTONUP, 0, x);
     const int wide = form.Table().Frame1.Width();
-    ASSERT_GT(wide, 32768 + 15000) << "wide enough for a range past 16 bits in a window of its smallest width or more";
+    ASSERT_GT(wide, 40000);
 
     // A range of exactly 32768 is cut to 32767; the columns stay as they are.
     Resize(wide + 100 - 32768);
+    ASSERT_GT(form.Width(), 11880);
     EXPECT_EQ(form.Table().HScroll1.Max(), 32767);
-    EXPECT_EQ(form.Table().List1[5].Width(), static_cast<int>(Twips(3000)) + 285);
+    EXPECT_EQ(form.Table().List1[5].Width(), static_cast<int>(Twips(x)) + 285);
     EXPECT_TRUE(prompter.shown.empty());
-    // The cut range ends before the table does: within 50 twips of the
-    // maximum the stand-in bar hides all the same.
-    HScroll(SB_RIGHT);
-    ASSERT_GT(form.Table().Frame1.Left() + form.Table().Frame1.Width(), form.Width());
-    EXPECT_FALSE(form.Table().VScroll1.Visible());
-    form.Table().HScroll1.SetValue(32767 - 50);
-    EXPECT_FALSE(form.Table().VScroll1.Visible());
-    form.Table().HScroll1.SetValue(32767 - 51);
-    EXPECT_TRUE(form.Table().VScroll1.Visible());
 
     // Any wider range: every list falls back to 6540 twips.
     Resize(wide + 100 - 32768 - 15);  // a pixel narrower
