@@ -148,8 +148,10 @@ int Form1::MinimumWidth() const {
     // Every control of the lower panel whole, within the window's frame; a
     // narrower screen than that has the window as wide as the screen (the
     // lower panel then scrolls sideways with the table).
+    // A pixel more: the system takes the least size in whole pixels, rounded down.
     const int frame = Handle() ? Width() - ScaleWidth() : 0;
-    const int least = PanelRight(Combo2, Command3[kOpen]) + std::max(frame, 0);
+    const int pixel = (ui::kTwipsPerInch + Dpi() - 1) / Dpi();
+    const int least = PanelRight(Combo2, Command3[kOpen]) + std::max(frame, 0) + pixel;
     const int screen = StartUpEnvironment().ScreenWidthTwips();
     return screen > 0 ? std::min(least, screen) : least;
 }
