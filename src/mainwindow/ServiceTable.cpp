@@ -265,9 +265,4 @@ void ServiceTable::FocusActiveColumn() {
     List1[static_cast<size_t>(activeColumn_)].SetFocus();
 }
 
-void ServiceTable::FlagRow(std::int32_t row) {
-    if (row < 0 || row >= RowCount()) return;
-    for (auto& column : List1) column.SetSelected(row, true);
-}
-
 }  // namespace varnicle

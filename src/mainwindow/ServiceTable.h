@@ -76,8 +76,6 @@ public:
     int CurrentRow() const { return List1[kNameColumn].ListIndex(); }
     // Marks `row` in all six columns (clearing the marked one), as a press does.
     void SelectRow(std::int32_t row) { SelectRow(-1, row); }
-    // Sets the flags of `row` in every column without clearing others.
-    void FlagRow(std::int32_t row);
     // What a change of rows (a refill, a sort) marks again in place of
     // `row`: its service's name first, then its neighbours' outward (the one
     // above first); nothing for a row the table does not have.
