@@ -29,19 +29,8 @@ protected:
 
     // Two presses of the left button over a row, through the queue.
     void DoubleClick(size_t c, int row) {
-        POINT at{10, RowY(c, row)};
-        ClientToScreen(List(c), &at);
         SetForegroundWindow(form.Handle());
-        SetCursorPos(at.x, at.y);
-        std::vector<INPUT> inputs;
-        for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = flags;
-            inputs.push_back(input);
-        }
-        ASSERT_TRUE(detail::SendAll(inputs));
-        ASSERT_TRUE(ServeInput());
+        ASSERT_TRUE(ClickAt(List(c), {10, RowY(c, row)}, 2));
     }
 
     // The service the open dialog shows; then closes it.

@@ -56,19 +56,7 @@ struct MarkedRowRealTest : WindowFixture<OverRealManager> {
     // The focus is in the table's column `c`.
     void ExpectFocusIn(size_t c) { EXPECT_EQ(GetFocus(), form.Table().List1[c].Handle()); }
     // A left click through the input queue at a point of a control (pixels of its client area).
-    static void ClickAt(HWND control, POINT at) {
-        ClientToScreen(control, &at);
-        SetCursorPos(at.x, at.y);
-        std::vector<INPUT> inputs;
-        for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = flags;
-            inputs.push_back(input);
-        }
-        ASSERT_TRUE(detail::SendAll(inputs));
-        ASSERT_TRUE(ServeInput());
-    }
+    static void ClickAt(HWND control, POINT at) { ASSERT_TRUE(test::ClickAt(control, at)); }
     int Current() const { return form.Table().List1[1].ListIndex(); }
     // A key in the name column, through the input queue.
     void Press(WORD key) {
