@@ -38,6 +38,7 @@ namespace {
 
 constexpr int kDefaultExtraServices = 500;
 constexpr int kRounds = 7;
+constexpr int kCloseRounds = 3;
 
 bool PaintPending(const Form1& form) {
     if (GetUpdateRect(form.Handle(), nullptr, FALSE)) return true;
@@ -116,6 +117,13 @@ int RunBench(int extraServices) {
         }
         caption = program.Caption(L"服务数量");
     }
+    // A close 500 ms into a reload: a program of its own each round.
+    std::vector<double> closes;
+    for (int i = 0; i < kCloseRounds; ++i) {
+        bench::ShownProgram program;
+        program.TimedClick(L"读取服务");
+        closes.push_back(program.CloseAfterClick(L"服务数量", 500));
+    }
     const auto rows = static_cast<double>(sink.records.size());
     const double fillMs = Median(fill);
     const double addMs = Median(adds);
@@ -144,6 +152,10 @@ int RunBench(int extraServices) {
         if (name != "LastError")
             std::printf("  %-22s %6ld  (%.2f per service, %.3f ms each)\n", name.c_str(), n,
                         static_cast<double>(n) / rows, counting.milliseconds[name] / static_cast<double>(n));
+    std::printf("a close 500 ms into a reload (the reload itself takes %.0f ms), until the program ended:\n",
+                Median(answered));
+    for (double ms : closes) std::printf("  %.1f ms%s\n", ms, ms < 0 ? " (did not end within 10 s)" : "");
+    std::printf("  median %.1f ms (goal <= 100 ms to end the reading)\n", Median(closes));
     std::printf("prompts shown: %zu\n", prompter.shown.size());
     std::printf("deleting the services...\n");
     return 0;

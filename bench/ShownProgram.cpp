@@ -33,6 +33,18 @@ ReloadTiming ShownProgram::TimedClick(const std::wstring& caption) {
     return timing;
 }
 
+double ShownProgram::CloseAfterClick(const std::wstring& caption, int delayMs) {
+    const RunResult result = Driver(L"click-then-close " + caption + L" " + std::to_wstring(delayMs));
+    long long closedAt = 0;
+    if (result.exitCode != 0 || std::sscanf(result.output.c_str(), "%lld", &closedAt) != 1)
+        throw std::runtime_error("the click and close failed: " + result.output);
+    if (!program_.WaitForExit(10000)) return -1;
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - closedAt) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 std::string ShownProgram::Caption(const std::wstring& prefix) {
     std::string caption = Driver(L"caption " + prefix).output;
     while (!caption.empty() && (caption.back() == '\n' || caption.back() == '\r')) caption.pop_back();

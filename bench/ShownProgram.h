@@ -24,6 +24,10 @@ public:
 
     // Presses the button whose caption starts with `caption` and times it.
     ReloadTiming TimedClick(const std::wstring& caption);
+    // Presses the button whose caption starts with `caption` (posted), closes
+    // the window `delayMs` later, and returns the milliseconds from the close
+    // until the program has ended (negative: it did not end within 10 s).
+    double CloseAfterClick(const std::wstring& caption, int delayMs);
     // The caption of the button whose caption starts with `prefix`, UTF-8.
     std::string Caption(const std::wstring& prefix);
     HANDLE Process() const noexcept { return program_.Process(); }

@@ -1,5 +1,7 @@
-// Sorting the table by a column: a right press on a header cycles it through
-// ascending, descending and the manager's own order (a reload).
+// Sorting the table by a column: a left click on a header (off its dragged
+// edge) sorts by it, ascending then descending; a right press cycles it
+// through ascending, descending and the manager's own order (a reload). The
+// sorted header shows an arrow; the marked service stays marked.
 #include "mainwindow/ServiceTable.h"
 #include "mainwindow/SortRows.h"
 #include "ui/RedrawScope.h"
@@ -17,11 +19,12 @@ struct SortState {
     const wchar_t* tag;
     const wchar_t* tip;
     bool italic;
+    const wchar_t* arrow;  // after the header's caption
 };
 
-constexpr SortState kUnsorted{L"", L"单击右键排序", false};
-constexpr SortState kSortedAscending{kAscending, L"排序 升序", true};
-constexpr SortState kSortedDescending{kDescending, L"排序 降序", true};
+constexpr SortState kUnsorted{L"", L"单击排序 (右键: 升序, 降序, 原顺序)", false, L""};
+constexpr SortState kSortedAscending{kAscending, L"排序 升序", true, L" ▲"};
+constexpr SortState kSortedDescending{kDescending, L"排序 降序", true, L" ▼"};
 
 // The state a right press moves a header to.
 SortState NextState(const std::wstring& tag) {
@@ -30,7 +33,14 @@ SortState NextState(const std::wstring& tag) {
     return kSortedAscending;
 }
 
-void ShowState(ui::Label& header, const SortState& state) {
+// The state a left click moves a header to: descending after ascending, else ascending.
+SortState NextClickState(const std::wstring& tag) {
+    return tag == kAscending ? kSortedDescending : kSortedAscending;
+}
+
+void ShowState(ui::Label& header, size_t column, const SortState& state) {
+    if (const std::wstring caption = ServiceTable::HeaderCaption(column) + state.arrow; header.Text() != caption)
+        header.SetText(caption);
     header.SetTag(state.tag);
     header.SetToolTipText(state.tip);
     ui::FontSpec font = header.Font();
@@ -41,7 +51,7 @@ void ShowState(ui::Label& header, const SortState& state) {
 }  // namespace
 
 void ServiceTable::ClearSortMarks() {
-    for (auto& header : Label1) ShowState(header, kUnsorted);
+    for (size_t i = 0; i < Label1.size(); ++i) ShowState(Label1[i], i, kUnsorted);
 }
 
 void ServiceTable::Refill(const std::function<bool(ServiceRecordSink&)>& fill, RefillOrder order) {
@@ -54,16 +64,24 @@ void ServiceTable::Refill(const std::function<bool(ServiceRecordSink&)>& fill, R
     }
     const SortState state = sorted->Tag() == kAscending ? kSortedAscending : kSortedDescending;
     RefillInManagerOrder(fill);
-    ShowState(*sorted, state);
+    ShowState(*sorted, static_cast<size_t>(sorted - Label1.begin()), state);
     SortColumns(static_cast<int>(sorted - Label1.begin()));
 }
 
-void ServiceTable::Label1_MouseDown(int index, int button) {
-    if (button != 2) return;  // the left button drags the header's edge
+void ServiceTable::Label1_MouseDown(int index, int button, float x) {
     const auto pressed = static_cast<size_t>(index);
-    ShowState(Label1[pressed], NextState(Label1[pressed].Tag()));
+    ui::Label& header = Label1[pressed];
+    SortState next = kUnsorted;
+    if (button == 2) {
+        next = NextState(header.Tag());
+    } else if (button == 1 && !InDragEdge(header, x)) {
+        next = NextClickState(header.Tag());
+    } else {
+        return;  // the left button on the edge drags it
+    }
+    ShowState(header, pressed, next);
     for (size_t i = 0; i < Label1.size(); ++i) {
-        if (i != pressed) ShowState(Label1[i], kUnsorted);
+        if (i != pressed) ShowState(Label1[i], i, kUnsorted);
     }
     SortColumns(index);
 }
@@ -75,6 +93,9 @@ void ServiceTable::SortColumns(int column) {
         if (ReloadRequested) ReloadRequested();
         return;
     }
+    // The marked service stays marked wherever the sort puts it (a mark
+    // of every row, Ctrl+A's, is not kept).
+    const std::vector<std::wstring> marked = allMarked_ ? std::vector<std::wstring>{} : MarkAnchor(LastIndex());
     const int count = List1[0].ListCount();
     std::vector<TableRow> rows(static_cast<size_t>(count));
     for (size_t c = 0; c < 6; ++c) {
@@ -105,6 +126,8 @@ void ServiceTable::SortColumns(int column) {
         places.pop_back();
     }
     records_ = std::move(sorted);
+    allMarked_ = false;
+    MarkFirstOf(marked);
 }
 
 }  // namespace varnicle

@@ -96,6 +96,7 @@ void ServiceTable::List1_MouseDown(int index, int button, float x, float y) {
     if (RowPressed) RowPressed(SetRowTip(column, y, L""));
     SelectRow(-1, RowAtPointer(column, y));
     activeColumn_ = index;
+    if (Frame5.Visible()) ShowSearchColumn();  // the next search looks in this column
     PopUpRowMenu(index, button, x, y);
 }
 
@@ -107,6 +108,11 @@ void ServiceTable::List1_MouseUp(int index, float y) {
 
 void ServiceTable::List1_KeyDown(int index, int& keyCode, int shift) {
     constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
+    // A column used from the keyboard is the column used last, as a pressed one is.
+    if (activeColumn_ != index) {
+        activeColumn_ = index;
+        if (Frame5.Visible()) ShowSearchColumn();
+    }
     if ((keyCode == VK_RETURN && shift == 0) || keyCode == VK_APPS || (keyCode == VK_F10 && shift == kShift)) {
         const bool opens = keyCode == VK_RETURN;
         keyCode = 0;

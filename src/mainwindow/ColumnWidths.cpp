@@ -23,9 +23,13 @@ void ServiceTable::ApplyColumnGeometry() {
     Label1[5].Move(List1[5].Left(), Label1[5].Top(), List1[5].Width(), Label1[5].Height());
 }
 
+bool ServiceTable::InDragEdge(const ui::Label& header, float x) {
+    return x > static_cast<float>(header.Width() - kEdgeZone);
+}
+
 void ServiceTable::Label1_MouseMove(int index, int button, float x) {
     ui::Label& header = Label1[static_cast<size_t>(index)];
-    const bool inEdge = x > static_cast<float>(header.Width() - kEdgeZone);
+    const bool inEdge = InDragEdge(header, x);
     header.SetMousePointer(inEdge ? ui::MousePointer::SizeWE : ui::MousePointer::Default);
     if (button == 1 && (Command6.Visible() || inEdge) && x > 50) {
         const int width = static_cast<int>(std::lround(x));

@@ -8,12 +8,16 @@
 #include "ui/WaitCursor.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace varnicle {
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
+// The modifier bits of KeyPreview's shift state.
+constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
 
 // The reload button's caption, before and after the first reload, with its
 // access key.
@@ -121,21 +125,27 @@ void Form1::BindEvents() {
         menuService_ = SelectedService();
         moreinfo0->Click();
     };
-    table_.ReloadRequested = [this] { GetServiceList(-1); };
+    table_.ReloadRequested = [this] { GetServiceList(LastIndex()); };
     // F5 reloads wherever the focus is, while the reload button could.
     KeyPreview = [this](int& key, int shift) {
         if (key == VK_F5 && shift == 0 && Frame2.Enabled() && Command1.Enabled()) {
             key = 0;
             Command1_Click();
         }
+        OpenMenuByKey(key, shift);
+        if (key == 'F' && shift == kCtrlKey && table_.Frame1.Enabled()) {
+            key = 0;
+            SearchColumn->Click();
+            table_.Text2.SetFocus();
+        }
+        table_.ChooseSearchColumnByKey(key, shift);
         table_.CloseSearchOnEscape(key);
     };
     CopyRows->Click = [this] { table_.CopyMarkedRows(); };
     ExportList_->Click = [this] { ExportList(); };
-    SearchColumn->Click = [this] {
-        PlaceSearchPanel();
-        table_.OpenSearch();
-    };
+    SearchColumn->Click = [this] { table_.OpenSearch(); };
+    // The panel takes a band of its own between the table and the lower panel.
+    table_.SearchPanelShown = [this] { Form_Resize(); };
     BindStateActionEvents();
     BindDialogEvents();
     BindProfileEvents();
@@ -151,20 +161,31 @@ void Form1::GetServiceList(std::int32_t LastIndex, ServiceTable::RefillOrder ord
     // The manager keeps a deleted service while a handle to it is open: the
     // followed services are let go first, or one deleted meanwhile is listed.
     if (watch_) watch_->Follow({});
+    // The row is kept by its service, not by its place.
+    const std::vector<std::wstring> marked = table_.MarkAnchor(LastIndex);
     std::optional<FillFailure> failure;
     {
         // While the rows are read the window paints, and nothing else: the
         // count of rows read shows on the reload button, or on the progress
-        // panel of a run that shows it.
+        // panel of a run that shows it. A close asked for meanwhile ends the
+        // reading, the table left as it was, unless a run needs the table.
         ui::Control* display = &Command1;
         if (Frame4.Visible()) display = &Label5[1];
-        ReloadWait wait(*display);
-        table_.Refill([&](ServiceRecordSink& sink) {
-            const FillResult filled =
-                services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, &wait);
-            failure = filled.failure;
-            return static_cast<bool>(filled);
-        }, order);
+        std::function<bool()> stopAsked;
+        if (!work_.Active()) stopAsked = [this] { return CloseAsked(); };
+        ReloadWait wait(*display, std::move(stopAsked));
+        struct ReadingStopped {};
+        try {
+            table_.Refill([&](ServiceRecordSink& sink) {
+                const FillResult filled =
+                    services_.FillSvcLists(sink, kind.RequiredType, kind.TypeMask, state.stateMask, &wait);
+                if (filled.stopped) throw ReadingStopped{};  // the lists keep their rows
+                failure = filled.failure;
+                return static_cast<bool>(filled);
+            }, order);
+        } catch (const ReadingStopped&) {
+            return;  // the close waiting in the queue comes next
+        }
     }
     // Said once the read is over, so that the box serves no message in its middle.
     if (failure)
@@ -172,12 +193,51 @@ void Form1::GetServiceList(std::int32_t LastIndex, ServiceTable::RefillOrder ord
 
     const int rows = table_.RowCount();
     Command1.SetText(ReloadCaption(L"服务数量  (" + std::to_wstring(rows) + L" 个)"));
-    table_.FlagRow(LastIndex);
+    // A row the old table did not have is taken as a row of the new one.
+    if (!table_.MarkFirstOf(marked) && marked.empty() && LastIndex < rows) table_.SelectRow(LastIndex);
     ShowEmptyTableLine();
     table_.VScroll1.SetMax(std::max(rows - 1, 0));
     table_.VScroll1.SetMin(0);
     FollowRowsInView();
-    if (IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) Command1.SetFocus();
+    // The table keeps the keyboard, unless a filter box is being chosen from.
+    if (IsWindowEnabled(Handle()) && IsWindowVisible(Handle()) && !FocusInFilter()) table_.FocusActiveColumn();
+}
+
+bool Form1::CloseAsked() const {
+    // Looked for only when a press, a key or a posted message is queued:
+    // a look answers the messages other threads sent meanwhile (their
+    // handlers see the old table, whole), and a moving pointer is no reason.
+    if (HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_MOUSEBUTTON | QS_KEY)) == 0) return false;
+    MSG message{};
+    const HWND window = Handle();
+    if (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return true;
+    if (PeekMessageW(&message, window, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) return true;
+    if (PeekMessageW(&message, window, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) &&
+        (message.wParam & 0xFFF0) == SC_CLOSE)
+        return true;
+    // The close box pressed, or Alt+F4.
+    if (PeekMessageW(&message, window, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE) && message.wParam == HTCLOSE)
+        return true;
+    return PeekMessageW(&message, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) && message.wParam == VK_F4;
+}
+
+void Form1::OpenMenuByKey(int& key, int shift) {
+    // On the open button: Shift+F10, the menu key, or Down (with Alt or
+    // without) opens its menu below it, as a split button's arrow does.
+    if (GetFocus() != Command3[kOpen].Handle() || !Command3[kOpen].Enabled()) return;
+    const bool asks = (key == VK_F10 && shift == kShiftKey) || (key == VK_APPS && shift == 0) ||
+                      (key == VK_DOWN && (shift == 0 || shift == kAltKey));
+    if (!asks) return;
+    key = 0;
+    RECT button{};
+    GetWindowRect(Command3[kOpen].Handle(), &button);
+    OpenMenu.ShowAt({button.left, button.bottom});
+}
+
+bool Form1::FocusInFilter() const {
+    HWND focus = GetFocus();
+    return focus && (focus == Combo1.Handle() || focus == Combo2.Handle() || IsChild(Combo1.Handle(), focus) ||
+                     IsChild(Combo2.Handle(), focus));
 }
 
 void Form1::ReadEveryService() {

@@ -60,9 +60,12 @@ public:
     // (a console needs no window that closes after 30 s).
     void SetReportsToStandardOutput(bool toStandardOutput) noexcept { reportsToStandardOutput_ = toStandardOutput; }
 
-    // Refills the table under the two filters and marks row `LastIndex`
-    // when the new table has it. While the rows are read the window paints
-    // (its old rows) and runs no handler; a long read counts them. The rows
+    // Refills the table under the two filters and marks the service of row
+    // `LastIndex` again (its nearest neighbour when it is gone; a row the
+    // old table did not have counts in the new one), the focus staying in
+    // the table. While the rows are read the window paints
+    // (its old rows) and runs no handler; a long read counts them; a close
+    // asked for meanwhile ends the read, the old rows kept. The rows
     // come in the manager's order unless `order` keeps the table's sort.
     void GetServiceList(std::int32_t LastIndex,
                         ServiceTable::RefillOrder order = ServiceTable::RefillOrder::Manager);
@@ -176,6 +179,18 @@ private:
     void Combo2_Click();
     void Command1_Click();
     void Text1_MouseDown(int button);
+
+    // The focus, the keyboard's reach and the window's least size (Form1.cpp,
+    // PropertiesDialog.cpp, WindowLayout.cpp).
+    // Whether the focus is in a filter box (choosing from it reloads the table).
+    bool FocusInFilter() const;
+    // The open button's menu from the keyboard (the key is then swallowed).
+    void OpenMenuByKey(int& key, int shift);
+    // Whether the window is asked to close (a reload then ends its reading).
+    bool CloseAsked() const;
+    // The least outer width that shows every control of the lower panel.
+    int MinimumWidth() const;
+    HWND focusBeforeDialog_ = nullptr;  // where the focus goes back when the dialog closes
 
     // StartUp.cpp: start-up and closing.
     void Form_Load();

@@ -92,6 +92,8 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
     // says so; a script never changes it. At the window the whole apply is
     // asked about then: No changes nothing and saves no undo point.
     if (!preview && mode == RunMode::Window) {
+        // The questions are read over the table just read, not over a blank.
+        host_.Table().Frame1.SetVisible(true);
         AskToMakeWithheld(plan);
         if (!AskToApply(plan, path)) return {{}, {}, true};
     }

@@ -24,6 +24,7 @@ void Form1::BindDialogEvents() {
 
 Form2& Form1::NewDialog() {
     CloseDialog();
+    if (HWND focus = GetFocus(); focus && IsChild(Handle(), focus)) focusBeforeDialog_ = focus;
     dialog_ = std::make_unique<Form2>(services_, prompter_,
                                       Form2Host{*this, [this] { GetServiceList(LastIndex()); },
                                                 [this] { Dialog_Closed(); }, Elevated()});
@@ -72,7 +73,14 @@ void Form1::CloseDialog() {
 }
 
 void Form1::Dialog_Closed() {
-    if (IsWindowEnabled(Handle())) Command1.SetFocus();
+    // The focus goes back where it was when the dialog opened (the table, as a rule).
+    if (!IsWindowEnabled(Handle())) return;
+    HWND before = focusBeforeDialog_;
+    focusBeforeDialog_ = nullptr;
+    if (before && IsChild(Handle(), before) && IsWindowVisible(before) && IsWindowEnabled(before))
+        ::SetFocus(before);
+    else
+        table_.FocusActiveColumn();
 }
 
 }  // namespace varnicle

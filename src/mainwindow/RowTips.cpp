@@ -54,7 +54,7 @@ std::wstring ServiceTable::SetRowTip(ui::ListBox& column, float y, const std::ws
 }
 
 void ServiceTable::List1_MouseMove(int index, float y) {
-    SetRowTip(List1[static_cast<size_t>(index)], y, Label1[static_cast<size_t>(index)].Text());
+    SetRowTip(List1[static_cast<size_t>(index)], y, HeaderCaption(static_cast<size_t>(index)));
 }
 
 // Ends the press on a column: after the row was marked, a right press over a

@@ -211,8 +211,9 @@ void ServiceActions::ChangeSvcState(std::int32_t State, const std::wstring& SvcN
     // The service's own row: the current one when it holds the service.
     poll_ = {SvcName, host_.Table().RowOf(SvcName, host_.Table().List1[kStateColumn].ListIndex()), action.expectedState, 0};
     if (const std::int32_t selected = host_.Table().LastIndex(); selected == -1 || poll_.ExpectedState == 0) {
-        // After an uninstall the row above the removed one is selected.
-        host_.Reload(selected - 1);
+        // The reload marks the service again, or after an uninstall the
+        // row above the removed one (below it, for the first row).
+        host_.Reload(selected);
         return;
     }
     const std::int32_t state = services_.GetSvcState(poll_.ActionSvc);

@@ -32,7 +32,8 @@ class ServiceActionHost {
 public:
     virtual HWND Window() const = 0;
     virtual ServiceTable& Table() = 0;
-    // Reads the table again and marks `row` when it has one (-1: none).
+    // Reads the table again and marks the service of `row` (-1: none), or
+    // its nearest neighbour when it is gone.
     virtual void Reload(std::int32_t row) = 0;
     virtual void ServeQueue() = 0;
     // The program runs with an administrator's full rights: a refusal for

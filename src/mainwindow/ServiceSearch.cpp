@@ -1,5 +1,6 @@
 // Finding a service by the first letters of a cell in the active column, in
-// the search panel the context menu opens.
+// the search panel the context menu or Ctrl+F opens. The panel names the
+// column it searches; Ctrl+Left and Ctrl+Right in the panel choose another.
 #include "mainwindow/ServiceTable.h"
 #include "ui/AccessKeys.h"
 
@@ -9,17 +10,37 @@ void ServiceTable::OpenSearch() {
     Text2.SetText(L"");  // a change when it held text: one search with the empty text
     Label9.SetText(L"");
     searchFrom_ = -1;
-    Frame5.SetText(ui::WithAccessKey(L"搜索服务 " + Label1[static_cast<size_t>(activeColumn_)].Text(), L'F'));
+    ShowSearchColumn();
+    const bool wasShown = Frame5.Visible();
     Frame5.SetVisible(true);
     Frame5.ZOrder();
+    if (!wasShown && SearchPanelShown) SearchPanelShown();
+}
+
+void ServiceTable::ShowSearchColumn() {
+    Frame5.SetText(ui::WithAccessKey(L"搜索服务 " + HeaderCaption(static_cast<size_t>(activeColumn_)), L'F'));
 }
 
 void ServiceTable::Command7_Click(size_t index) {
     if (index == kNext) {
         FindRow(searchFrom_);
-    } else {
+    } else if (Frame5.Visible()) {
         Frame5.SetVisible(false);
+        if (SearchPanelShown) SearchPanelShown();
     }
+}
+
+void ServiceTable::ChooseSearchColumnByKey(int& keyCode, int shift) {
+    constexpr int kCtrl = 2;
+    if (shift != kCtrl || (keyCode != VK_LEFT && keyCode != VK_RIGHT) || !Frame5.Visible()) return;
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(Frame5.Handle(), focus)) return;
+    const int step = keyCode == VK_LEFT ? -1 : 1;
+    keyCode = 0;
+    activeColumn_ = (activeColumn_ + step + 6) % 6;
+    ShowSearchColumn();
+    // The text typed so far is looked for in the new column at once.
+    if (!Text2.Text().empty()) FindRow(-1);
 }
 
 void ServiceTable::CloseSearchOnEscape(int& keyCode) {

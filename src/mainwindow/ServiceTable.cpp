@@ -48,7 +48,7 @@ void ServiceTable::CreateTableFrame(ui::Form& form) {
         header.SetBorder(true);
         header.SetFont(kHeaderFont);
         header.SetMousePointer(ui::MousePointer::SizeWE);
-        header.SetToolTipText(L"Right Click to Sort");
+        header.SetToolTipText(L"单击排序 (右键: 升序, 降序, 原顺序)");
         header.SetAlignment(i == 5 ? ui::Alignment::Left : ui::Alignment::Center);
     }
     for (size_t i = 0; i < 6; ++i) {
@@ -104,15 +104,25 @@ void ServiceTable::BindEvents() {
         column.DblClick = [this, i] { List1_DblClick(i); };
         column.MouseMove = [this, i](int, int, float, float y) { List1_MouseMove(i, y); };
         ui::Label& header = Label1[static_cast<size_t>(i)];
-        header.MouseDown = [this, i](int button, int, float, float) { Label1_MouseDown(i, button); };
+        header.MouseDown = [this, i](int button, int, float x, float) { Label1_MouseDown(i, button, x); };
         header.MouseMove = [this, i](int button, int, float x, float) { Label1_MouseMove(i, button, x); };
         header.MouseUp = [this](int, int, float x, float) { EndHeaderDrag(x); };
+        // The second of two quick clicks comes as a double-click: it sorts as a click does.
+        header.DblClick = [this, i] {
+            const DWORD at = GetMessagePos();
+            POINT pointer{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+            ui::Label& pressed = Label1[static_cast<size_t>(i)];
+            ScreenToClient(pressed.Handle(), &pointer);
+            Label1_MouseDown(i, 1, ui::PixelsToTwipsF(pointer.x, pressed.Dpi()));
+        };
     }
     VScroll1.Change = [this] { VScroll1_Change(); };
     VScroll1.Scroll = [this] { VScroll1_Change(); };
     Text2.Change = [this] { FindRow(-1); };
     for (size_t i = 0; i < Command7.size(); ++i) Command7[i].Click = [this, i] { Command7_Click(i); };
 }
+
+std::wstring ServiceTable::HeaderCaption(size_t column) { return kColumns[column].header; }
 
 std::wstring ServiceTable::Cell(int row, int column) const { return List1[static_cast<size_t>(column)].List(row); }
 
@@ -229,9 +239,37 @@ SvcRow ServiceTable::HeaderRow() {
     return header;
 }
 
-void ServiceTable::FlagRow(std::int32_t row) {
-    if (row < 0 || row >= RowCount()) return;
-    for (auto& column : List1) column.SetSelected(row, true);
+std::vector<std::wstring> ServiceTable::MarkAnchor(std::int32_t row) const {
+    std::vector<std::wstring> names;
+    const int count = RowCount();
+    if (row < 0 || row >= count) return names;
+    // Enough neighbours for the services a reload may have taken away around it.
+    constexpr int kNeighbours = 32;
+    names.push_back(Cell(row, kNameColumn));
+    for (int step = 1; step <= kNeighbours; ++step) {
+        if (row - step >= 0) names.push_back(Cell(row - step, kNameColumn));
+        if (row + step < count) names.push_back(Cell(row + step, kNameColumn));
+    }
+    return names;
+}
+
+bool ServiceTable::MarkFirstOf(const std::vector<std::wstring>& names) {
+    for (const std::wstring& name : names) {
+        const int row = RowOf(name);
+        if (row < 0) continue;
+        SelectRow(-1, row);
+        // Each list scrolled its flag into view by itself: the name column's top is the table's.
+        AlignTopsWith(kNameColumn);
+        return true;
+    }
+    return false;
+}
+
+void ServiceTable::FocusActiveColumn() {
+    HWND focus = GetFocus();
+    if (std::any_of(List1.begin(), List1.end(), [focus](const ui::ListBox& column) { return column.Handle() == focus; }))
+        return;  // already in the table
+    List1[static_cast<size_t>(activeColumn_)].SetFocus();
 }
 
 }  // namespace varnicle

@@ -76,9 +76,17 @@ public:
     int CurrentRow() const { return List1[kNameColumn].ListIndex(); }
     // Marks `row` in all six columns (clearing the marked one), as a press does.
     void SelectRow(std::int32_t row) { SelectRow(-1, row); }
-    // Sets the flags of `row` in every column without clearing others (a
-    // refill's reselection).
-    void FlagRow(std::int32_t row);
+    // What a change of rows (a refill, a sort) marks again in place of
+    // `row`: its service's name first, then its neighbours' outward (the one
+    // above first); nothing for a row the table does not have.
+    std::vector<std::wstring> MarkAnchor(std::int32_t row) const;
+    // Marks the row of the first of `names` the table holds, as a press
+    // does (the one row marked, current in all six, in view); false when it
+    // holds none of them.
+    bool MarkFirstOf(const std::vector<std::wstring>& names);
+    // The keyboard focus to the column used last (pressed or keyed in),
+    // unless a column has it.
+    void FocusActiveColumn();
     // Marks every row (Ctrl+A); the next mark clears them all.
     void MarkAllRows();
     // Puts the marked rows (every row after Ctrl+A) on the clipboard as a
@@ -98,6 +106,10 @@ public:
     // Esc while the search panel is open and the focus is in it or in the
     // table closes it, as its close button does (the key is then swallowed).
     void CloseSearchOnEscape(int& keyCode);
+    // Ctrl+Left and Ctrl+Right while the focus is in the open search panel
+    // make the column to the left or right (round) the searched one (the
+    // key is then swallowed).
+    void ChooseSearchColumnByKey(int& keyCode, int shift);
     // Resets the headers' sort marks (a reload ends any sort).
     void ClearSortMarks();
 
@@ -110,6 +122,7 @@ public:
     std::function<void()> OpenRequested;                            // Enter or a double-click on a row
     std::function<void()> ReloadRequested;                          // a sort went back to the manager's order
     std::function<void()> ColumnsResized;                           // a header drag changed a width
+    std::function<void()> SearchPanelShown;                         // the search panel was shown or hidden
     // The description the manager keeps for a service, read when the
     // pointer comes to its row; a row's tooltip shows it under the cell's
     // text. Unset, the tooltips show the cells alone.
@@ -137,6 +150,8 @@ public:
 
     // Places each column after its left neighbour and each header over its column.
     void ApplyColumnGeometry();
+    // A header's own caption (without the sort's arrow).
+    static std::wstring HeaderCaption(size_t column);
 
 private:
     friend struct ServiceTableTestSeam;
@@ -176,12 +191,16 @@ private:
     // marked first in all six.
     void PopUpRowMenuAtCurrentRow(int index);
     // ColumnSort.cpp
-    void Label1_MouseDown(int index, int button);
+    void Label1_MouseDown(int index, int button, float x);
     void SortColumns(int column);
     // ServiceSearch.cpp
     void Command7_Click(size_t index);
+    // The panel's caption names the searched column.
+    void ShowSearchColumn();
     void FindRow(std::int32_t start);
     // ColumnWidths.cpp
+    // Whether `x` (twips) lies in the header's right edge, which the left button drags.
+    static bool InDragEdge(const ui::Label& header, float x);
     void Label1_MouseMove(int index, int button, float x);
     void EndHeaderDrag(float x);
 

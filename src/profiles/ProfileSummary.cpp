@@ -10,8 +10,9 @@ namespace varnicle {
 
 std::wstring ProfileSummaryText(const std::wstring& date, const std::wstring& time, const std::wstring& count,
                                 const std::wstring& filters) {
-    std::wstring summary = L"日期: " + date + L"时间: " + time + L"数量: " + count;
-    if (!filters.empty()) summary += L" 属性: " + filters;
+    // A field a line: run together, "09:30:00数量: 2" reads as one value.
+    std::wstring summary = L"日期: " + date + L"\r\n时间: " + time + L"\r\n数量: " + count;
+    if (!filters.empty()) summary += L"\r\n属性: " + filters;
     return summary;
 }
 

@@ -6,7 +6,7 @@ namespace varnicle {
 
 inline constexpr wchar_t kNoProfileInfo[] = L"No Info To Display Or File Does Not Exist";
 
-// The four header values as a reader takes them.
+// The four header values as a reader takes them, a line each.
 std::wstring ProfileSummaryText(const std::wstring& date, const std::wstring& time, const std::wstring& count,
                                 const std::wstring& filters);
 

@@ -12,9 +12,11 @@ namespace varnicle {
 
 class FillWait {
 public:
-    // Returns once `done` is signalled, not before. `rowsRead` grows as
-    // the other threads read rows (services left out by the filter count).
-    virtual void Until(HANDLE done, const std::atomic<std::size_t>& rowsRead) = 0;
+    // Returns true once `done` is signalled, or false before that to end the
+    // reading early: the fill then has its readers stop after the row each
+    // is on, waits for them, and lists nothing. `rowsRead` grows as the
+    // other threads read rows (services left out by the filter count).
+    virtual bool Until(HANDLE done, const std::atomic<std::size_t>& rowsRead) = 0;
 
 protected:
     ~FillWait() = default;

@@ -206,13 +206,14 @@ FillResult NTServiceControl::FillSvcLists(ServiceRecordSink& sink, std::int32_t 
             moreToCome = true;  // services were added since the sizing request
         }
         if (returned == 0) return {};
-        AddRecords(sink, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager, levels,
-                   keep, wait, read);
+        if (!AddRecords(sink, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager,
+                        levels, keep, wait, read))
+            return {.failure = std::nullopt, .stopped = true};
         if (!moreToCome) return {};
     }
 }
 
-void NTServiceControl::AddRecords(ServiceRecordSink& sink, const ENUM_SERVICE_STATUS_PROCESSW* entries,
+bool NTServiceControl::AddRecords(ServiceRecordSink& sink, const ENUM_SERVICE_STATUS_PROCESSW* entries,
                                   size_t count, std::int32_t RequiredType, SC_HANDLE manager,
                                   LevelsAnswered& levels, KeptServices* keep, FillWait* wait,
                                   std::atomic<size_t>& read) {
@@ -224,21 +225,31 @@ void NTServiceControl::AddRecords(ServiceRecordSink& sink, const ENUM_SERVICE_ST
     // table; it serves no messages meanwhile, or waits as `wait` says.
     // Strided shares keep the threads' loads even when the slow services
     // (the refused, the separate queries) lie together.
+    // A wait that ends the reading early has the readers stop after their
+    // row; every reader has ended (and uses nothing of this frame any more)
+    // before the fill returns.
     std::vector<std::optional<ServiceRecord>> records(count);
     const size_t shares = std::min(kRowReaders, count);
+    std::atomic<bool> stop = false;
     const auto readShare = [&](size_t share) {
         RowReader reader(api_, manager, levels);
-        for (size_t i = share; i < count; i += shares) {
+        for (size_t i = share; i < count && !stop.load(std::memory_order_relaxed); i += shares) {
             records[i] = RecordOf(entries[i], RequiredType, reader, keep);
             read.fetch_add(1, std::memory_order_relaxed);
         }
     };
     if (wait)
-        RunSharesBeside(shares, readShare, [&](HANDLE done) { wait->Until(done, read); });
+        RunSharesBeside(shares, readShare, [&](HANDLE done) {
+            if (wait->Until(done, read)) return;
+            stop = true;
+            WaitForSingleObject(done, INFINITE);
+        });
     else
         RunShares(shares, readShare);
+    if (stop) return false;
     for (const std::optional<ServiceRecord>& record : records)
         if (record) sink.Add(*record);
+    return true;
 }
 
 std::optional<ServiceRecord> NTServiceControl::RecordOf(const ENUM_SERVICE_STATUS_PROCESSW& entry,

@@ -73,6 +73,7 @@ std::wstring FillFailureText(const FillFailure& failure);
 // A fill's outcome: true when the records are every service it set out to list.
 struct FillResult {
     std::optional<FillFailure> failure;
+    bool stopped = false;  // the wait ended the reading early: nothing was listed
     explicit operator bool() const noexcept { return !failure; }
 };
 
@@ -238,7 +239,8 @@ private:
     // `levels` is what the fill has learnt of the optional levels;
     // `wait`, when given, is how the calling thread waits for the readers;
     // `read` counts the services read.
-    void AddRecords(ServiceRecordSink& sink, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
+    // False when the wait ended the reading early (nothing added then).
+    bool AddRecords(ServiceRecordSink& sink, const ENUM_SERVICE_STATUS_PROCESSW* entries, size_t count,
                     std::int32_t RequiredType, SC_HANDLE manager, LevelsAnswered& levels, KeptServices* keep,
                     FillWait* wait, std::atomic<size_t>& read);
     // The record of one entry; none for a service left out. Safe to call

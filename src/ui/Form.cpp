@@ -10,6 +10,10 @@
 namespace varnicle::ui {
 namespace {
 
+// The control of the form that took the focus last (KeyboardNavigation.cpp
+// writes it as each control takes the focus).
+constexpr wchar_t kFocusBeforeProperty[] = L"VarnicleFocusBefore";
+
 // Sent to a form with a key for its KeyPreview (wParam: the key; answer: 1
 // when swallowed). Sent rather than called, so that a failing handler is
 // reported as any window procedure's is. The form's class is the toolkit's
@@ -194,6 +198,22 @@ LRESULT Form::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGED:
         SyncRectFromWindow();
         break;
+    case WM_ACTIVATE:
+        // The focus leaves with the activation (to a box, a dialog, another
+        // window) and comes back to its control with it, as in a dialog; the
+        // system would give it to the form itself, no control.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            // A control of a child window (a combo box's edit area) tells nobody when it takes the focus.
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus)) SetPropW(Handle(), kFocusBeforeProperty, focus);
+        } else if (HIWORD(wParam) == 0) {
+            HWND before = static_cast<HWND>(GetPropW(Handle(), kFocusBeforeProperty));
+            if (before && IsChild(Handle(), before) && IsWindowVisible(before) && IsWindowEnabled(before)) {
+                ::SetFocus(before);
+                return 0;
+            }
+        }
+        break;
     case kDpiChanged:
         if (lParam != 0) OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -216,6 +236,7 @@ LRESULT Form::ControlProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_DESTROY:
+        RemovePropW(Handle(), kFocusBeforeProperty);
         if (running_) PostQuitMessage(0);
         break;
     default:

@@ -85,6 +85,9 @@ void KeyboardNavigation::AddGroup(std::vector<const Control*> members) {
 }
 
 void KeyboardNavigation::FocusTaken(const Control& control) {
+    // The form gives the focus back to it when it is active again (Form.cpp,
+    // which reads the same property).
+    if (form_.Handle() && control.Handle()) SetPropW(form_.Handle(), L"VarnicleFocusBefore", control.Handle());
     for (Group& group : groups_)
         if (std::find(group.members.begin(), group.members.end(), &control) != group.members.end()) group.last = &control;
 }

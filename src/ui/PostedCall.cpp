@@ -1,4 +1,5 @@
 #include "ui/PostedCall.h"
+#include "ui/HiddenWindowClass.h"
 
 #include "platform/FailureReport.h"
 
@@ -21,15 +22,7 @@ PostedCall::PostedCall(std::wstring name, std::function<void()> call) : name_(st
 }
 
 const wchar_t* PostedCall::ClassName() {
-    static const wchar_t* const name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &PostedCall::WindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"VarnicleCall";
-        RegisterClassExW(&wc);
-        return L"VarnicleCall";
-    }();
+    static const wchar_t* const name = RegisterHiddenWindowClass(L"VarnicleCall", &PostedCall::WindowProc);
     return name;
 }
 

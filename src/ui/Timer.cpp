@@ -1,4 +1,5 @@
 #include "ui/Timer.h"
+#include "ui/HiddenWindowClass.h"
 
 #include "platform/FailureReport.h"
 
@@ -27,15 +28,7 @@ Timer::~Timer() {
 }
 
 const wchar_t* Timer::ClassName() {
-    static const wchar_t* const name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &Timer::WindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"VarnicleTimer";
-        RegisterClassExW(&wc);
-        return L"VarnicleTimer";
-    }();
+    static const wchar_t* const name = RegisterHiddenWindowClass(L"VarnicleTimer", &Timer::WindowProc);
     return name;
 }
 

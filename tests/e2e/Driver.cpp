@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,8 @@ int RunRaw(const std::wstring& program, const std::wstring& arguments) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fputs("usage: varnicle_driver wait|click <caption>|timed-click <caption>|caption <prefix>|dump|close|\n"
+        std::fputs("usage: varnicle_driver wait|click <caption>|timed-click <caption>|click-then-close <caption> <ms>|\n"
+                   "       caption <prefix>|dump|close|\n"
                    "       desktop|run <program> <raw arguments>\n",
                    stderr);
         return 2;
@@ -214,6 +216,19 @@ int wmain(int argc, wchar_t** argv) {
         HWND button = ButtonStartingWith(main, argv[2]);
         if (!button) return 1;
         PrintUtf8(TextOf(button) + L"\n");
+        return 0;
+    }
+    if (command == L"click-then-close" && argc > 3) {
+        // The click is posted (the reload it starts runs on), then, `argv[3]`
+        // ms later, the close; prints the performance counter at the close.
+        HWND button = ButtonStartingWith(main, argv[2]);
+        if (!button) return 1;
+        PostMessageW(button, BM_CLICK, 0, 0);
+        Sleep(static_cast<DWORD>(_wtoi(argv[3])));
+        LARGE_INTEGER at{};
+        QueryPerformanceCounter(&at);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        std::printf("%lld\n", static_cast<long long>(at.QuadPart));
         return 0;
     }
     if (command == L"dump") return Dump(main);

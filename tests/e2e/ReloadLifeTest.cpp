@@ -30,17 +30,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kServices = 2000;
 
-using ReloadLifeTest = WindowFixture<OverRealManager>;
+// The fleet is made once for the tests of this program.
+struct ReloadLifeTest : WindowFixture<OverRealManager> {
+    static void SetUpTestSuite() {
+        RemoveLeftoverTestServices();
+        for (int i = 0; i < kServices; ++i) {
+            TestServiceOptions options;
+            options.displayName = L"重读测试服务 " + std::to_wstring(i);
+            fleet.push_back(std::make_unique<ScopedTestService>(options));
+        }
+    }
+    static void TearDownTestSuite() { fleet.clear(); }
+    static std::vector<std::unique_ptr<ScopedTestService>> fleet;
+};
+std::vector<std::unique_ptr<ScopedTestService>> ReloadLifeTest::fleet;
 
 TEST_F(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
-    RemoveLeftoverTestServices();
-    std::vector<std::unique_ptr<ScopedTestService>> fleet;
-    for (int i = 0; i < kServices; ++i) {
-        TestServiceOptions options;
-        options.displayName = L"重读测试服务 " + std::to_wstring(i);
-        fleet.push_back(std::make_unique<ScopedTestService>(options));
-    }
-
     Open();
     // The old table: the running services (the fleet's are stopped).
     view.Combo2().SelectQuietly(1);
@@ -114,6 +119,44 @@ TEST_F(ReloadLifeTest, TheTablePaintsWholeWhileTwoThousandServicesAreRead) {
     }
     EXPECT_EQ(view.Command1().Text(), L"服务数量  (" + std::to_wstring(newRows) + L" 个)(&R)");
     form.Close();
+}
+
+// A close posted 500 ms into the reload of 2,000 services ends the reading
+// and then the program's message loop within a second; the table the reload
+// would have replaced stays whole until the window is gone.
+TEST_F(ReloadLifeTest, AClosePostedDuringTheReloadEndsTheProgramWithinASecond) {
+    Open();
+    view.Combo2().SelectQuietly(1);  // the old table: the running services
+    form.GetServiceList(-1);
+    const int oldRows = form.Table().RowCount();
+    const std::wstring oldCaption = view.Command1().Text();
+    view.Combo2().SelectQuietly(0);
+
+    const HWND window = form.Handle();
+    Clock::time_point posted{};
+    std::atomic<bool> closePosted = false;
+    std::thread closer([&] {
+        Sleep(500);
+        posted = Clock::now();
+        closePosted = true;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    const Clock::time_point reloadStart = Clock::now();
+    form.GetServiceList(-1);
+    const Clock::time_point reloadEnd = Clock::now();
+    const bool postedDuringReload = closePosted;
+    closer.join();
+    ASSERT_TRUE(postedDuringReload) << "the reload was over before the close was posted";
+    EXPECT_EQ(form.Table().RowCount(), oldRows) << "the old table stays whole";
+    EXPECT_EQ(view.Command1().Text(), oldCaption);
+
+    form.Run();  // serves the close; returns once the window is destroyed
+    const Clock::time_point closed = Clock::now();
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::printf("close posted %.0f ms into the reload: the reading ended %.0f ms later, the window %.0f ms later\n",
+                ms(posted - reloadStart), ms(reloadEnd - posted), ms(closed - posted));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_LT(ms(closed - posted), 1000.0);
 }
 
 }  // namespace

@@ -70,7 +70,16 @@ TEST_F(ApplyStartTest, ThePanelShowsBeforeTheReadAndCountsTheProfilesEntries) {
 }
 
 TEST_F(ApplyStartTest, AsksFirstNamingWhatChangesAndWhatMatchesYesApplies) {
+    // The question is read over the table just read, not over a blank.
+    bool tableShown = false;
+    int rowsShown = 0;
+    prompter.whileShown = [&](const Prompt&) {
+        tableShown = form.Table().Frame1.Visible();
+        rowsShown = form.Table().RowCount();
+    };
     const std::wstring report = Apply(L"four.ini");
+    EXPECT_TRUE(tableShown);
+    EXPECT_EQ(rowsShown, 10);
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0], (Prompt{kQuestion, L"应用配置文件", PromptIcon::Question, PromptButtons::YesNo, 1}));
     EXPECT_EQ(StartOf(L"Svc1"), DWORD{SERVICE_DISABLED});

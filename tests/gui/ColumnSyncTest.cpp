@@ -110,8 +110,13 @@ TEST_F(SyncTest, ArrowKeysMarkTheNextRowInAllColumnsWithinTheTable) {
 
 TEST_F(SyncTest, LeftAndRightMoveTheTableSidewaysUpToTheEnds) {
     LoadRows(4);
-    form.SetWidth(8000);
+    // A header dragged wide: a table wider than the window (which no longer
+    // gets narrower than its controls) scrolls sideways.
+    const int edge = ui::TwipsToPixels(form.Table().Label1[0].Width(), form.Dpi()) - 2;
+    Mouse(form.Table().Label1[0].Handle(), WM_MOUSEMOVE, MK_LBUTTON, edge, 5);
+    Mouse(form.Table().Label1[0].Handle(), WM_LBUTTONUP, 0, edge + ui::TwipsToPixels(6000, form.Dpi()), 5);
     ui::Form::DoEvents();
+    ASSERT_TRUE(form.Table().HScroll1.Visible());
     ASSERT_EQ(form.Table().HScroll1.Min(), 45);
     const int max = form.Table().HScroll1.Max();
     ASSERT_GT(max, 300);

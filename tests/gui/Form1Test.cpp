@@ -68,7 +68,7 @@ TEST_F(Form1Test, ReloadShowsTheCountAndEnablesTheActions) {
     EXPECT_EQ(form.Table().VScroll1.Max(), 4);
     EXPECT_TRUE(view.Command2().Enabled());
     EXPECT_TRUE(view.Command3(0).Enabled());
-    EXPECT_EQ(GetFocus(), view.Command1().Handle());
+    EXPECT_EQ(GetFocus(), form.Table().List1[0].Handle()) << "the table keeps the keyboard";
 }
 
 TEST_F(Form1Test, EmptyResultStillEnablesTheActions) {
@@ -132,7 +132,7 @@ TEST_F(Form1Test, FilterEntriesGiveTheirMasksAndExactType) {
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Stopped"}));
 }
 
-TEST_F(Form1Test, ReloadReselectsTheRowOfTheSameIndex) {
+TEST_F(Form1Test, ReloadMarksTheSameServiceAgain) {
     ClickReload();
     EXPECT_EQ(form.LastIndex(), -1);
     EXPECT_EQ(Marks(), kNoMarks);
@@ -141,11 +141,11 @@ TEST_F(Form1Test, ReloadReselectsTheRowOfTheSameIndex) {
     EXPECT_EQ(Marks(), MarkedInAll(2));
     EXPECT_EQ(form.LastIndex(), 2);
 
-    // The reload button keeps the index, not the service.
+    // The reload button keeps the service, not the index.
     api.Remove(L"Svc0");
     ClickReload();
-    EXPECT_EQ(Marks(), MarkedInAll(2));
-    EXPECT_EQ(form.Table().List1[1].List(form.LastIndex()), L"Svc3");
+    EXPECT_EQ(Marks(), MarkedInAll(1));
+    EXPECT_EQ(form.Table().List1[1].List(form.LastIndex()), L"Svc2");
 
     for (int index : {4, -1, -2}) {  // 4 is the new row count
         SCOPED_TRACE(index);
@@ -175,7 +175,7 @@ TEST_F(Form1Test, ReloadEndsAnySortOfTheHeaders) {
     form.GetServiceList(-1);
     for (const auto& header : form.Table().Label1) {
         EXPECT_EQ(header.Tag(), L"");
-        EXPECT_EQ(header.ToolTipText(), L"单击右键排序");
+        EXPECT_EQ(header.ToolTipText(), L"单击排序 (右键: 升序, 降序, 原顺序)");
         EXPECT_FALSE(header.Font().italic);
         EXPECT_EQ(header.Font().face, L"宋体");
     }

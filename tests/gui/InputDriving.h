@@ -43,6 +43,23 @@ inline bool SendAll(std::vector<INPUT>& inputs) {
 
 }  // namespace detail
 
+// Left clicks (`clicks` of them: 2 is a double-click) at a point of a
+// control, in pixels of its client area, through the queue; false when the
+// input was not taken or not served.
+inline bool ClickAt(HWND control, POINT at, int clicks = 1) {
+    ClientToScreen(control, &at);
+    SetCursorPos(at.x, at.y);
+    std::vector<INPUT> inputs;
+    for (int click = 0; click < clicks; ++click)
+        for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    return detail::SendAll(inputs) && ServeInput();
+}
+
 // Presses and releases a key (a virtual-key code: VK_END, 'Q', ...), with
 // `modifier` (VK_CONTROL, VK_SHIFT) held around it when one is given, and
 // serves the queue; false when the input was not taken or not served.

@@ -5,9 +5,11 @@
 // thread's input queue, as a user's do.
 #include "InputDriving.h"
 #include "MenuWatch.h"
+#include "platform/MessageBoxPrompter.h"
 #include "TableFixture.h"
 #include "TestSeams.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,19 +29,8 @@ protected:
 
     // Two presses of the left button over a row, through the queue.
     void DoubleClick(size_t c, int row) {
-        POINT at{10, RowY(c, row)};
-        ClientToScreen(List(c), &at);
         SetForegroundWindow(form.Handle());
-        SetCursorPos(at.x, at.y);
-        std::vector<INPUT> inputs;
-        for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = flags;
-            inputs.push_back(input);
-        }
-        ASSERT_TRUE(detail::SendAll(inputs));
-        ASSERT_TRUE(ServeInput());
+        ASSERT_TRUE(ClickAt(List(c), {10, RowY(c, row)}, 2));
     }
 
     // The service the open dialog shows; then closes it.
@@ -222,6 +213,57 @@ TEST_F(KeyboardTest, EnterInTheDialogPressesTheFocusedButtonOrOk) {
         EXPECT_EQ(api.Find(L"Svc101")->startType, wanted);
     }
     EXPECT_TRUE(prompter.shown.empty());
+}
+
+// The open button's menu (preview, export) from the keyboard: Shift+F10,
+// the menu key, Down and Alt+Down on the button open it below the button,
+// and nothing is applied.
+TEST_F(KeyboardTest, TheOpenButtonsMenuOpensFromTheKeyboardBelowIt) {
+    LoadRows(3);
+    view.Command3(Form1::kOpen).SetEnabled(true);
+    HWND open = view.Command3(Form1::kOpen).Handle();
+    RECT button{};
+    GetWindowRect(open, &button);
+    struct Case {
+        WORD key, modifier;
+    };
+    for (const Case k : {Case{VK_F10, VK_SHIFT}, Case{VK_APPS, 0}, Case{VK_DOWN, 0}, Case{VK_DOWN, VK_MENU}}) {
+        SCOPED_TRACE(testing::Message() << "key " << k.key << " with " << k.modifier);
+        MenuWatch watch;
+        Press(open, k.key, k.modifier);
+        ASSERT_EQ(watch.opened, 1);
+        ASSERT_EQ(watch.entries.size(), 1u);
+        EXPECT_EQ(watch.entries[0], (std::vector<std::wstring>{L"预览更改 (不应用)(&P)", L"导出为 Ansible playbook(&E)"}));
+        ASSERT_EQ(watch.places.size(), 1u);
+        EXPECT_NEAR(watch.places[0].x, button.left, 2);
+        EXPECT_NEAR(watch.places[0].y, button.bottom, 2);
+    }
+    EXPECT_TRUE(prompter.shown.empty()) << "nothing was applied";
+    // On another control Down opens no menu.
+    MenuWatch watch;
+    Press(view.Command3(Form1::kSave).Handle(), VK_DOWN);
+    EXPECT_EQ(watch.opened, 0);
+}
+
+// A box over the window (here one that closes itself) gives the focus back
+// to the control that had it, not to the window.
+TEST_F(KeyboardTest, AfterABoxClosesTheFocusIsBackWhereItWas) {
+    LoadRows(3);
+    for (HWND place : {List(2), view.Combo4().Handle()}) {
+        HWND control = place;
+        if (place == view.Combo4().Handle()) {
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof(info);
+            ASSERT_TRUE(GetComboBoxInfo(place, &info));
+            control = info.hwndItem;  // the box's edit area takes the focus
+        }
+        ASSERT_TRUE(FocusControl(form.Handle(), control));
+        MessageBoxPrompter boxes(form.Handle());
+        boxes.CloseUnansweredAfter(std::chrono::milliseconds(300));
+        boxes.Show({L"出错了", L"提示", PromptIcon::Exclamation, PromptButtons::Ok, 1});
+        ui::Form::DoEvents();
+        EXPECT_EQ(GetFocus(), control);
+    }
 }
 
 TEST_F(KeyboardTest, EscClosesTheSearchPanelFromItAndFromTheTable) {

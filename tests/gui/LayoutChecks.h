@@ -39,9 +39,10 @@ inline std::string Describe(const RECT& r) {
     return text.str();
 }
 
-// Every entry of the box fits its edit area: text width measured with the
-// font the edit control draws with, against its client width less margins.
-inline void ExpectEntriesShowWhole(const ui::ComboBox& box) {
+// Every entry of the box (and its text, when asked) fits its edit area: text
+// width measured with the font the edit control draws with, against its
+// client width less margins.
+inline void ExpectEntriesShowWhole(const ui::ComboBox& box, bool itsTextToo = false) {
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetComboBoxInfo(box.Handle(), &info));
@@ -66,8 +67,8 @@ inline void ExpectEntriesShowWhole(const ui::ComboBox& box) {
     const int room = edit.right - LOWORD(margins) - HIWORD(margins);
     HDC dc = GetDC(info.hwndItem);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(info.hwndItem, WM_GETFONT, 0, 0)));
-    for (int i = 0; i < box.ListCount(); ++i) {
-        const std::wstring text = box.List(i);
+    for (int i = itsTextToo ? -1 : 0; i < box.ListCount(); ++i) {
+        const std::wstring text = i < 0 ? box.Text() : box.List(i);
         SIZE extent{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
         EXPECT_LT(extent.cx, room) << "entry " << i << " is " << extent.cx << " px wide, the edit area has " << room;
@@ -124,6 +125,12 @@ inline void ExpectNothingCutOffOrOverlapping(Form1& form) {
     }
     ExpectEntriesShowWhole(view.Combo1());
     ExpectEntriesShowWhole(view.Combo2());
+    // The profile box shows its name whole, and the six headers are in view:
+    // a narrow window gives up description and path width, not the state
+    // and start columns.
+    ExpectEntriesShowWhole(view.Combo4(), true);
+    for (size_t c = 0; c < table.Label1.size(); ++c)
+        EXPECT_LE(frame1.left + PixelsInParent(table.Label1[c].Handle()).right, client.right) << "header " << c;
 }
 
 }  // namespace varnicle::test

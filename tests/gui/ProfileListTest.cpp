@@ -81,9 +81,9 @@ TEST_F(ProfileListTest, OpenButtonTipSummarisesTheHeader) {
     Open();
     const std::wstring notice = L"\r\nNo Info To Display Or File Does Not Exist\r\n";
     const std::pair<const wchar_t*, std::wstring> cases[] = {
-        {L"full.ini", L"\r\n日期: 05-17-2010时间: 09:30:00数量: 2 属性: 全部服务 - 全部状态\r\n"},
-        {L"FULL.INI", L"\r\n日期: 05-17-2010时间: 09:30:00数量: 2 属性: 全部服务 - 全部状态\r\n"},
-        {L"bare.ini", L"\r\n日期: N/A时间: N/A数量: N/A\r\n"},
+        {L"full.ini", L"\r\n日期: 05-17-2010\r\n时间: 09:30:00\r\n数量: 2\r\n属性: 全部服务 - 全部状态\r\n"},
+        {L"FULL.INI", L"\r\n日期: 05-17-2010\r\n时间: 09:30:00\r\n数量: 2\r\n属性: 全部服务 - 全部状态\r\n"},
+        {L"bare.ini", L"\r\n日期: N/A\r\n时间: N/A\r\n数量: N/A\r\n"},
         {L"none.ini", notice},
         {L"*.ini", notice},
         {L"ful?.ini", notice},

@@ -114,7 +114,8 @@ TEST_F(PropertiesDialogRealTest, FullDialogShowsTheConfigurationAndAppliesOnlyCh
     EXPECT_TRUE(api.Only("ChangeServiceConfig").empty());
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
-    EXPECT_EQ(GetFocus(), view.Command1().Handle());
+    // Back where it was when the dialog opened: in the table, where the reload left it.
+    EXPECT_EQ(GetFocus(), form.Table().List1[0].Handle());
 }
 
 // A property sheet from the keyboard: the focus starts on the first box,

@@ -144,7 +144,12 @@ TEST_F(RowTipsTest, MenuOffersTheDialogTheStateActionsInASubmenuAndTheSearch) {
 
 TEST_F(RowTipsTest, RightPressOpensTheMenuAlsoWhenTheTableIsScrolledSideways) {
     LoadRows(5);
-    form.SetWidth(7000);
+    // A column dragged wide: the table outgrows the window (its smallest
+    // width shows the table of the design whole).
+    HWND types = form.Table().Label1[0].Handle();
+    const int edge = ui::TwipsToPixels(form.Table().Label1[0].Width(), form.Dpi()) - 2;
+    Mouse(types, WM_MOUSEMOVE, MK_LBUTTON, edge, 5);
+    Mouse(types, WM_LBUTTONUP, 0, edge + ui::TwipsToPixels(6000, form.Dpi()), 5);
     ui::Form::DoEvents();
     SendMessageW(form.Handle(), WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(form.Table().HScroll1.Handle()));
     ASSERT_LT(form.Table().Frame1.Left(), -3000);

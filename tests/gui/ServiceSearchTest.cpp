@@ -26,21 +26,28 @@ protected:
     std::wstring Found() const { return ServiceTableTestSeam::SearchFrom(form.Table()) < 0 ? L"" : form.Table().List1[1].List(ServiceTableTestSeam::SearchFrom(form.Table())); }
 };
 
-TEST_F(SearchTest, PanelOpensOverTheLowerPanelNamingTheActiveColumn) {
+TEST_F(SearchTest, PanelOpensInABandAboveTheLowerPanelNamingTheActiveColumn) {
     Click(1, 0);
     ServiceTableTestSeam::SetSearchFrom(form.Table(), 4);
     form.Table().Text2.SetText(L"old");
+    const int tableHeight = form.Table().Frame1.Height();
+    const int lowerTop = view.Frame2().Top();
     OpenPanel();
     EXPECT_TRUE(form.Table().Frame5.Visible());
     EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称(&F)");
-    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
-    EXPECT_EQ(form.Table().Frame5.Top(), view.Frame2().Top());
+    // A band of its own: the table gives up the panel's height, the lower panel stays.
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 75);
+    EXPECT_EQ(form.Table().Frame5.Top(), view.Frame2().Top() - form.Table().Frame5.Height());
+    EXPECT_EQ(form.Table().Frame1.Height(), tableHeight - form.Table().Frame5.Height());
+    EXPECT_EQ(view.Frame2().Top(), lowerTop);
+    EXPECT_GE(form.Table().Frame5.Top(), form.Table().HScroll1.Top() + form.Table().HScroll1.Height());
     EXPECT_EQ(form.Table().Text2.Text(), L"");
     EXPECT_EQ(form.Table().Label9.Text(), L"");
     EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), -1);
 
     SendMessageW(form.Table().Command7[0].Handle(), BM_CLICK, 0, 0);
     EXPECT_FALSE(form.Table().Frame5.Visible());
+    EXPECT_EQ(form.Table().Frame1.Height(), tableHeight);
 }
 
 TEST_F(SearchTest, FirstLettersFindTheFirstMatchIgnoringCaseAndNarrowFromTheTop) {
@@ -104,7 +111,7 @@ TEST_F(SearchTest, APressInAnotherColumnBetweenSearchesSwitchesTheColumn) {
     Next();
     EXPECT_EQ(ServiceTableTestSeam::SearchFrom(form.Table()), 2);
     EXPECT_EQ(form.Table().Label9.Text(), L"搜索相关服务");
-    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务名称(&F)");  // the caption keeps the column it was opened for
+    EXPECT_EQ(form.Table().Frame5.Text(), L"搜索服务 服务描述(&F)");  // the caption names the column searched now
 }
 
 TEST_F(SearchTest, AnEmptyTableFindsNothing) {

@@ -343,11 +343,12 @@ TEST_F(StateActionsFakeTest, StoppingAServiceOthersNeedAsksAndStopsThemDeepestFi
     EXPECT_EQ(form.Table().List1[4].List(1), L"停止  ") << "the dependent's row shows it";
 }
 
-TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowLeavesNoneSelected) {
+TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowMarksTheRowThatTakesItsPlace) {
     ChooseFromRowMenu(form, 0, view.Cserv(4));
     EXPECT_EQ(api.Find(L"Svc0"), nullptr);
     EXPECT_EQ(form.Table().List1[1].List(0), L"Svc1");
-    EXPECT_EQ(form.LastIndex(), -1);
+    EXPECT_EQ(form.LastIndex(), 0);
+    for (const auto& column : form.Table().List1) EXPECT_EQ(column.SelectedCount(), 1) << "no mark left behind";
 
     // A refused uninstall names the state text of code 0.
     api.Find(L"Svc1")->openError = ERROR_ACCESS_DENIED;

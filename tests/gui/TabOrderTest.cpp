@@ -138,16 +138,18 @@ TEST_F(TabOrderTest, TheTableIsEnteredAtTheColumnThatHadTheFocusLast) {
     EXPECT_EQ(Marks(), MarkedInAll(1));
 }
 
-TEST_F(TabOrderTest, TheOpenSearchPanelTakesItsPlaceAndCoversWhatLiesUnderIt) {
+TEST_F(TabOrderTest, TheOpenSearchPanelComesBeforeTheLowerPanelAndCoversNothing) {
     LoadRows(5);
     Click(1, 0);
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
     ASSERT_TRUE(form.Table().Frame5.Visible());
     const Named named = MainControls();
-    // The reload, detail, save and profile controls lie under the panel;
-    // its help text is disabled.
-    const std::vector<std::wstring> expected{L"Combo1", L"Text2",    L"Command7(1)", L"Combo2",
-                                             L"Combo3", L"Command2", L"Command7(0)", L"List1(1)"};
+    // The panel's band lies above the lower panel, whose controls all stay
+    // stops (the open button is disabled: there is no profile); its help
+    // text is disabled.
+    const std::vector<std::wstring> expected{L"Text2",  L"Command7(1)", L"Command7(0)", L"Combo1",
+                                             L"Command1", L"Text1",     L"Combo2",      L"Combo3",
+                                             L"Command2", L"Command3(0)", L"Combo4",    L"List1(1)"};
     EXPECT_EQ(Walk(form.Handle(), List(1), named, expected.size()), expected);
 }
 

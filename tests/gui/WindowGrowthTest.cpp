@@ -1,7 +1,8 @@
 // The main window maximised and resized for real (ShowWindow, SetWindowPos):
 // a wider window widens the description and path columns, a higher one the
-// rows, a smaller one gives it back down to the design widths, and the
-// system keeps the window from getting smaller than its minimum.
+// rows; one no wider than the design takes room from those two so that the
+// state and start columns stay in view; and the system keeps the window from
+// getting smaller than its minimum, where every header and control shows.
 #include "LayoutChecks.h"
 #include "TableFixture.h"
 
@@ -53,6 +54,19 @@ protected:
         EXPECT_FALSE(form.Table().VScroll1.Visible());
     }
     void ExpectDesignColumns() { EXPECT_EQ(Widths(), designWidths); }
+    // The columns of a window no wider than the design: description and path
+    // give up room, by halves of the same room, from their own widths
+    // (`own2`, `own3`); the others keep theirs; the table ends inside the
+    // client area, with nothing to scroll sideways.
+    void ExpectFittedColumns(int own2, int own3) {
+        const std::array<int, 6> now = Widths();
+        for (size_t i : {0u, 4u, 5u}) EXPECT_EQ(now[i], designWidths[i]) << "column " << i;
+        const int gave2 = own2 - now[2], gave3 = own3 - now[3];
+        EXPECT_GE(gave2, 0);
+        EXPECT_LE(std::abs(gave2 - gave3), 1) << gave2 << " and " << gave3;
+        EXPECT_LE(TableRight(), form.ScaleWidth());
+        EXPECT_FALSE(form.Table().HScroll1.Visible());
+    }
     // Each column starts where the one to its left ends less its hidden
     // scroll bar; each header stands over its column.
     void ExpectColumnGeometry() {
@@ -105,14 +119,15 @@ TEST_F(GrowthTest, ResizedStepByStepTheColumnsFollowAndShrinkBackToTheirDesignWi
     SetOuterPixels(designPixels + 3, heightPixels + 200);
     ExpectGrownColumns();
     EXPECT_EQ(form.Table().List1[0].Height(), form.Table().Frame1.Height() - 390);
+    // At the design's outer size the client area is a frame narrower than
+    // the table: description and path give up that much, so that the state
+    // and start columns stay whole in view.
     SetOuterPixels(designPixels, heightPixels);
-    ExpectDesignColumns();
-    // Narrower than the design: the columns keep their widths and the table
-    // scrolls sideways as before.
-    Resize(9000);
-    ExpectDesignColumns();
-    EXPECT_TRUE(form.Table().HScroll1.Visible());
-    EXPECT_EQ(form.Table().HScroll1.Max(), 11880 - 9000 + 100);
+    EXPECT_EQ(Widths()[1], designWidths[1]);
+    ExpectFittedColumns(designWidths[2], designWidths[3]);
+    // Wider again: back to the design widths and beyond.
+    SetOuterPixels(designPixels + 150, heightPixels);
+    ExpectGrownColumns();
 }
 
 TEST_F(GrowthTest, DraggedWidthsHoldInAWideWindowAndAfterItShrinks) {
@@ -138,11 +153,11 @@ TEST_F(GrowthTest, DraggedWidthsHoldInAWideWindowAndAfterItShrinks) {
     EXPECT_EQ(TableRight(), right);
     ExpectColumnGeometry();
 
-    // Back at the design width both drags remain; the path column is back at its own.
+    // Back at the design width both drags remain: the name column as
+    // dragged, description and path fitted from their own widths.
     Resize(11880);
     EXPECT_EQ(form.Table().List1[1].Width(), nameWidth);
-    EXPECT_EQ(form.Table().List1[2].Width(), designWidths[2] + added);
-    EXPECT_EQ(form.Table().List1[3].Width(), designWidths[3]);
+    ExpectFittedColumns(designWidths[2] + added, designWidths[3]);
     ExpectColumnGeometry();
 }
 
@@ -151,16 +166,18 @@ TEST_F(GrowthTest, TheSystemKeepsTheWindowAtItsMinimumSizeWhereNothingOverlaps) 
     const int dpi = form.Dpi();
     RECT outer{};
     GetWindowRect(form.Handle(), &outer);
-    EXPECT_EQ(outer.right - outer.left, 3600 * dpi / 1440) << "the minimum width, in whole pixels";
+    // The minimum width holds the lower panel's controls whole: far more
+    // than 50 pixels, and no more than the design's.
+    EXPECT_GT(outer.right - outer.left, 700 * dpi / 96) << "the minimum width, in whole pixels";
+    EXPECT_LE(outer.right - outer.left, ui::TwipsToPixels(11880, dpi));
     EXPECT_EQ(form.Height(), 3400);
-    ExpectDesignColumns();
-    EXPECT_TRUE(form.Table().HScroll1.Visible());
+    EXPECT_EQ(Widths()[1], designWidths[1]);
+    ExpectFittedColumns(designWidths[2], designWidths[3]);
     ExpectNothingCutOffOrOverlapping(form);
     // The stand-in scroll bar stays clear of the lower panel.
     RECT bar = PixelsInParent(form.Table().VScroll1.Handle());
     EXPECT_FALSE(Overlap(bar, PixelsInParent(view.Frame2().Handle())));
-    // Everything of the lower panel can be scrolled into view.
-    SendMessageW(form.Handle(), WM_HSCROLL, SB_RIGHT, reinterpret_cast<LPARAM>(form.Table().HScroll1.Handle()));
+    // Everything of the lower panel is in view without scrolling.
     RECT client{};
     GetClientRect(form.Handle(), &client);
     const RECT filter = ClosedComboInParent(view.Combo2().Handle());

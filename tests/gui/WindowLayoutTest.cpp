@@ -1,6 +1,8 @@
 // The window's layout at different sizes, the sideways scroll of the table
 // and the lower panel, and column widths dragged at the headers' edges.
+#include "LayoutChecks.h"
 #include "TableFixture.h"
+#include "WindowPicture.h"
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -52,7 +54,7 @@ TEST_F(LayoutTest, AWideWindowStacksTheBandsWithoutScrollBars) {
     EXPECT_EQ(view.Frame2().Top(), form.Table().Frame1.Height() + 240);
     for (const auto& list : form.Table().List1) EXPECT_EQ(list.Height(), form.Table().Frame1.Height() - 390);
     EXPECT_EQ(form.Table().VScroll1.Max(), 12);
-    EXPECT_EQ(GetFocus(), view.Command1().Handle());
+    EXPECT_EQ(GetFocus(), form.Table().List1[0].Handle()) << "the reload left it in the table, the layout keeps it";
     EXPECT_TRUE(prompter.shown.empty());
 }
 
@@ -65,29 +67,43 @@ TEST_F(LayoutTest, TheWindowIsNeverLowerThan3400Twips) {
     EXPECT_EQ(form.Table().Frame1.Height(), 3400 - 1730);
 }
 
-TEST_F(LayoutTest, ANarrowWindowScrollsTheTableAndTheLowerPanelSideways) {
+TEST_F(LayoutTest, ANarrowWindowKeepsTheSixColumnsAndScrollsATableWiderStillSideways) {
+    // At its smallest the window shows every control of the lower panel and
+    // all six headers: the description and path columns give up width.
     Resize(8000);
-    const int max = 11880 - 8000 + 100;  // the lower panel is the wider band
+    EXPECT_GT(form.Width(), 8000) << "the smallest width shows the lower panel's controls";
+    EXPECT_FALSE(form.Table().HScroll1.Visible());
+    EXPECT_LE(TableRight(), form.ScaleWidth());
+    EXPECT_LT(form.Table().List1[2].Width(), 3405);
+    ExpectColumnGeometry();
+
+    // A header dragged wide: the growing columns go down to their least, the rest scrolls.
+    const int edge = ui::TwipsToPixels(form.Table().Label1[0].Width(), form.Dpi()) - 2;
+    HeaderMouse(0, WM_MOUSEMOVE, MK_LBUTTON, edge);
+    HeaderMouse(0, WM_LBUTTONUP, 0, edge + ui::TwipsToPixels(6000, form.Dpi()));  // laid out again at once
+    const int width = form.Width();
+    EXPECT_EQ(form.Table().List1[2].Width(), 1500);
+    EXPECT_EQ(form.Table().List1[3].Width(), 1500);
+    const int max = form.Table().Frame1.Width() - width + 100;
     ASSERT_TRUE(form.Table().HScroll1.Visible());
     EXPECT_EQ(form.Table().HScroll1.Min(), 45);
     EXPECT_EQ(form.Table().HScroll1.Max(), max);
     EXPECT_EQ(form.Table().HScroll1.Value(), 45);
     EXPECT_EQ(form.Table().Frame1.Left(), -45);
-    EXPECT_EQ(view.Frame2().Left(), -45);
+    EXPECT_EQ(view.Frame2().Left(), 0) << "the lower panel's controls fit: it stays";
     EXPECT_TRUE(form.Table().VScroll1.Visible());
-    EXPECT_EQ(form.Table().VScroll1.Left(), 8000 - 240 - 100);
+    EXPECT_EQ(form.Table().VScroll1.Left(), width - 240 - 100);
     EXPECT_EQ(form.Table().VScroll1.Top(), 390 + 30);
     EXPECT_EQ(form.Table().VScroll1.Height(), form.Table().List1[0].Height() - 60);
 
-    // At the right end the lower panel stops 100 twips inside the window
-    // and the last column's own scroll bar is in view.
+    // At the right end the last column's own scroll bar is in view.
     HScroll(SB_RIGHT);
     EXPECT_EQ(form.Table().HScroll1.Value(), max);
     EXPECT_EQ(form.Table().Frame1.Left(), -max);
-    EXPECT_EQ(view.Frame2().Left() + view.Frame2().Width(), 8000 - 100);
+    EXPECT_EQ(view.Frame2().Left(), 0);
     EXPECT_FALSE(form.Table().VScroll1.Visible());
     // The stand-in bar shows while the table's right edge is out of view.
-    const int edgeInView = form.Table().Frame1.Width() - 8000;
+    const int edgeInView = form.Table().Frame1.Width() - width;
     form.Table().HScroll1.SetValue(edgeInView - 1);
     EXPECT_TRUE(form.Table().VScroll1.Visible());
     form.Table().HScroll1.SetValue(edgeInView);
@@ -95,17 +111,35 @@ TEST_F(LayoutTest, ANarrowWindowScrollsTheTableAndTheLowerPanelSideways) {
     HScroll(SB_LINELEFT);
     EXPECT_EQ(form.Table().HScroll1.Value(), edgeInView - 100);
     EXPECT_TRUE(form.Table().VScroll1.Visible());
-    EXPECT_EQ(view.Frame2().Left(), -(edgeInView - 100));
 
-    // The search panel moves with the lower panel; a new layout scrolls back.
+    // The search panel stays with the lower panel, in its band; a new layout scrolls back.
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(view.SearchColumn().Id(), 0), 0);
-    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 75);
     HScroll(SB_PAGERIGHT);
-    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
-    Resize(8500);
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 75);
+    Resize(width + 500);
     EXPECT_EQ(form.Table().HScroll1.Value(), 45);
-    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 3090);
-    EXPECT_EQ(form.Table().Frame5.Top(), view.Frame2().Top());
+    EXPECT_EQ(form.Table().Frame5.Left(), view.Frame2().Left() + 75);
+    EXPECT_EQ(form.Table().Frame5.Top(), view.Frame2().Top() - form.Table().Frame5.Height());
+}
+
+// A window of 640 by 480 pixels asked for: the window keeps its smallest
+// width, and the six headers, the lower panel's controls and the profile
+// name show whole (kept as a picture).
+TEST_F(LayoutTest, At640By480TheSixHeadersAndTheControlsAreOnScreen) {
+    Resize(ui::PixelsToTwips(640, form.Dpi()), ui::PixelsToTwips(480, form.Dpi()));
+    ExpectNothingCutOffOrOverlapping(form);
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    MapWindowPoints(form.Handle(), HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    for (size_t c = 0; c < form.Table().Label1.size(); ++c) {
+        RECT r{};
+        GetWindowRect(form.Table().Label1[c].Handle(), &r);
+        EXPECT_TRUE(r.left >= client.left && r.right <= client.right && r.top >= client.top && r.bottom <= client.bottom)
+            << "header " << c << " off the client area";
+        EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+    }
+    KeepWindowPicture(form.Handle(), L"main-window-640x480.bmp");
 }
 
 TEST_F(LayoutTest, DraggingAHeaderEdgeMovesOnlyTheHeaderUntilTheRelease) {
@@ -175,37 +209,30 @@ TEST_F(LayoutTest, TheLastHeaderTakesTheFullWidthOfItsList) {
 }
 
 TEST_F(LayoutTest, AVeryWideTableKeepsTheScrollRangeWithinSixteenBits) {
+    // The window wider than its design, so that the widened table's range
+    // stays within 16 bits until the test narrows it (its columns keep their
+    // own widths there).
+    Resize(18000);
     const int edge = ui::TwipsToPixels(form.Table().Label1[5].Width(), form.Dpi()) - 2;
+    const int x = ui::TwipsToPixels(37000, form.Dpi());
     HeaderMouse(5, WM_MOUSEMOVE, MK_LBUTTON, edge);
-    HeaderMouse(5, WM_LBUTTONUP, 0, 2000);
+    HeaderMouse(5, WM_LBUTTONUP, 0, x);
     const int wide = form.Table().Frame1.Width();
     ASSERT_GT(wide, 40000);
 
     // A range of exactly 32768 is cut to 32767; the columns stay as they are.
     Resize(wide + 100 - 32768);
+    ASSERT_GT(form.Width(), 11880);
     EXPECT_EQ(form.Table().HScroll1.Max(), 32767);
-    EXPECT_EQ(form.Table().List1[5].Width(), static_cast<int>(Twips(2000)) + 285);
+    EXPECT_EQ(form.Table().List1[5].Width(), static_cast<int>(Twips(x)) + 285);
+    EXPECT_TRUE(prompter.shown.empty());
 
     // Any wider range: every list falls back to 6540 twips.
     Resize(wide + 100 - 32768 - 15);  // a pixel narrower
     for (const auto& list : form.Table().List1) EXPECT_EQ(list.Width(), 6540);
     ExpectColumnGeometry();
     EXPECT_EQ(form.Table().HScroll1.Max(), TableRight() - form.Width() + 100);
-
-    // Still too wide after the fallback: cut as well.
-    Resize(4000);
-    EXPECT_EQ(form.Table().HScroll1.Max(), 32767);
     EXPECT_TRUE(form.Table().HScroll1.Visible());
-    EXPECT_TRUE(prompter.shown.empty());
-    // Here the cut range ends before the table does: within 50 twips of the
-    // maximum the stand-in bar hides all the same.
-    HScroll(SB_RIGHT);
-    ASSERT_GT(form.Table().Frame1.Left() + form.Table().Frame1.Width(), form.Width());
-    EXPECT_FALSE(form.Table().VScroll1.Visible());
-    form.Table().HScroll1.SetValue(32767 - 50);
-    EXPECT_FALSE(form.Table().VScroll1.Visible());
-    form.Table().HScroll1.SetValue(32767 - 51);
-    EXPECT_TRUE(form.Table().VScroll1.Visible());
 }
 
 }  // namespace

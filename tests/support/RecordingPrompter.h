@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class RecordingPrompter final : public Prompter {
 public:
     PromptAnswer Show(const Prompt& prompt) override {
         shown.push_back(prompt);
+        if (whileShown) whileShown(prompt);
         if (!answers.empty()) {
             const PromptAnswer answer = answers.front();
             answers.pop_front();
@@ -43,6 +45,9 @@ public:
     }
 
     std::vector<Prompt> shown;
+    // Runs as each box would show, before it is answered: what the window
+    // looks like behind it.
+    std::function<void(const Prompt&)> whileShown;
     std::deque<PromptAnswer> answers;
     std::vector<SaveFileQuestion> saveQuestions;
     std::deque<std::optional<std::wstring>> savePaths;

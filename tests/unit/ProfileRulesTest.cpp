@@ -496,6 +496,6 @@ TEST(ProfileRules, HeaderTexts) {
     EXPECT_EQ(ProfileTime({2010, 5, 17, 9, 30, 0}), L"09:30:00");
     EXPECT_EQ(ProfileTime({2010, 12, 1, 23, 5, 9}), L"23:05:09");
     EXPECT_EQ(ProfileSummaryText(L"05-17-2010", L"09:30:00", L"2", L"全部服务 - 全部状态"),
-              L"日期: 05-17-2010时间: 09:30:00数量: 2 属性: 全部服务 - 全部状态");
-    EXPECT_EQ(ProfileSummaryText(L"N/A", L"N/A", L"N/A", L""), L"日期: N/A时间: N/A数量: N/A");
+              L"日期: 05-17-2010\r\n时间: 09:30:00\r\n数量: 2\r\n属性: 全部服务 - 全部状态");
+    EXPECT_EQ(ProfileSummaryText(L"N/A", L"N/A", L"N/A", L""), L"日期: N/A\r\n时间: N/A\r\n数量: N/A");
 }
