@@ -102,7 +102,7 @@ void Form1::CreateMenu() {
     for (size_t i = 0; i < Cserv.size(); ++i) Cserv[i] = &CState->Add(ActionCaption(kStateActions[i]));
     SearchColumn = &MainMenu.Add(ui::WithAccessKey(L"搜索服务", L'F'));
     CopyRows = &MainMenu.Add(ui::WithAccessKey(L"复制", L'C'));
-    ExportList_ = &MainMenu.Add(ui::WithAccessKey(L"导出列表", L'L'));
+    ExportListItem = &MainMenu.Add(ui::WithAccessKey(L"导出列表", L'L'));
     OpenMenu.Create(*this);
     PreviewItem = &OpenMenu.Add(ui::WithAccessKey(L"预览更改 (不应用)", L'P'));
     ExportItem = &OpenMenu.Add(ui::WithAccessKey(L"导出为 Ansible playbook", L'E'));
@@ -142,7 +142,7 @@ void Form1::BindEvents() {
         table_.CloseSearchOnEscape(key);
     };
     CopyRows->Click = [this] { table_.CopyMarkedRows(); };
-    ExportList_->Click = [this] { ExportList(); };
+    ExportListItem->Click = [this] { ExportList(); };
     SearchColumn->Click = [this] { table_.OpenSearch(); };
     // The panel takes a band of its own between the table and the lower panel.
     table_.SearchPanelShown = [this] { Form_Resize(); };

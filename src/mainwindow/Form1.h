@@ -164,7 +164,7 @@ private:
     std::array<ui::MenuItem*, 6> Cserv{};
     ui::MenuItem* SearchColumn = nullptr;
     ui::MenuItem* CopyRows = nullptr;   // "复制": the marked rows as a table
-    ui::MenuItem* ExportList_ = nullptr;  // "导出列表": every row shown, as a CSV file
+    ui::MenuItem* ExportListItem = nullptr;  // "导出列表": every row shown, as a CSV file
 
     ui::PopupMenu OpenMenu;             // the open button's right-press menu
     ui::MenuItem* PreviewItem = nullptr;  // "预览更改 (不应用)"

@@ -8,6 +8,8 @@
 #include "platform/RightsTexts.h"
 #include "service/SvcCodes.h"
 
+#include <optional>
+
 namespace varnicle {
 namespace {
 
@@ -141,23 +143,26 @@ bool ServiceActions::StopForRestart(const std::wstring& service) {
                         PromptIcon::Exclamation, PromptButtons::Ok, 1});
         return false;
     }
-    if (!WaitUntilStopped(service)) return false;
-    ShowCurrentState(service, -1);
-    if (services_.GetSvcState(service) == SERVICE_STOPPED) return true;
+    const std::optional<std::int32_t> state = WaitUntilStopped(service);
+    if (!state) return false;
+    ShowState(service, -1, *state);
+    if (*state == SERVICE_STOPPED) return true;
     prompter_.Show({service + L" = " + SvcStateText(SERVICE_STOPPED) + L"\r\n该服务没有在 " +
                         std::to_wstring(kDependentStopMs / 1000) + L" 秒内停止, 没有重新启动。",
                     L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1});
     return false;
 }
 
-bool ServiceActions::WaitUntilStopped(const std::wstring& service) {
+std::optional<std::int32_t> ServiceActions::WaitUntilStopped(const std::wstring& service) {
     const ULONGLONG until = GetTickCount64() + kDependentStopMs;
-    while (services_.GetSvcState(service) != SERVICE_STOPPED && GetTickCount64() < until) {
+    for (;;) {
+        const std::int32_t state = services_.GetSvcState(service);
+        if (state == SERVICE_STOPPED || GetTickCount64() >= until)
+            return work_.CancelRequested() ? std::nullopt : std::optional<std::int32_t>(state);
         host_.ServeQueue();
-        if (work_.CancelRequested()) return false;
+        if (work_.CancelRequested()) return std::nullopt;
         Sleep(50);
     }
-    return !work_.CancelRequested();
 }
 
 bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
@@ -179,9 +184,9 @@ bool ServiceActions::StopDependentsFirst(const std::wstring& service) {
                             PromptIcon::Exclamation, PromptButtons::Ok, 1});
             return false;
         }
-        if (!WaitUntilStopped(dependent.name)) return false;
-        ShowCurrentState(dependent.name, -1);
-        if (work_.CancelRequested()) return false;
+        const std::optional<std::int32_t> state = WaitUntilStopped(dependent.name);
+        if (!state) return false;
+        ShowState(dependent.name, -1, *state);
     }
     return true;
 }
@@ -249,8 +254,12 @@ void ServiceActions::Tick() {
 }
 
 void ServiceActions::ShowCurrentState(const std::wstring& service, int rowHint) {
+    ShowState(service, rowHint, services_.GetSvcState(service));
+}
+
+void ServiceActions::ShowState(const std::wstring& service, int rowHint, std::int32_t state) {
     const int row = host_.Table().RowOf(service, rowHint);
-    if (row >= 0) host_.Table().SetState(row, services_.GetSvcState(service));
+    if (row >= 0) host_.Table().SetState(row, state);
 }
 
 }  // namespace varnicle

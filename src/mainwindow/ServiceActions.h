@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace varnicle {
@@ -83,11 +84,13 @@ private:
     // window is closing. A service already stopped is simply started.
     bool StopForRestart(const std::wstring& service);
     // Serves the queue until the service is stopped or the wait is over;
-    // false when the window is closing.
-    bool WaitUntilStopped(const std::wstring& service);
+    // the state last read, none when the window is closing.
+    std::optional<std::int32_t> WaitUntilStopped(const std::wstring& service);
     void Tick();
     // Writes the service's current state into its row, wherever it now is.
     void ShowCurrentState(const std::wstring& service, int rowHint);
+    // Writes `state`, just read, into the service's row.
+    void ShowState(const std::wstring& service, int rowHint, std::int32_t state);
 
     NTServiceControl& services_;
     Prompter& prompter_;

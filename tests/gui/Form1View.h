@@ -39,7 +39,7 @@ public:
     ui::MenuItem& Cserv(size_t index) const { return *form_.Cserv.at(index); }
     ui::MenuItem& SearchColumn() const { return *form_.SearchColumn; }
     ui::MenuItem& CopyRows() const { return *form_.CopyRows; }
-    ui::MenuItem& ExportList() const { return *form_.ExportList_; }
+    ui::MenuItem& ExportList() const { return *form_.ExportListItem; }
     ui::MenuItem& PreviewItem() const { return *form_.PreviewItem; }
     ui::MenuItem& ExportItem() const { return *form_.ExportItem; }
 
