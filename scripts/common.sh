@@ -12,6 +12,26 @@ export WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml="
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
           locales xvfb x11-utils xauth fonts-wqy-microhei imagemagick googletest cppcheck ansible python3-yaml)
 
+# Every command a build step or a test calls, with the package that brings
+# it: a machine that lacks one is told which before anything runs (a tool
+# that happens to be installed here would otherwise hide the gap).
+TOOLS=(cmake:cmake ninja:ninja-build x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+       wine:wine wineserver:wine Xvfb:xvfb xdpyinfo:x11-utils import:imagemagick cppcheck:cppcheck
+       ansible-playbook:ansible python3:python3-yaml localedef:locales iconv:libc-bin
+       script:bsdutils mountpoint:util-linux mount:mount od:coreutils mktemp:coreutils)
+
+require_tools() {
+  local missing=()
+  for entry in "${TOOLS[@]}"; do
+    command -v "${entry%%:*}" >/dev/null 2>&1 || missing+=("${entry%%:*} (package ${entry#*:})")
+  done
+  if ((${#missing[@]})); then
+    log "missing tools, nothing was run:"
+    printf '   %s\n' "${missing[@]}" >&2
+    return 1
+  fi
+}
+
 # Code page 936 for Wine: it reads the raw variable, no glibc locale needed.
 # Set per command so that bash itself does not complain about the locale.
 wine_env() { env LC_ALL=zh_CN.UTF-8 "$@"; }

@@ -15,6 +15,10 @@ cp "$bin/varnicle.exe" "$bin/varnicle.com" "$prog/"
 folder="$prog/Configurations"
 run() { "$root/scripts/wine-exec" "$@" 2>/dev/null | tr -d '\r'; }
 fail() { echo "FAIL: $*"; exit 1; }
+# Bytes as hex, and a file's first bytes for a failure's message: od is
+# in coreutils, on every machine.
+hex() { od -An -tx1 -v | tr -d ' \n'; }
+dump() { od -An -c "$1" | head -8; }
 
 name="VarnicleCon_$$"
 tag="con_$$"
@@ -125,22 +129,22 @@ done
 # what cmd's type shows again in the console.
 out="$(console "varnicle Check=${tag}_off.ini > redirected.txt 2> errors.txt")"
 grep -qx 'exit=3' <<<"$out" || fail "redirected check: $out"
-[[ "$(head -c 3 "$prog/redirected.txt" | xxd -p)" != efbbbf ]] || fail "a mark under a console"
+[[ "$(head -c 3 "$prog/redirected.txt" | hex)" != efbbbf ]] || fail "a mark under a console"
 iconv -f UTF-8 -t UTF-8 "$prog/redirected.txt" >/dev/null 2>&1 && fail "redirected output is not in code page 936"
 iconv -f GBK -t UTF-8 "$prog/redirected.txt" | tr -d '\r' | grep -qx "$name / Would Change State - 手动   To 禁用" ||
-  fail "redirected output does not decode with code page 936: $(xxd "$prog/redirected.txt" | head)"
+  fail "redirected output does not decode with code page 936: $(dump "$prog/redirected.txt")"
 out="$(console "varnicle /x 2> usage.txt")"
 grep -qx 'exit=2' <<<"$out" || fail "redirected usage: $out"
-iconv -f GBK -t UTF-8 "$prog/usage.txt" | grep -qF 'Save=名称' || fail "redirected usage does not decode: $(xxd "$prog/usage.txt" | head)"
+iconv -f GBK -t UTF-8 "$prog/usage.txt" | grep -qF 'Save=名称' || fail "redirected usage does not decode: $(dump "$prog/usage.txt")"
 out="$(console "type redirected.txt")"
 grep -qx "$name / Would Change State - 手动   To 禁用" <<<"$out" || fail "type of the redirected output: $out"
 
 # No console at all: UTF-8 with its mark, once, at the start.
 [[ "$(no_console "$prog/plain.txt" "Check=${tag}_off.ini")" == 3 ]] || fail "check with no console"
-[[ "$(head -c 3 "$prog/plain.txt" | xxd -p)" == efbbbf ]] || fail "no mark: $(xxd "$prog/plain.txt" | head -2)"
+[[ "$(head -c 3 "$prog/plain.txt" | hex)" == efbbbf ]] || fail "no mark: $(dump "$prog/plain.txt")"
 [[ "$(grep -c $'\xEF\xBB\xBF' "$prog/plain.txt")" == 1 ]] || fail "more than one mark"
 tail -c +4 "$prog/plain.txt" | iconv -f UTF-8 -t UTF-8 | tr -d '\r' |
-  grep -qx "$name / Would Change State - 手动   To 禁用" || fail "output with no console: $(xxd "$prog/plain.txt" | head)"
+  grep -qx "$name / Would Change State - 手动   To 禁用" || fail "output with no console: $(dump "$prog/plain.txt")"
 
 # A profile folder this user may not write to (a read-only mount stands for
 # one under Program Files): the message names the folder, exit 1, the old
