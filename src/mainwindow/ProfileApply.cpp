@@ -5,6 +5,7 @@
 #include "mainwindow/RunScope.h"
 #include "mainwindow/ServiceTable.h"
 #include "profiles/ApplyReport.h"
+#include "profiles/FolderSecurity.h"
 #include "profiles/IniFile.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileHeader.h"
@@ -24,6 +25,18 @@ std::wstring ServiceNamesText(const std::vector<std::wstring>& names) {
     std::wstring text;
     for (const std::wstring& name : names) text += L"\r\n    " + name;
     return text;
+}
+
+// The first place on the way to the profile at `path` that every user may
+// write to: from the profile folder down when it lies there, else its own
+// folder and the file.
+std::optional<OpenPlace> OpenPlaceOf(const FolderSecurity& security, const std::wstring& folder,
+                                     const std::wstring& path) {
+    if (path.size() > folder.size() && SameIgnoringCase(std::wstring_view(path).substr(0, folder.size()), folder))
+        return FirstOpenPlace(security, folder, std::wstring_view(path).substr(folder.size()));
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos) return FirstOpenPlace(security, L".\\", path);
+    return FirstOpenPlace(security, path.substr(0, slash + 1), std::wstring_view(path).substr(slash + 1));
 }
 
 // The panel's step line before the first row.
@@ -49,19 +62,23 @@ bool ProfileRuns::AskToMakeWithheld(ProfilePlan& plan) {
     return yes;
 }
 
-bool ProfileRuns::AskToApply(const ProfilePlan& plan, const std::wstring& path) {
+bool ProfileRuns::AskToApply(const ProfilePlan& plan, const std::wstring& path,
+                             const std::optional<std::wstring>& open) {
     const size_t changes = plan.Count(EntryOutcome::Change);
     // Nothing would change: the report says so, and there is nothing to undo.
     if (changes == 0) return true;
     const size_t matching = plan.Count(EntryOutcome::Match);
     const size_t withheld = plan.Count(EntryOutcome::Withheld);
-    std::wstring text = L"配置文件 " + FileNameOf(path) + L" 将更改 " + std::to_wstring(changes) +
-                        L" 个服务的启动类型, 另有 " + std::to_wstring(matching) + L" 个已相同。";
+    // Where anyone may have written the profile, that comes first, and
+    // going on is no longer the default.
+    std::wstring text = open ? L"注意: " + *open + L"\r\n只有确认这个配置文件可信时才继续。\r\n\r\n" : std::wstring();
+    text += L"配置文件 " + FileNameOf(path) + L" 将更改 " + std::to_wstring(changes) + L" 个服务的启动类型, 另有 " +
+            std::to_wstring(matching) + L" 个已相同。";
     if (withheld > 0) text += L"\r\n系统启动所需的 " + std::to_wstring(withheld) + L" 个保持不变。";
     text += L"\r\n更改前会先保存撤销点, 之后可用它恢复现在的启动类型。\r\n\r\n是否继续?";
     host_.Panel().Hide();  // the question stands alone over the window
-    const bool yes =
-        prompter_.Show({text, L"应用配置文件", PromptIcon::Question, PromptButtons::YesNo, 1}) == PromptAnswer::Yes;
+    const bool yes = prompter_.Show({text, L"应用配置文件", open ? PromptIcon::Exclamation : PromptIcon::Question,
+                                     PromptButtons::YesNo, open ? 2 : 1}) == PromptAnswer::Yes;
     if (yes) host_.Panel().Show();
     return yes;
 }
@@ -70,8 +87,8 @@ std::optional<std::wstring> ProfileRuns::SaveUndoPointFor(const ProfilePlan& pla
                                                           ApplyReport& report) {
     if (!plan.ChangesAnything()) return std::nullopt;
     const auto undo = SaveUndoPoint(FileNameOf(path), plan);
-    if (const auto* name = std::get_if<std::wstring>(&undo)) {
-        report.SetUndoPoint(*name);
+    if (const auto* made = std::get_if<MadeUndoPoint>(&undo)) {
+        report.SetUndoPoint(made->name, made->recordError);
         return std::nullopt;
     }
     // Without a way back, nothing is changed.
@@ -81,13 +98,18 @@ std::optional<std::wstring> ProfileRuns::SaveUndoPointFor(const ProfilePlan& pla
 }
 
 ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, RunMode mode, bool preview,
-                                                   const IniDocument& profile, ApplyReport& report,
-                                                   RunScope& window) {
+                                                   const IniDocument& profile, const std::string& fileBytes,
+                                                   ApplyReport& report, RunScope& window) {
     // A script that names the wrong file learns so, rather than that every
     // service is missing from it or that the machine matches it.
     if (mode == RunMode::CommandLine && !IsProfile(profile))
         return {{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1}, NotAProfileLine(path) + L"\r\n"};
-    ProfilePlan plan = PlanProfile(host_.Table().Records(), profile, IsUndoPointName(FileNameOf(path)));
+    // Only a point the program recorded, with the very bytes just read,
+    // may put back what its apply took past the system guard: a name
+    // proves nothing.
+    const UndoPointTrust trust = TrustOfUndoPoint(path, fileBytes, *records_);
+    if (trust == UndoPointTrust::NotRecorded) report.SetNotice(kUnrecordedUndoPoint);
+    ProfilePlan plan = PlanProfile(host_.Table().Records(), profile, trust == UndoPointTrust::Recorded);
     // What the system needs is changed only when the user at the window
     // says so; a script never changes it. At the window the whole apply is
     // asked about then: No changes nothing and saves no undo point.
@@ -95,7 +117,9 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
         // The questions are read over the table just read, not over a blank.
         host_.Table().Frame1.SetVisible(true);
         AskToMakeWithheld(plan);
-        if (!AskToApply(plan, path)) return {{}, {}, true};
+        const std::optional<OpenPlace> open = OpenPlaceOf(*security_, Folder(), path);
+        if (!AskToApply(plan, path, open ? std::optional<std::wstring>(OpenPlaceText(*open)) : std::nullopt))
+            return {{}, {}, true};
     }
     // The undo point only when something will change, and from the table
     // as it stood before.
@@ -134,7 +158,13 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
     // writing the file meanwhile cannot mix two versions into one run. Read
     // first, so that the panel counts its entries from its first moment.
     IniDocument profile;
-    const std::int32_t unreadable = ReadProfileDocument(path, profile);
+    std::string fileBytes;
+    const std::int32_t unreadable = ReadProfileDocument(path, profile, &fileBytes);
+    // A script applies nothing from where every user may write: whoever
+    // planted it there would have an administrator or the system apply it.
+    const std::optional<OpenPlace> open = !preview && mode == RunMode::CommandLine
+                                              ? OpenPlaceOf(*security_, Folder(), path)
+                                              : std::nullopt;
     const size_t entries = unreadable == 0 ? ServicesOfProfile(profile).size() : 0;
     // Every service read once into the hidden table, the panel shown (and
     // painted) before; the read says on it how far it has come.
@@ -148,9 +178,11 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
     ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
     // Said, not passed over: a profile that cannot be read applies nothing.
     const PlanResult result =
-        unreadable != 0 ? PlanResult{{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1},
-                                     UnreadableProfileLine(path, unreadable) + L"\r\n"}
-                        : PlanAndChange(path, mode, preview, profile, report, window);
+        open              ? PlanResult{{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1},
+                                       OpenPlaceText(*open) + L"\r\n"}
+        : unreadable != 0 ? PlanResult{{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1},
+                                       UnreadableProfileLine(path, unreadable) + L"\r\n"}
+                          : PlanAndChange(path, mode, preview, profile, fileBytes, report, window);
 
     const bool closing = work_.CloseRequested();
     if (!result.declined && !closing) {

@@ -7,6 +7,8 @@
 #include "mainwindow/WindowWork.h"
 #include "platform/Environment.h"
 #include "platform/Prompter.h"
+#include "profiles/FolderSecurity.h"
+#include "profiles/UndoPoints.h"
 #include "service/NTServiceControl.h"
 #include "service/StartTypeChanges.h"
 
@@ -77,6 +79,13 @@ public:
     // The profile folder, ending in a backslash.
     std::wstring Folder() const;
 
+    // Where the undo points' records are kept and how the folder's rights
+    // are read: the system's unless a test gives its own.
+    void SetTrust(UndoRecords& records, FolderSecurity& security) noexcept {
+        records_ = &records;
+        security_ = &security;
+    }
+
 
 private:
     friend struct Form1TestSeam;  // makes the threads of an apply's changes fail to start
@@ -94,14 +103,16 @@ private:
     // The steps of an apply once every service has been read: the plan,
     // the questions (in the window), the undo point, the changes, the report.
     PlanResult PlanAndChange(const std::wstring& path, RunMode mode, bool preview, const IniDocument& profile,
-                             ApplyReport& report, RunScope& window);
+                             const std::string& fileBytes, ApplyReport& report, RunScope& window);
     // (in the window) the changes that would take what the system needs
     // asked about, all together: true when the user says to make them too;
     bool AskToMakeWithheld(ProfilePlan& plan);
     // (in the window) the apply asked about, naming how many start types it
     // changes and how many already match: true when the user says to go on
     // (nothing to change is not asked about);
-    bool AskToApply(const ProfilePlan& plan, const std::wstring& path);
+    // `open`: the profile lies where every user may write, which the question
+    // says first (and No is then the default).
+    bool AskToApply(const ProfilePlan& plan, const std::wstring& path, const std::optional<std::wstring>& open);
     // the undo point saved, when something will change: nothing when it
     // was (or nothing changes), else the report's line saying why nothing was changed.
     std::optional<std::wstring> SaveUndoPointFor(const ProfilePlan& plan, const std::wstring& path,
@@ -110,7 +121,7 @@ private:
     // Saves the table's services' start types as an undo point before
     // `applied` changes them; the point's file name, or the failure's code.
     // The delays the plan knows and may change go into the point.
-    std::variant<std::wstring, std::int32_t> SaveUndoPoint(const std::wstring& applied, const ProfilePlan& plan);
+    std::variant<MadeUndoPoint, std::int32_t> SaveUndoPoint(const std::wstring& applied, const ProfilePlan& plan);
     // A check's report goes to standard output when there is one, else to
     // the report window.
     void ShowCheckReport(const std::wstring& report, const ReportAbout& about);
@@ -125,6 +136,8 @@ private:
     ProfileRunHost& host_;
     WindowWork& work_;
     StartTypeChanges::ThreadStarter changeThreads_;  // empty: the standard one
+    UndoRecords* records_ = &SystemUndoRecords();
+    FolderSecurity* security_ = &SystemFolderSecurity();
 };
 
 }  // namespace varnicle

@@ -10,7 +10,7 @@
 
 namespace varnicle {
 
-std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::wstring& applied,
+std::variant<MadeUndoPoint, std::int32_t> ProfileRuns::SaveUndoPoint(const std::wstring& applied,
                                                                    const ProfilePlan& plan) {
     const std::wstring folder = Folder();
     const LocalTime at = host_.Surroundings().Now();
@@ -30,13 +30,16 @@ std::variant<std::wstring, std::int32_t> ProfileRuns::SaveUndoPoint(const std::w
             profile.AddAppliedStartType(entry.name, StartTypeText(static_cast<long long>(entry.newStartType)));
     }
     // Two applies within one second keep both points; an existing point is never replaced.
-    const auto created = CreateUndoPoint(folder, at, applied, profile.Bytes());
+    // Recorded as the program's own, so that applying it may put back what
+    // this apply takes past the system guard.
+    const auto created = CreateUndoPoint(folder, at, applied, profile.Bytes(), *records_);
     if (const auto* rc = std::get_if<std::int32_t>(&created)) return *rc;
-    const std::wstring& name = std::get<std::wstring>(created);
-    // Only the newest are kept (this one always, whatever the clock did
-    // before); a point that cannot be deleted stays.
-    PruneUndoPoints(folder, kUndoPointsKept, name);
-    return name;
+    const MadeUndoPoint& made = std::get<MadeUndoPoint>(created);
+    // Only the newest recorded points are kept (this one always, whatever
+    // the clock did before); a point that cannot be deleted stays, and a
+    // file the program did not write is never touched.
+    PruneUndoPoints(folder, *records_, kUndoPointsKept, made.name);
+    return made;
 }
 
 }  // namespace varnicle

@@ -124,7 +124,10 @@ void ApplyReport::AddFailed(std::wstring_view name, std::int32_t systemErrorCode
     AddFailed(name, SvcErrorText(systemErrorCode));
 }
 
-void ApplyReport::SetUndoPoint(std::wstring_view fileName) { undoPoint_ = fileName; }
+void ApplyReport::SetUndoPoint(std::wstring_view fileName, std::int32_t recordError) {
+    undoPoint_ = fileName;
+    undoRecordError_ = recordError;
+}
 
 int ApplyReport::ApplyExitCode() const noexcept { return errors_ > 0 || withheld_ > 0 ? 1 : 0; }
 
@@ -150,8 +153,15 @@ void ApplyReport::AddCanceled() {
 std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
     // The way back first: a report of thousands of lines must not hide it.
     std::wstring text;
-    if (!undoPoint_.empty())
-        text = L"撤销点: " + undoPoint_ + L"\r\n撤销命令: " + LoadCommandLine(undoPoint_) + L"\r\n\r\n";
+    if (!notice_.empty()) text = notice_ + L"\r\n\r\n";
+    if (!undoPoint_.empty()) {
+        text += L"撤销点: " + undoPoint_ + L"\r\n撤销命令: " + LoadCommandLine(undoPoint_) +
+                L"\r\n撤销命令 (PowerShell): " + LoadCommandLineForPowerShell(undoPoint_) + L"\r\n";
+        if (undoRecordError_ != 0)
+            text += L"撤销点未能记录 (" + SvcErrorLine(undoRecordError_) + L" = " + std::to_wstring(undoRecordError_) +
+                    L"), 应用它时按普通配置文件检查\r\n";
+        text += L"\r\n";
+    }
     text += kCountedHeading + std::to_wstring(found_) + L"/" + std::wstring(storedCount);
     auto list = [&](std::wstring_view heading, int count, const std::wstring& entries) {
         text.append(L"\r\n\r\n").append(heading).append(std::to_wstring(count)).append(L"\r\n").append(entries);

@@ -75,7 +75,12 @@ public:
     void AddCanceled();
     // Names the undo point saved before the run and the command line that
     // applies it; they open the report, an empty line after them.
-    void SetUndoPoint(std::wstring_view fileName);
+    // `recordError`: the point could not be recorded (UndoRecords), so an
+    // apply of it is checked as any profile's; the report says so.
+    void SetUndoPoint(std::wstring_view fileName, std::int32_t recordError = 0);
+    // A line that opens the report, before the undo point's (what kind of
+    // profile was applied, when that changes how it was checked).
+    void SetNotice(std::wstring_view line) { notice_ = line; }
     bool HasUndoPoint() const noexcept { return !undoPoint_.empty(); }
 
     // The entries under "错误": not recognised, cannot apply, failed, canceled.
@@ -107,6 +112,8 @@ private:
     int notCompared_ = 0;
     std::wstring errorList_, changedList_, matchedList_, missingList_, withheldList_, notOnMachineList_;
     std::wstring undoPoint_;
+    std::int32_t undoRecordError_ = 0;
+    std::wstring notice_;
 };
 
 // The report's headings of the lists that appear only when they hold something.

@@ -93,6 +93,30 @@ std::wstring LoadCommandLine(std::wstring_view programPath, std::wstring_view pr
 
 std::wstring LoadCommandLine(std::wstring_view profileName) { return LoadCommandLine(ProgramPath(), profileName); }
 
+namespace {
+
+// A PowerShell string that holds `text` literally: single quotes, which
+// expand nothing, each quote inside doubled (PowerShell takes the
+// typographic single quotes as quotes too).
+std::wstring PowerShellLiteral(std::wstring_view text) {
+    std::wstring literal = L"'";
+    for (const wchar_t c : text) {
+        if (c == L'\'' || (c >= L'\u2018' && c <= L'\u201B')) literal += c;
+        literal += c;
+    }
+    return literal + L"'";
+}
+
+}  // namespace
+
+std::wstring LoadCommandLineForPowerShell(std::wstring_view programPath, std::wstring_view profileName) {
+    return L"& " + PowerShellLiteral(programPath) + L" " + PowerShellLiteral(L"Load=" + AsProfileName(profileName));
+}
+
+std::wstring LoadCommandLineForPowerShell(std::wstring_view profileName) {
+    return LoadCommandLineForPowerShell(ProgramPath(), profileName);
+}
+
 std::wstring CommandLineUsageText() {
     return L"无法识别的命令行。\r\n\r\n可用的形式:\r\n    varnicle.exe Save=名称\r\n    varnicle.exe Load=名称\r\n"
            L"    varnicle.exe Save=名称 Load=名称\r\n"

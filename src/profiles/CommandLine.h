@@ -37,6 +37,10 @@ std::optional<CommandLineRequest> ParseCommandLine(std::wstring_view commandLine
 std::wstring LoadCommandLine(std::wstring_view programPath, std::wstring_view profileName);
 // The same for this running program.
 std::wstring LoadCommandLine(std::wstring_view profileName);
+// The same for PowerShell: & 'PROGRAM' 'Load=NAME', quoted so that nothing
+// in either is expanded or run.
+std::wstring LoadCommandLineForPowerShell(std::wstring_view programPath, std::wstring_view profileName);
+std::wstring LoadCommandLineForPowerShell(std::wstring_view profileName);
 
 // The box shown for a command line that is not understood: the forms and
 // the exit codes.

@@ -151,13 +151,14 @@ std::wstring ProfileValueText(const std::optional<std::string>& stored, std::wst
     return FromProfileBytes(CutToWholeCharacters(*stored, kProfileValueLimit));
 }
 
-std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document) {
+std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document, std::string* fileBytes) {
     std::string bytes;
     {
         const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
         if (!file) return LastError();
         if (const std::int32_t rc = ReadAll(file.get(), bytes); rc != 0) return rc;
     }
+    if (fileBytes) *fileBytes = bytes;
     ProfileFileText text = ProfileTextOfFile(std::move(bytes));
     if (!text.decodable) return kUndecodableProfile;
     document = IniDocument(std::move(text.bytes));

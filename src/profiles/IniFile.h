@@ -20,7 +20,9 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
 // The whole file parsed as a reader sees it (its encoding as
 // ProfileTextOfFile reads it); 0, or the system error code when it cannot be
 // opened or read (kUndecodableProfile: neither UTF-8 nor code page 936).
-std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document);
+// `fileBytes`, where given, gets the file's bytes as read (what the
+// document was parsed from: an undo point is vouched for by them).
+std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document, std::string* fileBytes = nullptr);
 // What a reader gets from a file read once: the value of the key in the
 // section (code page 936 bytes) cut as above, or `fallback`.
 std::wstring ProfileValue(const IniDocument& document, std::string_view section, std::wstring_view key,

@@ -48,9 +48,6 @@ std::optional<std::wstring> LookUpFile(const std::wstring& path) {
     return std::wstring(data.cFileName);
 }
 
-namespace {
-
-// The system's own normalisation, so every spelling of one file meets; empty on failure.
 std::wstring FullPathOf(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return {};
@@ -60,8 +57,6 @@ std::wstring FullPathOf(const std::wstring& path) {
     full.resize(length);
     return full;
 }
-
-}  // namespace
 
 bool SameFullPath(const std::wstring& a, const std::wstring& b) {
     const std::wstring fullA = FullPathOf(a);
@@ -88,8 +83,8 @@ std::int32_t ProfileReadError(const std::wstring& path) {
 
 std::int32_t DeleteProfileFile(const std::wstring& path) { return DeleteFileW(path.c_str()) ? 0 : LastError(); }
 
-std::int32_t CreateProfileFolder(const std::wstring& folder) {
-    return CreateDirectoryW(folder.c_str(), nullptr) ? 0 : LastError();
+std::int32_t CreateProfileFolder(const std::wstring& folder, FolderSecurity& security) {
+    return security.CreateFolder(folder, ProtectedFolderAccessList(security.NonAdministratorSid()));
 }
 
 }  // namespace varnicle

@@ -1,6 +1,8 @@
 #pragma once
 // The profile folder on disk: listing, looking up, deleting, creating.
 // Failures come back as system error codes.
+#include "profiles/FolderSecurity.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,10 @@ ProfileListing ListProfileFiles(const std::wstring& folder, const std::wstring& 
 // no file.
 std::optional<std::wstring> LookUpFile(const std::wstring& path);
 
+// The system's own normalisation of `path` (GetFullPathNameW), so that
+// every spelling of one file meets; empty on failure.
+std::wstring FullPathOf(const std::wstring& path);
+
 // Whether two paths, once the system has normalised them, name one file
 // (compared without regard to case).
 bool SameFullPath(const std::wstring& a, const std::wstring& b);
@@ -37,6 +43,9 @@ bool FileExistsAt(const std::wstring& path);
 std::int32_t ProfileReadError(const std::wstring& path);
 
 std::int32_t DeleteProfileFile(const std::wstring& path);
-std::int32_t CreateProfileFolder(const std::wstring& folder);
+// Makes the folder (no trailing backslash) with its own access list, not
+// its parent's: only administrators may change what it holds
+// (ProtectedFolderAccessList).
+std::int32_t CreateProfileFolder(const std::wstring& folder, FolderSecurity& security = SystemFolderSecurity());
 
 }  // namespace varnicle

@@ -69,6 +69,12 @@ bool IsProfileNameInFolder(std::wstring_view folder, std::wstring_view name) {
         const size_t end = std::find_if(name.begin() + static_cast<std::ptrdiff_t>(begin), name.end(), IsSeparator) -
                            name.begin();
         if (!IsAcceptedPart(name.substr(begin, end - begin))) return false;
+        // A junction or a symbolic link leads out of the folder: on Windows
+        // anyone who may write to a folder may make a junction in it.
+        const std::wstring reached = std::wstring(folder) + std::wstring(name.substr(0, end));
+        if (const DWORD attributes = GetFileAttributesW(reached.c_str());
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return false;
         if (end == name.size()) return true;
         begin = end + 1;
     }

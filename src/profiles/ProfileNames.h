@@ -21,8 +21,9 @@ inline constexpr wchar_t kInvalidProfileName[] = L"无效的配置文件名";
 // and no part the file system would change (ending in a dot or a blank);
 // no character Windows forbids in file names (a ':' included, so no stream
 // either); no device name (CON, NUL, COM1 and the like, with any
-// extension); and the whole path within the system's path limit. A name
-// refused is never read nor written.
+// extension); the whole path within the system's path limit; and no part
+// that is, on disk, a junction or a symbolic link (it would lead out of the
+// folder). A name refused is never read nor written.
 bool IsProfileNameInFolder(std::wstring_view folder, std::wstring_view name);
 
 }  // namespace varnicle

@@ -1,6 +1,12 @@
-// Undo points in a real folder: listed newest first, pruned to the newest
-// few, and no other file touched.
+// Undo points in a real folder with their records in the real registry:
+// listed newest first, trusted only with the bytes the program wrote,
+// pruned to the newest few by their records, no other file touched, and
+// named so that their own command line takes them and pastes safely.
+#include "profiles/ProfileFolder.h"
+#include "profiles/ProfileNames.h"
+#include "profiles/Sha256.h"
 #include "profiles/UndoPoints.h"
+#include "support/ScratchUndoRecords.h"
 #include "support/TempFolder.h"
 
 #include <windows.h>
@@ -23,15 +29,10 @@ std::wstring PointAt(int day, int hour, const wchar_t* applied) {
     return UndoPointName(LocalTime{2024, 3, day, hour, 0, 0}, applied);
 }
 
-std::vector<std::wstring> IniNamesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names = ListProfileFiles(folder, L".ini").names;
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 }  // namespace
 
-TEST(UndoPoints, ListedNewestFirstAndPrunedToTheNewest) {
+TEST(UndoPoints, ListedNewestFirstByTheirNames) {
     const TempFolder folder;
     // Written in an order that is neither by time nor by name; two share a time.
     const std::vector<std::wstring> points = {
@@ -56,21 +57,64 @@ TEST(UndoPoints, ListedNewestFirstAndPrunedToTheNewest) {
     EXPECT_EQ(listing.error, 0);
     EXPECT_EQ(listing.names, newestFirst);
 
-    for (const size_t keep : {size_t{13}, size_t{10}, size_t{8}, size_t{0}}) {
-        SCOPED_TRACE(keep);
-        ASSERT_EQ(PruneUndoPoints(folder.Path(), keep), 0);
-        std::vector<std::wstring> expected(newestFirst.begin(), newestFirst.begin() + static_cast<std::ptrdiff_t>(keep));
-        expected.insert(expected.end(), others.begin(), others.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(IniNamesIn(folder.Path()), expected);
-    }
     EXPECT_TRUE(FileExists(folder.Path() + PointAt(31, 23, L"not a profile") + L".txt"));
+}
+
+// Retention goes by the records alone: files named like points with dates
+// in the future, a point changed since it was written and files of another
+// folder are never deleted; the newest recorded points stay.
+TEST(UndoPoints, PrunedByTheirRecordsNeverByTheirNames) {
+    const TempFolder folder, elsewhere;
+    ScratchUndoRecords scratch;
+    UndoRecords& records = scratch.Records();
+    std::vector<std::wstring> recorded;  // oldest first
+    for (int i = 0; i < 13; ++i) {
+        // Names whose dates run against the order in which they were written.
+        const std::wstring name = PointAt(28 - i, 0, L"p");
+        const std::string bytes = "[S]\r\n; point " + std::to_string(i) + "\r\n";
+        WriteFileBytes(folder.Path() + name, bytes);
+        ASSERT_EQ(records.Put({FullPathOf(folder.Path() + name), *Sha256Hex(bytes), 1000u + static_cast<unsigned>(i)}), 0);
+        recorded.push_back(name);
+    }
+    // Planted: named as points of the far future, recorded nowhere.
+    std::vector<std::wstring> planted;
+    for (int i = 0; i < 10; ++i) {
+        planted.push_back(UndoPointName(LocalTime{2099, 1, 1 + i, 0, 0, 0}, L"fleet.ini"));
+        WriteFileBytes(folder.Path() + planted.back(), "[S]\r\n");
+    }
+    // The oldest recorded point was changed by hand since: no longer the program's.
+    WriteFileBytes(folder.Path() + recorded[0], "[S]\r\n; edited\r\n");
+    // A record whose file is gone, and another folder's point.
+    ASSERT_EQ(records.Put({FullPathOf(folder.Path() + L"gone.ini"), std::string(64, 'a'), 5000}), 0);
+    const std::wstring other = elsewhere.Path() + PointAt(1, 1, L"other");
+    WriteFileBytes(other, "[S]\r\n");
+    ASSERT_EQ(records.Put({FullPathOf(other), *Sha256Hex("[S]\r\n"), 1}), 0);
+
+    ASSERT_EQ(PruneUndoPoints(folder.Path(), records, 10), 0);
+
+    for (const std::wstring& name : planted) EXPECT_TRUE(FileExists(folder.Path() + name)) << "planted file deleted";
+    EXPECT_TRUE(FileExists(folder.Path() + recorded[0])) << "a changed point is not the program's to delete";
+    EXPECT_FALSE(records.Get(FullPathOf(folder.Path() + recorded[0]))) << "its record goes";
+    for (int i = 1; i <= 2; ++i) EXPECT_FALSE(FileExists(folder.Path() + recorded[static_cast<size_t>(i)])) << i;
+    for (int i = 3; i < 13; ++i) {
+        EXPECT_TRUE(FileExists(folder.Path() + recorded[static_cast<size_t>(i)])) << i;
+        EXPECT_TRUE(records.Get(FullPathOf(folder.Path() + recorded[static_cast<size_t>(i)]))) << i;
+    }
+    EXPECT_FALSE(records.Get(FullPathOf(folder.Path() + L"gone.ini")));
+    EXPECT_TRUE(FileExists(other));
+    EXPECT_TRUE(records.Get(FullPathOf(other))) << "another folder keeps its own";
+
+    // The point just made is spared even when its record is the oldest.
+    ASSERT_EQ(PruneUndoPoints(folder.Path(), records, 1, recorded[3]), 0);
+    EXPECT_TRUE(FileExists(folder.Path() + recorded[3]));
+    EXPECT_FALSE(FileExists(folder.Path() + recorded[12]));
 }
 
 TEST(UndoPoints, AMissingFolderHasNoneAndPrunesNothing) {
     const TempFolder folder;
+    ScratchUndoRecords scratch;
     EXPECT_TRUE(ListUndoPoints(folder.Path() + L"missing\\").names.empty());
-    EXPECT_EQ(PruneUndoPoints(folder.Path() + L"missing\\"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(PruneUndoPoints(folder.Path() + L"missing\\", scratch.Records()), 0);
 }
 
 // Applies within one second each keep a point of their own, however many
@@ -80,22 +124,27 @@ TEST(UndoPoints, CreatedExclusivelyWhenManyApplyAtOnce) {
     const LocalTime at{2024, 3, 5, 7, 8, 9};
     // One point of that second was there before.
     WriteFileBytes(folder.Path() + UndoPointName(at, L"a.ini"), "old");
+    ScratchUndoRecords scratch;
     constexpr int kApplies = 8;
-    std::vector<std::variant<std::wstring, std::int32_t>> made(kApplies);
+    std::vector<std::variant<MadeUndoPoint, std::int32_t>> made(kApplies);
     {
         std::vector<std::thread> applies;
         for (int i = 0; i < kApplies; ++i)
             applies.emplace_back([&, i] {
-                made[static_cast<size_t>(i)] = CreateUndoPoint(folder.Path(), at, L"a.ini", "point " + std::to_string(i));
+                made[static_cast<size_t>(i)] =
+                    CreateUndoPoint(folder.Path(), at, L"a.ini", "point " + std::to_string(i), scratch.Records());
             });
         for (std::thread& apply : applies) apply.join();
     }
     std::vector<std::wstring> names;
     for (int i = 0; i < kApplies; ++i) {
-        const auto* name = std::get_if<std::wstring>(&made[static_cast<size_t>(i)]);
-        ASSERT_NE(name, nullptr) << "apply " << i << " failed: " << std::get<std::int32_t>(made[static_cast<size_t>(i)]);
-        EXPECT_EQ(ReadFileBytes(folder.Path() + *name), "point " + std::to_string(i)) << "each point holds its own";
-        names.push_back(*name);
+        const auto* point = std::get_if<MadeUndoPoint>(&made[static_cast<size_t>(i)]);
+        ASSERT_NE(point, nullptr) << "apply " << i << " failed: " << std::get<std::int32_t>(made[static_cast<size_t>(i)]);
+        EXPECT_EQ(point->recordError, 0);
+        const std::string bytes = "point " + std::to_string(i);
+        EXPECT_EQ(ReadFileBytes(folder.Path() + point->name), bytes) << "each point holds its own";
+        EXPECT_EQ(TrustOfUndoPoint(folder.Path() + point->name, bytes, scratch.Records()), UndoPointTrust::Recorded);
+        names.push_back(point->name);
     }
     std::vector<std::wstring> expected;
     for (int copy = 2; copy <= kApplies + 1; ++copy) expected.push_back(UndoPointName(at, L"a.ini", copy));
@@ -114,7 +163,56 @@ TEST(UndoPoints, CreatedExclusivelyWhenManyApplyAtOnce) {
 
 TEST(UndoPoints, AFolderThatCannotTakeOneSaysWhy) {
     const TempFolder folder;
-    const auto made = CreateUndoPoint(folder.Path() + L"missing\\", {2024, 3, 5, 7, 8, 9}, L"a.ini", "x");
+    ScratchUndoRecords scratch;
+    const auto made = CreateUndoPoint(folder.Path() + L"missing\\", {2024, 3, 5, 7, 8, 9}, L"a.ini", "x", scratch.Records());
     ASSERT_TRUE(std::holds_alternative<std::int32_t>(made));
     EXPECT_EQ(std::get<std::int32_t>(made), ERROR_PATH_NOT_FOUND);
+}
+
+// Only the bytes the program wrote, at the path it wrote them to, are
+// trusted: a name, a copy or an edit is not.
+TEST(UndoPoints, TrustedOnlyAsRecorded) {
+    const TempFolder folder;
+    ScratchUndoRecords scratch, otherStore;
+    const std::string bytes = "[Ruxel Profile Data 0.1.4]\r\n[RpcSs]\r\n启动状态=自动  \r\n";
+    const auto made = CreateUndoPoint(folder.Path(), {2024, 3, 5, 7, 8, 9}, L"fleet.ini", bytes, scratch.Records());
+    ASSERT_TRUE(std::holds_alternative<MadeUndoPoint>(made));
+    const std::wstring path = folder.Path() + std::get<MadeUndoPoint>(made).name;
+    const std::wstring copy = folder.Path() + UndoPointName({2099, 1, 1, 0, 0, 0}, L"fleet.ini");
+    WriteFileBytes(copy, bytes);
+    struct Case {
+        const char* what;
+        std::wstring path;
+        std::string bytes;
+        const UndoRecords& records;
+        UndoPointTrust trust;
+    };
+    const Case cases[] = {
+        {"as written", path, bytes, scratch.Records(), UndoPointTrust::Recorded},
+        {"another spelling of its path", folder.Path() + L".\\" + std::get<MadeUndoPoint>(made).name, bytes,
+         scratch.Records(), UndoPointTrust::Recorded},
+        {"one byte changed", path, bytes + " ", scratch.Records(), UndoPointTrust::NotRecorded},
+        {"its bytes under another point's name", copy, bytes, scratch.Records(), UndoPointTrust::NotRecorded},
+        {"a store that never recorded it", path, bytes, otherStore.Records(), UndoPointTrust::NotRecorded},
+        {"an ordinary profile", folder.Path() + L"fleet.ini", bytes, scratch.Records(), UndoPointTrust::Profile},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TrustOfUndoPoint(c.path, c.bytes, c.records), c.trust) << c.what;
+}
+
+// A point's name is short enough that its own command takes it, however
+// long the profile's.
+TEST(UndoPoints, NamedWithinTheNameLimit) {
+    const LocalTime at{2024, 3, 5, 7, 8, 9};
+    const TempFolder folder;
+    ScratchUndoRecords scratch;
+    // The longest name the folder takes: its point's name must be cut to fit.
+    const std::wstring longName = std::wstring(MAX_PATH - 1 - folder.Path().size() - 4, L'n') + L".ini";
+    ASSERT_TRUE(IsProfileNameInFolder(folder.Path(), longName));
+    for (int applies = 0; applies < 3; ++applies) {  // copies of one second are longer still
+        const auto made = CreateUndoPoint(folder.Path(), at, longName, "[S]\r\n", scratch.Records());
+        ASSERT_TRUE(std::holds_alternative<MadeUndoPoint>(made)) << std::get<std::int32_t>(made);
+        const std::wstring& name = std::get<MadeUndoPoint>(made).name;
+        EXPECT_TRUE(IsProfileNameInFolder(folder.Path(), name)) << name.size();
+        EXPECT_EQ(folder.Path().size() + name.size(), size_t{MAX_PATH - 1}) << "the profile's part cut, no more";
+    }
 }

@@ -141,7 +141,8 @@ TEST(ProfileRules, PreviewReportAndUndoPointLine) {
     applied.SetUndoPoint(L"撤销点 2024-03-05 070809 (应用 Work).ini");
     EXPECT_EQ(applied.Text(L"1"),
               L"撤销点: 撤销点 2024-03-05 070809 (应用 Work).ini\r\n"
-              L"撤销命令: \"" + ProgramPath() + L"\" \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"\r\n\r\n"
+              L"撤销命令: \"" + ProgramPath() + L"\" \"Load=撤销点 2024-03-05 070809 (应用 Work).ini\"\r\n"
+              L"撤销命令 (PowerShell): & '" + ProgramPath() + L"' 'Load=撤销点 2024-03-05 070809 (应用 Work).ini'\r\n\r\n"
               L"建立: 1/1\r\n\r\n错误: 0\r\n\r\n\r\n设置: 1\r\n\r\nAlphaSvc / Changed State - 手动   To 自动\r\n\r\n"
               L"无法设置: 0\r\n\r\n\r\n无法建立: 0\r\n\r\n");
 }
@@ -296,6 +297,12 @@ TEST(ProfileRules, UndoPointNames) {
         {L"\"q\".ini", L"撤销点 2024-03-05 070809 (应用 q).ini"},
         {L"a:b*c?d<e>f|g.ini", L"撤销点 2024-03-05 070809 (应用 abcdefg).ini"},
         {L"tab\there.ini", L"撤销点 2024-03-05 070809 (应用 tabhere).ini"},
+        // Nothing a shell acts on inside quotes when the undo command is pasted.
+        {L"u%USERNAME%.ini", L"撤销点 2024-03-05 070809 (应用 uUSERNAME).ini"},
+        {L"x $(calc).ini", L"撤销点 2024-03-05 070809 (应用 x (calc)).ini"},
+        {L"a!b!^&|c.ini", L"撤销点 2024-03-05 070809 (应用 abc).ini"},
+        {L"q`whoami`.ini", L"撤销点 2024-03-05 070809 (应用 qwhoami).ini"},
+        {L"it's \u2018x\u2019 \u201Cy\u201D.ini", L"撤销点 2024-03-05 070809 (应用 its x y).ini"},
         {L"服务 配置.ini", L"撤销点 2024-03-05 070809 (应用 服务 配置).ini"},
         // An undo of an undo is named after the profile first applied, once.
         {L"撤销点 2024-01-02 030405 (应用 Work).ini", L"撤销点 2024-03-05 070809 (应用 Work).ini"},
