@@ -232,7 +232,8 @@ TEST_F(ProfileApplyTest, UndoPointPutsEveryChangedStartTypeBack) {
     const std::wstring& point = points.names[0];
     EXPECT_NE(point.find(L"(应用 change)"), std::wstring::npos);
     // The report opens by naming it with the command line that applies it.
-    const std::wstring opening = L"撤销点: " + point + L"\r\n撤销命令: " + LoadCommandLine(point) + L"\r\n\r\n建立: ";
+    const std::wstring opening = L"撤销点: " + point + L"\r\n撤销命令: " + LoadCommandLine(point) +
+                                 L"\r\n撤销命令 (PowerShell): " + LoadCommandLineForPowerShell(point) + L"\r\n\r\n建立: ";
     EXPECT_EQ(Report().substr(0, opening.size()), opening);
 
     Apply(point);

@@ -99,11 +99,12 @@ TEST_F(ReportWindowTest, PreviewSaysNothingWasChangedAndAnApplyOpensWithItsUndoP
     ASSERT_EQ(points.names.size(), 1u);
     const std::wstring& point = points.names[0];
     const std::vector<std::wstring> lines = Lines(report.Text1.Text());
-    ASSERT_GE(lines.size(), 4u);
+    ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], L"撤销点: " + point);
     EXPECT_EQ(lines[1], L"撤销命令: " + LoadCommandLine(point));
-    EXPECT_EQ(lines[2], L"");
-    EXPECT_EQ(lines[3], L"建立: 2/N/A");
+    EXPECT_EQ(lines[2], L"撤销命令 (PowerShell): " + LoadCommandLineForPowerShell(point));
+    EXPECT_EQ(lines[3], L"");
+    EXPECT_EQ(lines[4], L"建立: 2/N/A");
     // While the report shows, the profile list already offers the point,
     // and the name typed stays.
     const std::vector<std::wstring> names = ProfileListNames();
@@ -133,6 +134,7 @@ TEST_F(ReportWindowTest, CommandLineApplyReportOpensWithItsUndoPointAndASearchSt
     EXPECT_EQ(dialog.Command2.Text(), L"&Close");
     const std::wstring report = TakeReport(form);
     const std::wstring opening = L"撤销点: " + points.names[0] + L"\r\n撤销命令: " + LoadCommandLine(points.names[0]) +
+                                 L"\r\n撤销命令 (PowerShell): " + LoadCommandLineForPowerShell(points.names[0]) +
                                  L"\r\n\r\n建立: 2/N/A\r\n";
     EXPECT_EQ(report.substr(0, opening.size()), opening) << testing::PrintToString(report);
     ui::Form::DoEvents();
