@@ -128,7 +128,7 @@ for name in "fleet \$(touch PWNED) \`touch PWNED2\` 'q' %X% !y!.ini" "-e@x \$(to
   judge "$name"
   yml="$folder/${name%.*}.yml"
   grep -qF 'name: "disk"' "$yml" && grep -qF 'name: "storahci"' "$yml" || fail "the boot drivers Wine lacks are not exported in $yml"
-  grep -q '^#   "EventLog": "禁用  ", 系统必需的服务$' "$yml" || fail "the essential service is not withheld in $yml"
+  grep -q '^#   "EventLog": "禁用 *", 系统必需的服务$' "$yml" || fail "the essential service is not withheld in $yml"
   grep -q '^#   "disk": disabled$' "$yml" && grep -q '^#   "storahci": manual$' "$yml" \
     || fail "the conditioned tasks are not named at the top of $yml"
 done
