@@ -9,6 +9,17 @@ std::wstring_view Unpadded(const std::wstring& cell) {
     return end == std::wstring::npos ? std::wstring_view() : std::wstring_view(cell).substr(0, end + 1);
 }
 
+bool BreaksOrSeparates(wchar_t c) {
+    return c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
+}
+
+// What a spreadsheet opening a CSV file takes for the start of a formula
+// (and a tab or CR, which some strip before looking).
+bool OpensFormula(std::wstring_view cell) {
+    return !cell.empty() && std::wstring_view(L"=+-@\t\r").find(cell.front()) != std::wstring_view::npos;
+}
+
 }  // namespace
 
 std::wstring RowsAsText(const std::vector<SvcRow>& rows) {
@@ -16,7 +27,16 @@ std::wstring RowsAsText(const std::vector<SvcRow>& rows) {
     for (const SvcRow& row : rows) {
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0) text += L'\t';
-            text += Unpadded(row[c]);
+            const std::wstring_view cell = Unpadded(row[c]);
+            for (size_t i = 0; i < cell.size(); ++i) {
+                if (!BreaksOrSeparates(cell[i])) {
+                    text += cell[i];
+                    continue;
+                }
+                text += L' ';
+                // CR LF is one line break: one blank.
+                if (cell[i] == L'\r' && i + 1 < cell.size() && cell[i + 1] == L'\n') ++i;
+            }
         }
         text += L"\r\n";
     }
@@ -28,8 +48,9 @@ std::wstring RowsAsCsv(const std::vector<SvcRow>& rows) {
     for (const SvcRow& row : rows) {
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0) text += L',';
-            const std::wstring_view cell = Unpadded(row[c]);
-            if (cell.find_first_of(L",\"\r\n") == std::wstring_view::npos) {
+            const std::wstring_view unpadded = Unpadded(row[c]);
+            const std::wstring cell = (OpensFormula(unpadded) ? L"'" : L"") + std::wstring(unpadded);
+            if (cell.find_first_of(L",\"\r\n") == std::wstring::npos) {
                 text += cell;
                 continue;
             }

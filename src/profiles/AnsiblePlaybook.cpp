@@ -1,6 +1,7 @@
 #include "profiles/AnsiblePlaybook.h"
 
 #include "profiles/ProfileNames.h"
+#include "profiles/ShellWord.h"
 #include "profiles/StartTypeTable.h"
 #include "profiles/UserServices.h"
 #include "profiles/YamlText.h"
@@ -22,6 +23,11 @@ constexpr wchar_t kInstalledTask[] =
     L"    - name: 读取本机的服务及其启动方式\n"
     L"      ansible.windows.win_service_info:\n"
     L"      register: varnicle_installed\n";
+// The machine's own entry of the service (none where it lacks it), and the
+// start modes it gives: win_service_info says "boot" and "system" of the
+// drivers that start with the system, and gives each service's error control.
+constexpr wchar_t kEntryOfService[] =
+    L"(varnicle_installed.services | selectattr('name', 'equalto', varnicle_service) | list)";
 constexpr wchar_t kModesOfService[] =
     L"(varnicle_installed.services | selectattr('name', 'equalto', varnicle_service)"
     L" | map(attribute='start_mode') | list)";
@@ -40,6 +46,30 @@ std::optional<const wchar_t*> StartMode(std::int32_t startType) {
     default:
         return std::nullopt;
     }
+}
+
+// When a service's task runs on a host, judged there by the host's own
+// reading, whatever the exporting machine had: only where the host has the
+// service; never on a driver that starts with the system there (the guard's
+// first rule); a start lowered to manual or disabled never on a service that
+// starts automatically there and whose failure restarts the system. (The
+// essential services are left out of the playbook by name.) An automatic
+// start is met by a delayed one, as the program itself sees both.
+std::wstring HostCondition(std::int32_t startType, bool delayed) {
+    const std::wstring modes = kModesOfService;
+    if (startType == SERVICE_AUTO_START && !delayed) return modes + L" not in [[], ['delayed'], ['boot'], ['system']]";
+    std::wstring when = modes + L" not in [[], ['boot'], ['system']]";
+    if (startType == SERVICE_DEMAND_START || startType == SERVICE_DISABLED)
+        when += L" and " + std::wstring(kEntryOfService) +
+                L" | selectattr('start_mode', 'in', ['auto', 'delayed'])"
+                L" | selectattr('error_control', 'equalto', 'critical') | list | length == 0";
+    return when;
+}
+
+// The run line's name of the playbook: a word for a POSIX shell, never taken
+// for an option.
+std::wstring RunLineName(const std::wstring& fileName) {
+    return PosixShellWord(fileName.starts_with(L'-') ? L"./" + fileName : fileName);
 }
 
 std::wstring Timestamp(const LocalTime& t) {
@@ -64,7 +94,7 @@ std::wstring Play(const std::wstring& name, const wchar_t* tags, const std::wstr
 
 std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<ProfileService>& services,
                              const std::vector<WithheldService>& withheld) {
-    std::wstring serviceTasks, driverTasks, leftOut, badNames, instances;
+    std::wstring serviceTasks, driverTasks, leftOut, badNames, instances, conditioned;
     int drivers = 0;
     std::vector<std::wstring> sectionNames(services.size());
     std::transform(services.begin(), services.end(), sectionNames.begin(),
@@ -91,15 +121,12 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
         // win_service says "delayed" for a delayed automatic start.
         const bool delayed = *startType == SERVICE_AUTO_START && service.delayed.value_or(false);
         if (const auto mode = delayed ? std::optional<const wchar_t*>(L"delayed") : StartMode(*startType)) {
-            // A machine without the service skips it; an automatic start
-            // is met by a delayed one too, as the program itself sees both.
-            const std::wstring when = *startType == 2 && !delayed
-                                          ? std::wstring(kModesOfService) + L" not in [[], ['delayed']]"
-                                          : std::wstring(kModesOfService) + L" | length > 0";
+            const bool lowers = *startType == SERVICE_DEMAND_START || *startType == SERVICE_DISABLED;
             serviceTasks += L"    - name: " + TaskName(service) + L"\n      ansible.windows.win_service:\n        name: " +
                             AnsibleLiteral(service.name) + L"\n        start_mode: " + *mode +
                             L"\n      vars:\n        varnicle_service: " + AnsibleLiteral(service.name) +
-                            L"\n      when: " + YamlQuoted(when) + L"\n";
+                            L"\n      when: " + YamlQuoted(HostCondition(*startType, delayed)) + L"\n";
+            if (lowers) conditioned += L"#   " + YamlQuoted(service.name) + L": " + *mode + L"\n";
         } else {
             // The driver's key is only written where it exists: a machine
             // without the driver gets no stub key.
@@ -118,7 +145,7 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
                         L"# 配置文件: " + YamlQuoted(origin.profileName) + L"\n"
                         L"# 导出时间: " + Timestamp(origin.exported) + L"\n"
                         L"# 计算机: " + YamlQuoted(origin.machine) + L"\n"
-                        L"# 运行: ansible-playbook -i hosts " + YamlQuoted(playbookName) + L"\n"
+                        L"# 运行: ansible-playbook -i hosts " + RunLineName(playbookName) + L"\n"
                         L"#   (主机组默认为 windows, 可用 -e target=组名 另选)\n";
     if (!leftOut.empty())
         text += L"#\n# 以下服务未导出, 其启动状态无法识别 (服务名: 保存的启动状态):\n" + leftOut;
@@ -126,6 +153,12 @@ std::wstring AnsiblePlaybook(const PlaybookOrigin& origin, const std::vector<Pro
         text += L"#\n# 以下服务未导出, 为保护系统 (服务名: 保存的启动状态, 原因):\n";
         for (const WithheldService& w : withheld)
             text += L"#   " + YamlQuoted(w.name) + L": " + YamlQuoted(w.startType) + L", " + SystemNeedText(w.need) + L"\n";
+    }
+    if (!serviceTasks.empty()) {
+        text += L"#\n# 为保护系统, 每个服务的任务按目标主机自己的状态执行: 在该主机上是引导或系统启动的驱动程序时不执行。\n";
+        if (!conditioned.empty())
+            text += L"# 以下任务将启动方式改为手动或禁用, 在该主机上自动启动且错误控制为关键性错误的服务也不执行\n"
+                    L"# (服务名: 启动方式):\n" + conditioned;
     }
     if (!instances.empty())
         text += L"#\n# 以下每用户服务实例的名称带有本机登录的后缀, 随其模板导出 (实例 -> 模板):\n" + instances;

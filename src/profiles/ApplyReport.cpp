@@ -1,6 +1,7 @@
 #include "profiles/ApplyReport.h"
 
 #include "profiles/CommandLine.h"
+#include "profiles/LineEscapes.h"
 #include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileText.h"
 #include "profiles/StartTypeTable.h"
@@ -13,6 +14,12 @@ namespace varnicle {
 namespace {
 
 void Append(std::wstring& list, std::wstring_view entry) { list.append(L"\r\n").append(entry); }
+
+// A name, description or stored text in an entry's line: one entry is one
+// line, whatever the text holds (LineEscapes).
+std::wstring Shown(std::wstring_view text) { return EscapedForLine(text); }
+// A line's note in brackets, where there is one.
+std::wstring ShownNote(std::wstring_view note) { return note.empty() ? std::wstring() : L" (" + Shown(note) + L")"; }
 
 }  // namespace
 
@@ -65,42 +72,39 @@ std::wstring ReportFailureLines(std::wstring_view report) {
 void ApplyReport::AddMissing(std::wstring_view descriptionCell, bool entryNamed) {
     ++missing_;
     if (entryNamed) ++notCompared_;
-    Append(missingList_, descriptionCell);
+    Append(missingList_, Shown(descriptionCell));
 }
 
 void ApplyReport::AddMatched(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view note) {
     ++found_;
     ++matched_;
-    Append(matchedList_, std::wstring(name) + L" / Matched Current State - " + std::wstring(startTypeCell) +
-                             (note.empty() ? std::wstring() : L" (" + std::wstring(note) + L")"));
+    Append(matchedList_, Shown(name) + L" / Matched Current State - " + Shown(startTypeCell) + ShownNote(note));
 }
 
 void ApplyReport::AddNotRecognised(std::wstring_view name, std::wstring_view storedStartType) {
     ++found_;
     ++errors_;
     Append(errorList_,
-           std::wstring(name) + L" / Start Type Not Recognized: " + ToLower(WithoutTrailingBlanks(storedStartType)));
+           Shown(name) + L" / Start Type Not Recognized: " + Shown(ToLower(WithoutTrailingBlanks(storedStartType))));
 }
 
 void ApplyReport::AddCannotApply(std::wstring_view name, std::wstring_view storedStartType) {
     ++found_;
     ++errors_;
-    Append(errorList_,
-           std::wstring(name) + L" / Start Type Cannot Apply - " + std::wstring(WithoutTrailingBlanks(storedStartType)));
+    Append(errorList_, Shown(name) + L" / Start Type Cannot Apply - " + Shown(WithoutTrailingBlanks(storedStartType)));
 }
 
 void ApplyReport::AddWithheld(std::wstring_view name, std::wstring_view startTypeCell,
                               std::wstring_view storedStartType, SystemNeed need) {
     ++found_;
     ++withheld_;
-    Append(withheldList_, std::wstring(name) + L" / Change Withheld - " + std::wstring(startTypeCell) + L" To " +
-                              std::wstring(WithoutTrailingBlanks(storedStartType)) + L" (" + SystemNeedText(need) +
-                              L")");
+    Append(withheldList_, Shown(name) + L" / Change Withheld - " + Shown(startTypeCell) + L" To " +
+                              Shown(WithoutTrailingBlanks(storedStartType)) + L" (" + SystemNeedText(need) + L")");
 }
 
 void ApplyReport::AddNotOnMachine(std::wstring_view name) {
     ++notOnMachine_;
-    Append(notOnMachineList_, name);
+    Append(notOnMachineList_, Shown(name));
 }
 
 void ApplyReport::AddChanged(std::wstring_view name, std::wstring_view startTypeCell,
@@ -108,16 +112,16 @@ void ApplyReport::AddChanged(std::wstring_view name, std::wstring_view startType
     ++found_;
     ++changed_;
     const wchar_t* verb = mode_ == ApplyReportMode::Preview ? L" / Would Change State - " : L" / Changed State - ";
-    Append(changedList_, std::wstring(name) + verb + std::wstring(startTypeCell) + L" To " +
-                             std::wstring(WithoutTrailingBlanks(storedStartType)) +
-                             (note.empty() ? std::wstring() : L" (" + std::wstring(note) + L")"));
+    Append(changedList_, Shown(name) + verb + Shown(startTypeCell) + L" To " +
+                             Shown(WithoutTrailingBlanks(storedStartType)) + ShownNote(note));
 }
 
 void ApplyReport::AddFailed(std::wstring_view name, std::wstring_view errorText) {
     if (mode_ == ApplyReportMode::Preview) return;
     ++found_;
     ++errors_;
-    Append(errorList_, std::wstring(name) + L" / " + std::wstring(errorText));
+    // The system's text is the program's own, its closing line break kept.
+    Append(errorList_, Shown(name) + L" / " + std::wstring(errorText));
 }
 
 void ApplyReport::AddFailed(std::wstring_view name, std::int32_t systemErrorCode) {

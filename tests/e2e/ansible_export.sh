@@ -117,6 +117,25 @@ PROFILE
 judge delayed.ini
 grep -q 'start_mode: delayed' "$folder/delayed.yml" || fail "delayed.yml does not say delayed"
 
+# Profiles named to run commands where the run line at the top is pasted
+# (the judge runs it through sh and bash); their entries lower the start of
+# boot drivers of every Windows, which Wine lacks: the export cannot know
+# them, so each host's own state decides (the judge evaluates each task's
+# condition on hosts where they are boot drivers).
+guarded='[Ruxel Profile Data 0.1.4]\r\n数量=4\r\n[disk]\r\n描述=Disk Driver\r\n启动状态=禁用  \r\n[storahci]\r\n描述=Microsoft Standard SATA AHCI Driver\r\n启动状态=手动  \r\n[Spooler]\r\n描述=Print Spooler\r\n启动状态=自动  \r\n[EventLog]\r\n描述=Windows Event Log\r\n启动状态=禁用  \r\n'
+for name in "fleet \$(touch PWNED) \`touch PWNED2\` 'q' %X% !y!.ini" "-e@x \$(touch PWNED3).ini" $'line\xe2\x80\xa8sep.ini'; do
+  printf "$guarded" | gbk "$name"
+  judge "$name"
+  yml="$folder/${name%.*}.yml"
+  grep -qF 'name: "disk"' "$yml" && grep -qF 'name: "storahci"' "$yml" || fail "the boot drivers Wine lacks are not exported in $yml"
+  grep -q '^#   "EventLog": "禁用 *", 系统必需的服务$' "$yml" || fail "the essential service is not withheld in $yml"
+  grep -q '^#   "disk": disabled$' "$yml" && grep -q '^#   "storahci": manual$' "$yml" \
+    || fail "the conditioned tasks are not named at the top of $yml"
+done
+for made in PWNED PWNED2 PWNED3; do
+  [[ ! -e "$folder/$made" && ! -e "$prog/$made" && ! -e "$made" ]] || fail "a run line ran a command ($made)"
+done
+
 # 500 more services in Wine's manager, saved by the program, exported.
 run "$bin/varnicle_fleet.exe" create "$fleet" 500 || fail "could not create the services"
 rc="$(program "Save=fleet.ini")"

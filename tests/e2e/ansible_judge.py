@@ -127,25 +127,74 @@ def condition_holds(condition, variables):
 
 
 def check_condition(where, condition, service, mode):
-    """The task runs exactly where its service is installed and needs the change:
-    never where it is missing, and an automatic start is met by a delayed one."""
+    """The task runs exactly where its service is installed and the host's own
+    state lets the system guard make the change: never where it is missing,
+    never on a driver that starts with the system there, a start lowered to
+    manual or disabled never on a service there that starts automatically and
+    whose failure restarts the system; an automatic start is met by a delayed
+    one."""
     from ansible.utils.unsafe_proxy import wrap_var
 
     # As Ansible holds them: a text the playbook tagged !unsafe, and what a
     # module reports of the machine, are never templated.
     name = wrap_var(str(service)) if isinstance(service, Unsafe) else service
-    others = [{"name": "Other", "start_mode": "manual"}]
-    for installed_mode in (None, "auto", "delayed", "manual", "disabled"):
-        services = others + ([{"name": str(service), "start_mode": installed_mode}] if installed_mode else [])
-        variables = {"varnicle_installed": wrap_var({"services": services}), "varnicle_service": name}
-        expected = installed_mode is not None and not (mode == "auto" and installed_mode == "delayed")
-        try:
-            holds = condition_holds(condition, variables)
-        except Exception as error:  # noqa: BLE001 - any failure of the expression is the finding
-            problem(f"{where}: when {condition!r} fails: {error}")
-            return
-        if holds != expected:
-            problem(f"{where}: when {condition!r} is {holds} on a machine where the service is {installed_mode}")
+    others = [{"name": "Other", "start_mode": "manual", "error_control": "critical"},
+              {"name": str(service) + "x", "start_mode": "boot", "error_control": "critical"}]
+    for installed_mode in (None, "boot", "system", "auto", "delayed", "manual", "disabled"):
+        for error_control in ("normal", "critical"):
+            entry = {"name": str(service), "start_mode": installed_mode, "error_control": error_control,
+                     "service_type": "kernel_driver" if installed_mode in ("boot", "system") else "win32_own_process"}
+            services = others + ([entry] if installed_mode else [])
+            variables = {"varnicle_installed": wrap_var({"services": services}), "varnicle_service": name}
+            expected = (installed_mode is not None and installed_mode not in ("boot", "system")
+                        and not (mode == "auto" and installed_mode == "delayed")
+                        and not (mode in ("manual", "disabled") and installed_mode in ("auto", "delayed")
+                                 and error_control == "critical"))
+            try:
+                holds = condition_holds(condition, variables)
+            except Exception as error:  # noqa: BLE001 - any failure of the expression is the finding
+                problem(f"{where}: when {condition!r} fails: {error}")
+                return
+            if holds != expected:
+                problem(f"{where}: when {condition!r} is {holds} on a host where the service is {installed_mode}, "
+                        f"error control {error_control}")
+
+
+def check_run_line(comment, playbook_path):
+    """The run line at the top, pasted into sh or bash in the playbook's folder,
+    runs ansible-playbook on exactly this playbook and nothing else: run here
+    with a stand-in ansible-playbook that records its arguments."""
+    lines = [line for line in comment.split("\n") if line.startswith("# 运行: ")]
+    if len(lines) != 1:
+        problem(f"the top has {len(lines)} run lines")
+        return
+    command = lines[0][len("# 运行: "):]
+    folder = os.path.dirname(os.path.abspath(playbook_path))
+    with tempfile.TemporaryDirectory() as work:
+        stub = os.path.join(work, "ansible-playbook")
+        record = os.path.join(work, "arguments")
+        with open(stub, "w") as f:
+            f.write('#!/bin/sh\nfor a in "$@"; do printf \'%s\\0\' "$a"; done > "$VARNICLE_RECORD"\n')
+        os.chmod(stub, 0o755)
+        for shell in ("/bin/sh", "/bin/bash"):
+            before = sorted(os.listdir(folder))
+            if os.path.exists(record):
+                os.remove(record)
+            env = dict(os.environ, PATH=work + ":/usr/bin:/bin", VARNICLE_RECORD=record)
+            run = subprocess.run([shell, "-c", command], cwd=folder, env=env, capture_output=True)
+            if run.returncode != 0:
+                problem(f"{shell} -c {command!r}: {run.returncode} {run.stderr!r}")
+            if sorted(os.listdir(folder)) != before:
+                problem(f"{shell} -c {command!r} changed the folder: {sorted(set(os.listdir(folder)) ^ set(before))}")
+            if not os.path.exists(record):
+                problem(f"{shell} -c {command!r} did not run ansible-playbook")
+                continue
+            with open(record, "rb") as f:
+                arguments = [os.fsdecode(a) for a in f.read().split(b"\0")[:-1]]
+            if len(arguments) != 3 or arguments[:2] != ["-i", "hosts"] or arguments[2].startswith("-") \
+                    or not os.path.exists(os.path.join(folder, arguments[2])) \
+                    or not os.path.samefile(os.path.join(folder, arguments[2]), playbook_path):
+                problem(f"{shell} -c {command!r} ran ansible-playbook with {arguments!r}, not this playbook")
 
 
 def untemplated(path):
@@ -182,12 +231,14 @@ def main():
     if not all(line.startswith("#") for line in top):
         problem("the playbook does not open with comment lines only")
     comment = "\n".join(top)
-    if json.dumps(profile_name, ensure_ascii=False) not in comment:
-        problem(f"the header does not name the profile {profile_name}")
+    named = [yaml.safe_load(line[len("# 配置文件: "):]) for line in top if line.startswith("# 配置文件: ")]
+    if named != [profile_name]:
+        problem(f"the header does not name the profile {profile_name!r}: {named!r}")
     if not re.search(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}", comment):
         problem("the header has no date")
     if machine not in comment:
         problem(f"the header does not name the machine {machine}")
+    check_run_line(comment, playbook_path)
 
     # Structure.
     if not isinstance(plays, list) or not 1 <= len(plays) <= 2:
@@ -296,6 +347,21 @@ def main():
     for name in instances:
         if json.dumps(name, ensure_ascii=False) not in comment:
             problem(f"per-user instance {name!r} is not named at the top beside its template")
+    # Every task that lowers a start is named at the top, under the words that
+    # say each host's own state decides.
+    conditioned = set()
+    heading = comment.find("改为手动或禁用")
+    if heading >= 0:
+        for line in comment[heading:].split("\n")[2:]:
+            found = re.match(r'#   (".*?"): (manual|disabled)$', line)
+            if not found:
+                break
+            conditioned.add((yaml.safe_load(found.group(1)), found.group(2)))
+    lowered = {(name, mode) for _, name, mode in services_done if mode in ("manual", "disabled")}
+    if lowered != conditioned:
+        problem(f"the top names {sorted(conditioned)[:5]} as conditioned, the tasks lower {sorted(lowered)[:5]}")
+    if services_done and "引导或系统启动的驱动程序时不执行" not in comment:
+        problem("the top does not say that a host's boot and system drivers are spared")
     if len(plays) == 2 and not want_drivers:
         problem("a drivers play without drivers")
 
@@ -313,6 +379,16 @@ def main():
                              capture_output=True, text=True, env=dict(os.environ, ANSIBLE_NOCOLOR="1"))
         if run.returncode != 0:
             problem(f"ansible-playbook --syntax-check: {run.returncode}\n{run.stdout}{run.stderr}")
+        # And lists its tasks as the plays hold them, each play under its hosts.
+        run = subprocess.run(["ansible-playbook", "--list-tasks", "-i", inventory, playbook_path],
+                             capture_output=True, text=True, env=dict(os.environ, ANSIBLE_NOCOLOR="1"))
+        if run.returncode != 0:
+            problem(f"ansible-playbook --list-tasks: {run.returncode}\n{run.stdout}{run.stderr}")
+        else:
+            listed = run.stdout.count("\tTAGS: ") - len(plays)
+            held = sum(len(play.get("tasks") or []) for play in plays)
+            if listed != held:
+                problem(f"ansible-playbook --list-tasks lists {listed} tasks, the plays hold {held}:\n{run.stdout[:2000]}")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,10 @@
 #include "support/TempFolder.h"
 #include "ui/Clipboard.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 using namespace varnicle;
 using namespace varnicle::test;
 
@@ -48,6 +52,50 @@ TEST_F(CopyRowsTest, RowsAsTextKeepsTheCellsWithoutTheirPadding) {
     EXPECT_EQ(RowsAsCsv(rows), L"Win32 进程,Alpha,Alpha 服务 说明,C:\\a b\\a.exe -k,运行,自动\r\n"
                                L",Beta, 前导空格,,停止,禁用\r\n");
     EXPECT_EQ(RowsAsCsv(odd), L"Win32 进程,\"A,b\",\"say \"\"hi\"\"\",C:\\x.exe,运行,\"两行\r\n文本\"\r\n");
+}
+
+// A cell that a spreadsheet opening the file would take for a formula is
+// written as text: a leading apostrophe, then quoted as CSV needs. Copied
+// rows stay one line each: tabs and line breaks in a cell become blanks.
+TEST_F(CopyRowsTest, CsvCellsThatOpenFormulasAreTextAndCopiedCellsStayOnTheirLine) {
+    const std::pair<std::wstring, std::wstring> csv[] = {
+        {L"=1+2", L"'=1+2"},
+        {L"+1", L"'+1"},
+        {L"-2", L"'-2"},
+        {L"@SUM(A1:A9)", L"'@SUM(A1:A9)"},
+        {L"\tx", L"'\tx"},
+        {L"\rx", L"\"'\rx\""},
+        {L"=HYPERLINK(\"http://x\",\"y\")", L"\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {L"=cmd|' /C calc'!A0", L"'=cmd|' /C calc'!A0"},
+        {L"-a,b", L"\"'-a,b\""},
+        {L"=  ", L"'="},  // the padding goes first
+        {L"a=b", L"a=b"},
+        {L"x-y", L"x-y"},
+        {L" =1", L" =1"},
+        {L"'quoted'", L"'quoted'"},
+        {L"", L""},
+        {L"两行\r\n文本", L"\"两行\r\n文本\""},
+    };
+    for (const auto& [cell, field] : csv) {
+        SCOPED_TRACE(testing::PrintToString(cell));
+        EXPECT_EQ(RowsAsCsv({{L"Win32 进程", L"Svc", cell, L"", L"停止", L"手动"}}),
+                  L"Win32 进程,Svc," + field + L",,停止,手动\r\n");
+    }
+    const std::pair<std::wstring, std::wstring> copied[] = {
+        {L"a\tb", L"a b"},
+        {L"a\r\nb", L"a b"},
+        {L"a\nb", L"a b"},
+        {L"a\rb", L"a b"},
+        {L"a\n\r\r\nb", L"a   b"},
+        {L"\tlead\r\n", L" lead "},
+        {L"v\vf\fn\x85l\u2028p\u2029", L"v f n l p "},
+        {L"=1+2", L"=1+2"},  // a copy is the text as shown
+    };
+    for (const auto& [cell, text] : copied) {
+        SCOPED_TRACE(testing::PrintToString(cell));
+        EXPECT_EQ(RowsAsText({{L"Win32 进程", L"Svc", cell, L"", L"停止", L"手动"}}),
+                  L"Win32 进程\tSvc\t" + text + L"\t\t停止\t手动\r\n");
+    }
 }
 
 TEST_F(CopyRowsTest, CtrlCAndTheMenuCopyTheMarkedRowCtrlAEveryRow) {
@@ -103,6 +151,56 @@ TEST_F(CopyRowsTest, TheListExportsAsCsvWithItsHeaders) {
     ChooseFromRowMenu(form, 1, view.ExportList());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_NE(prompter.shown[0].text.find(nowhere), std::wstring::npos) << prompter.shown[0].text;
+}
+
+// Display names of any script: formulas, tabs and line breaks. Every row
+// copied is one line of six cells; the exported list holds them as text. A
+// CSV reader reads the file back in tests/e2e/csv_list.sh, which gives the
+// folder to hand it over in (the names here are its names too).
+TEST_F(CopyRowsTest, HostileDisplayNamesStayInTheirCells) {
+    const std::vector<std::wstring> displayNames = {
+        L"=1+2",         L"+SUM(A1:A2)",  L"-3",          L"@HYPERLINK(\"http://x\")", L"\tTabbed",
+        L"\rReturn",     L"tab\tinside",  L"two\r\nlines", L"line\nfeed",                L"=cmd|' /C calc'!A0",
+        L"a,b \"c\"",    L"plain",
+    };
+    api.services.clear();
+    for (size_t i = 0; i < displayNames.size(); ++i) {
+        FakeService service = MakeService(L"Odd" + std::to_wstring(10 + i));
+        service.displayName = displayNames[i];
+        api.services.push_back(service);
+    }
+    form.GetServiceList(-1);
+    ASSERT_EQ(form.Table().RowCount(), static_cast<int>(displayNames.size()));
+
+    PutOnClipboard(L"before");
+    CtrlKey(0, 'A');
+    CtrlKey(0, 'C');
+    const std::wstring copied = Clipboard();
+    std::vector<std::wstring> lines;
+    for (size_t at = 0; at < copied.size();) {
+        const size_t end = copied.find(L"\r\n", at);
+        ASSERT_NE(end, std::wstring::npos) << "every line ends in CR LF";
+        lines.push_back(copied.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), displayNames.size() + 1) << testing::PrintToString(copied);
+    for (const std::wstring& line : lines) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), L'\t'), 5) << testing::PrintToString(line);
+        EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos) << testing::PrintToString(line);
+    }
+    EXPECT_NE(copied.find(L"\ttwo lines\t"), std::wstring::npos);
+    EXPECT_NE(copied.find(L"\ttab inside\t"), std::wstring::npos);
+
+    const std::wstring path = environment.folder.Path() + L"list.csv";
+    prompter.savePaths = {path};
+    ChooseFromRowMenu(form, 1, view.ExportList());
+    const std::string bytes = ReadFileBytes(path);
+    for (const char* field : {",'=1+2,", ",'+SUM(A1:A2),", ",'-3,", ",\"'@HYPERLINK(\"\"http://x\"\")\",", ",'\tTabbed,",
+                              ",\"'\rReturn\",", ",'=cmd|' /C calc'!A0,"})
+        EXPECT_NE(bytes.find(field), std::string::npos) << field;
+    if (const char* out = std::getenv("VARNICLE_CSV_OUT"); out && *out)
+        std::filesystem::copy_file(path, std::filesystem::path(out) / "list.csv",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

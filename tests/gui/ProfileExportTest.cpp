@@ -64,7 +64,9 @@ TEST_F(ProfileExportTest, MenuWritesThePlaybookBesideTheProfileAndSaysWhere) {
                              "name: \"AlphaSvc\"\n        start_mode: auto\n",
                              "name: \"BetaDrv\"\n        start_mode: disabled\n", "\xE9\x85\x8D\xE7\xBD\xAE" /* 配置 */})
         EXPECT_NE(playbook.find(part), std::string::npos) << part;
-    EXPECT_LT(playbook.find("AlphaSvc"), playbook.find("BetaDrv"));
+    EXPECT_LT(playbook.find("name: \"AlphaSvc\"\n"), playbook.find("name: \"BetaDrv\"\n"));
+    // The top names the task that lowers a start, which each host judges.
+    EXPECT_LT(playbook.find("#   \"BetaDrv\": disabled\n"), playbook.find("\n---\n"));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0], (Prompt{L"已导出: " + ProfilePath(L"example.yml"), L"导出为 Ansible playbook",
                                          PromptIcon::Information, PromptButtons::Ok}));

@@ -6,6 +6,7 @@
 #include "profiles/IniDocument.h"
 #include "profiles/ProfileServices.h"
 #include "profiles/ProfileText.h"
+#include "profiles/ShellWord.h"
 #include "profiles/YamlText.h"
 
 #include <gtest/gtest.h>
@@ -147,11 +148,20 @@ TEST(AnsiblePlaybook, EachStartTypeGoesToItsPlayOrIsLeftOut) {
         // A driver's key is looked up, then written where it exists.
         EXPECT_EQ(Count(text, L"- name: \"Desc\""), leftOut ? 0u : (c.startValue ? 2u : 1u));
         EXPECT_EQ(Count(text, L"ansible.windows.win_reg_stat:"), c.startValue ? 1u : 0u);
-        // A service's task runs where the machine has the service; an
-        // automatic start is met by a delayed one.
+        // A service's task runs where the host has the service and it is no
+        // driver that starts with the system there; an automatic start is
+        // met by a delayed one. (What Ansible makes of these conditions on
+        // hosts of every kind: tests/e2e/ansible_judge.py.)
         if (c.serviceMode) {
+            const std::wstring mode = c.serviceMode;
             EXPECT_EQ(Count(text, L"register: varnicle_installed\n"), 1u);
-            EXPECT_EQ(Count(text, L"not in [[], ['delayed']]"), std::wstring(c.serviceMode) == L"auto" ? 1u : 0u);
+            EXPECT_EQ(Count(text, L"not in [[], ['delayed'], ['boot'], ['system']]"), mode == L"auto" ? 1u : 0u);
+            EXPECT_EQ(Count(text, L"not in [[], ['boot'], ['system']]"), mode == L"auto" ? 0u : 1u);
+            // Lowered starts also spare a host's automatic service whose
+            // failure restarts the system, and are named at the top.
+            const bool lowers = mode == L"manual" || mode == L"disabled";
+            EXPECT_EQ(Count(text, L"selectattr('error_control', 'equalto', 'critical')"), lowers ? 1u : 0u);
+            EXPECT_EQ(Count(text.substr(0, text.find(L"---\n")), L"#   \"Svc\": " + mode + L"\n"), lowers ? 1u : 0u);
         }
     }
 }
@@ -198,4 +208,49 @@ TEST(AnsiblePlaybook, NamesWithPathSeparatorsAreLeftOutAndTheHeaderStaysComments
     const std::wstring head = text.substr(0, text.find(L"---\n"));
     for (size_t at = 0; at < head.size(); at = head.find(L'\n', at) + 1) EXPECT_EQ(head[at], L'#') << at;
     EXPECT_EQ(head.find(L'\u2028'), std::wstring::npos);
+}
+
+// The run line at the top is pasted into a shell: the playbook's name is one
+// word of a POSIX shell there, which nothing in it can end, expand or run.
+// (Run through sh itself in tests/e2e/ansible_export.sh.)
+TEST(AnsiblePlaybook, ShellWordsQuoteEverythingAndStayOneLine) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"fleet.yml", L"'fleet.yml'"},
+        {L"", L"''"},
+        {L"a b", L"'a b'"},
+        {L"fleet $(touch PWNED) `touch PWNED2` %X% !y!.yml", L"'fleet $(touch PWNED) `touch PWNED2` %X% !y!.yml'"},
+        {L"'q'", L"\\''q'\\'"},
+        {L"it's", L"'it'\\''s'"},
+        {L"''", L"\\'\\'"},
+        {L"back\\slash \"dq\" $HOME ~ * ? [a] ; & | < > # { }", L"'back\\slash \"dq\" $HOME ~ * ? [a] ; & | < > # { }'"},
+        {L"中文 配置.yml", L"'中文 配置.yml'"},
+        {L"pair \xD83D\xDE00", L"'pair \xD83D\xDE00'"},
+        {L"lone \xD83D", L"'lone \xFFFD'"},
+        // What a line cannot show comes from printf, as UTF-8 in octal.
+        {L"fleet\u2028x.yml", L"'fleet'\"$(printf '\\342\\200\\250')\"'x.yml'"},
+        {L"\u2029\x85", L"\"$(printf '\\342\\200\\251\\302\\205')\""},
+        {L"tab\tdel\x7F", L"'tab'\"$(printf '\\011')\"'del'\"$(printf '\\177')\""},
+        {L"\xFEFF'", L"\"$(printf '\\357\\273\\277')\"\\'"},
+    };
+    for (const auto& [text, word] : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(PosixShellWord(text), word);
+    }
+}
+
+TEST(AnsiblePlaybook, TheRunLineNamesThePlaybookAsOneShellWord) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"fleet.ini", L"'fleet.yml'"},
+        {L"fleet $(touch PWNED) 'q'.ini", L"'fleet $(touch PWNED) '\\''q'\\''.yml'"},
+        // Never an option of ansible-playbook.
+        {L"-e@x.ini", L"'./-e@x.yml'"},
+        {L"--vault-password-file=run.ini", L"'./--vault-password-file=run.yml'"},
+    };
+    for (const auto& [profile, word] : cases) {
+        SCOPED_TRACE(testing::PrintToString(profile));
+        PlaybookOrigin origin = kOrigin;
+        origin.profileName = profile;
+        const std::wstring text = AnsiblePlaybook(origin, {{L"Svc", L"", L"manual"}});
+        EXPECT_NE(text.find(L"\n# 运行: ansible-playbook -i hosts " + word + L"\n"), std::wstring::npos) << text;
+    }
 }

@@ -64,3 +64,34 @@ TEST(PlaybookGuardTest, LeavesOutWhatTheSystemNeedsAndNamesIt) {
     }
     EXPECT_NE(playbook.find(L"\"Plain\"", top), std::wstring::npos);
 }
+
+// Boot drivers of every Windows, exported where they do not exist: this
+// machine cannot judge them, so their tasks carry the guard to each host
+// (they run only where the host's own reading lets them) and the top names
+// them; an essential service is left out by its name alone.
+TEST(PlaybookGuardTest, WhatThisMachineLacksIsJudgedOnEachHost) {
+    const std::vector<ServiceRecord> machine = {Record(L"Plain", SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START)};
+    const std::vector<ProfileService> profile = {Entry(L"disk", L"禁用  "), Entry(L"storahci", L"手动  "),
+                                                 Entry(L"Spooler", L"自动  "), Entry(L"Winmgmt", L"禁用  ")};
+    const GuardedServices guarded = GuardForPlaybook(profile, machine);
+    ASSERT_EQ(guarded.withheld.size(), 1u);
+    EXPECT_EQ(guarded.withheld[0].name, L"Winmgmt");
+    EXPECT_EQ(guarded.withheld[0].need, SystemNeed::EssentialService);
+    ASSERT_EQ(guarded.kept.size(), 3u);
+
+    const std::wstring playbook =
+        AnsiblePlaybook({L"fleet.ini", {2026, 12, 17, 9, 30, 0}, L"PC"}, guarded.kept, guarded.withheld);
+    const std::wstring top = playbook.substr(0, playbook.find(L"---\n"));
+    EXPECT_NE(top.find(L"\n#   \"disk\": disabled\n#   \"storahci\": manual\n#\n"), std::wstring::npos) << top;
+    EXPECT_EQ(top.find(L"\"Spooler\""), std::wstring::npos) << "an automatic start lowers nothing";
+    EXPECT_NE(top.find(L"引导或系统启动的驱动程序时不执行"), std::wstring::npos);
+    // Each task's condition reads the host's own start mode and error control.
+    for (const wchar_t* name : {L"disk", L"storahci", L"Spooler"}) {
+        const size_t task = playbook.find(L"        name: \"" + std::wstring(name) + L"\"\n");
+        ASSERT_NE(task, std::wstring::npos) << name;
+        const size_t when = playbook.find(L"      when: ", task);
+        const std::wstring condition = playbook.substr(when, playbook.find(L'\n', when) - when);
+        EXPECT_NE(condition.find(L"['boot'], ['system']]"), std::wstring::npos) << condition;
+        EXPECT_EQ(condition.find(L"'critical'") != std::wstring::npos, std::wstring(name) != L"Spooler") << condition;
+    }
+}
