@@ -96,7 +96,18 @@ std::int32_t WriteThroughTemp(const std::wstring& path, std::string_view bytes, 
 }  // namespace
 
 std::int32_t ReplaceInPlace(const std::wstring& from, const std::wstring& to) {
-    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // A folder in the way is no file to carry over: the move refuses it.
+    if (const DWORD attributes = GetFileAttributesW(to.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        // Whether the old file may go now (a reader holding it without
+        // allowing its deletion says no): asked first, so that a refusal
+        // leaves nothing behind, whatever the system's replace would leave
+        // (Wine's leaves the temporary name it moved the old file to).
+        if (const UniqueFile probe = AdoptFile(CreateFileW(to.c_str(), DELETE,
+                                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            !probe && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return LastError();
         // What cannot be carried over (an access list this user may not
         // write) does not stop the replace: the new file then keeps its own.
         if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,

@@ -232,8 +232,11 @@ TEST(WholeFile, ASaveWaitsOutAReaderThatHoldsTheOldFileForAMoment) {
 // A profile replaced keeps what was set on the old file: its attributes
 // (hidden, archived) and its creation time go over to the new one, which
 // ReplaceFileW carries over and a plain move would drop. (Its access list
-// goes over the same way; Wine makes access lists up from the Unix mode.)
+// goes over the same way.) Wine's ReplaceFileW carries none of it over, and
+// makes access lists up from the Unix mode: this runs on Windows only.
 TEST(WholeFile, TheReplacedFileKeepsTheOldOnesAttributesAndCreationTime) {
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine's ReplaceFileW keeps neither attributes nor times";
     const TempFolder folder;
     const std::wstring path = folder.Path() + L"a.ini";
     WriteFileBytes(path, kOld);

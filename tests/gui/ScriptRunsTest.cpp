@@ -175,8 +175,8 @@ TEST_F(ScriptRunsTest, CtrlCAtTheConsoleCancelsTheApplyAfterTheChangesInFlight) 
     StandardStreamCapture error(STD_ERROR_HANDLE, StandardStreamCapture::To::Pipe);
     BOOL handled = FALSE;
     const int code = Run(L"Load=off.ini", true, [&](Form1& program) {
-        const Form1View view(program);
-        return std::make_shared<TextWatch>(view.Label5(1).Handle(), [&](const std::wstring& name) {
+        const Form1View running(program);
+        return std::make_shared<TextWatch>(running.Label5(1).Handle(), [&](const std::wstring& name) {
             if (name == L"S15" && !handled)
                 std::thread([&] { handled = ConsoleBreaks::Handle(CTRL_C_EVENT); }).join();
         });

@@ -104,11 +104,13 @@ TEST_F(KeptServicesTest, AUserRefusedTheRightIsNotAskedForItOnEveryRowAnAdminist
 // opened for its change once and kept, and the change goes through that
 // handle. A refusal and a service gone answer with their codes.
 TEST_F(KeptServicesTest, OpenForChangeAsksAgainWhereTheReadStoppedAsking) {
-    for (int i = 0; i < 20; ++i) {
+    // Forty rows read by four threads, every fourth each: the last row of
+    // each comes long after eight refusals.
+    for (int i = 0; i < 40; ++i) {
         api.services.push_back(MakeService(L"S" + std::to_wstring(i)));
         api.services.back().changeError = ERROR_ACCESS_DENIED;
     }
-    api.services[17].changeError = 0;  // granted to this user
+    api.services[39].changeError = 0;  // granted to this user
     std::vector<std::wstring> changeOpens;
     api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
         if ((access & SERVICE_CHANGE_CONFIG) != 0) changeOpens.push_back(name);
@@ -116,16 +118,16 @@ TEST_F(KeptServicesTest, OpenForChangeAsksAgainWhereTheReadStoppedAsking) {
     {
         NTServiceControl::KeptServices kept(control, false);
         Fill();
-        ASSERT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S17"), 0) << "the read had stopped asking";
-        EXPECT_EQ(kept.OpenForChange(L"S17"), 0);
-        EXPECT_EQ(kept.OpenForChange(L"S17"), 0) << "kept: not opened again";
-        EXPECT_EQ(kept.OpenForChange(L"S18"), ERROR_ACCESS_DENIED);
+        ASSERT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S39"), 0) << "the read had stopped asking";
+        EXPECT_EQ(kept.OpenForChange(L"S39"), 0);
+        EXPECT_EQ(kept.OpenForChange(L"S39"), 0) << "kept: not opened again";
+        EXPECT_EQ(kept.OpenForChange(L"S38"), ERROR_ACCESS_DENIED);
         EXPECT_EQ(kept.OpenForChange(L"Gone"), ERROR_SERVICE_DOES_NOT_EXIST);
-        EXPECT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S17"), 1);
-        EXPECT_EQ(control.SetSvcConfig(L"S17", -1, SERVICE_DISABLED, -1), 0);
-        EXPECT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S17"), 1) << "the change used the kept handle";
+        EXPECT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S39"), 1);
+        EXPECT_EQ(control.SetSvcConfig(L"S39", -1, SERVICE_DISABLED, -1), 0);
+        EXPECT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S39"), 1) << "the change used the kept handle";
     }
-    EXPECT_EQ(api.Find(L"S17")->startType, DWORD{SERVICE_DISABLED});
+    EXPECT_EQ(api.Find(L"S39")->startType, DWORD{SERVICE_DISABLED});
     EXPECT_EQ(api.OpenHandles(), 0);
     EXPECT_FALSE(api.closedManagerBeforeService);
 }

@@ -17,7 +17,10 @@ TEST(OwnConsole, AConsoleOfItsOwnIsLetGoOfWithItsStandardHandles) {
     const HANDLE before[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                              GetStdHandle(STD_ERROR_HANDLE)};
     // What Explorer's start gives a console program: a new console, its alone.
-    if (!AllocConsole()) GTEST_SKIP() << "no console could be made here: " << GetLastError();
+    // (Wine gives a program started with no terminal a console that shows
+    // nothing and answers no code page: let go of it first.)
+    if (!AllocConsole() && !(FreeConsole() && AllocConsole()))
+        GTEST_SKIP() << "no console could be made here: " << GetLastError();
     DWORD mode = 0;
     const bool errorIsTheConsole = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
     EXPECT_TRUE(AloneOnAVisibleConsole());

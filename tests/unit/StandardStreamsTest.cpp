@@ -167,7 +167,10 @@ TEST(WriteToStandardHandle, AConsolePageThatCannotHoldTheTextIsSaidOnceOnStandar
     const bool hadConsole = HasConsole();
     const HANDLE handlesBefore[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                                     GetStdHandle(STD_ERROR_HANDLE)};
-    if (!hadConsole && !AllocConsole()) GTEST_SKIP() << "no console could be made here: " << GetLastError();
+    // (Wine gives a program started with no terminal a console that shows
+    // nothing and answers no code page: let go of it first.)
+    if (!hadConsole && !AllocConsole() && !(FreeConsole() && AllocConsole()))
+        GTEST_SKIP() << "no console could be made here: " << GetLastError();
     struct Restore {
         bool freeConsole;
         UINT page;
