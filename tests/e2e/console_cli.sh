@@ -193,4 +193,23 @@ tr -d '\r' < "$prog/cp65001.txt" | grep -qx "$name / Would Change State - 手动
 [[ "$(head -c 3 "$prog/cp65001.txt" | od -An -tx1 | tr -d ' \n')" != efbbbf ]] || fail "a mark under chcp 65001"
 [[ ! -s "$prog/cp65001-errors.txt" ]] || fail "a word under 65001: $(cat "$prog/cp65001-errors.txt")"
 
+# Started alone on a console of its own (as Explorer starts it; Wine gives
+# a program started straight from a terminal one), the companion lets go
+# of it: the usage shows in a box, as varnicle.exe shows it, which closes
+# by itself; nothing is written to the console; exit 2.
+started=$SECONDS
+(cd "$prog" && script -qec "$root/scripts/wine-exec $prog/varnicle.com /x; echo exit=\$?" /dev/null) > "$prog/alone.txt" 2>&1 &
+alone=$!
+boxed=""
+for _ in $(seq 1 100); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Varnicle"'; then boxed=yes; break; fi
+  sleep 0.2
+done
+wait "$alone" || true
+shown="$(sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$prog/alone.txt")"
+grep -qx 'exit=2' <<<"$shown" || fail "alone on its console: $shown"
+[[ -n "$boxed" ]] || fail "no box shown once the console was let go of"
+grep -qF 'Save=名称' <<<"$shown" && fail "the usage went to the console it let go of: $shown"
+(( SECONDS - started >= 25 )) || fail "the box did not wait as varnicle.exe's does: $((SECONDS - started)) s"
+
 echo "console companion: all cases passed"
