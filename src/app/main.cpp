@@ -10,6 +10,7 @@
 #include "platform/FailureBoxes.h"
 #include "platform/FailureReport.h"
 #include "platform/MessageBoxPrompter.h"
+#include "platform/OwnConsole.h"
 #include "platform/TopGuard.h"
 #include "platform/Win32Environment.h"
 #include "service/NTServiceControl.h"
@@ -48,6 +49,11 @@ private:
 };
 
 int RunProgram(HINSTANCE instance, Entry entry) {
+    // The companion started from Explorer has a console window of its own
+    // that would show nothing readable: let go of it, and the boxes and the
+    // report show as varnicle.exe shows them (there is no standard stream left).
+    if (entry == Entry::Console && varnicle::AloneOnAVisibleConsole() && !varnicle::LeaveConsole())
+        OutputDebugStringW(L"Varnicle: FreeConsole 失败, 控制台窗口保留\r\n");
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
     const OleOnThisThread ole;

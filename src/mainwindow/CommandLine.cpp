@@ -1,10 +1,12 @@
 // The command-line mode: save, apply, check or export one profile without the
 // window. Every name is looked at before anything is read or written; a run
-// that fails says so on standard error too, for a script's log.
+// that fails says so on standard error too, for a script's log. At a
+// console, Ctrl+C, Ctrl+Break and closing the console cancel the run as the
+// Cancel button does: the change in flight is finished and the report written.
 #include "mainwindow/Form1.h"
 #include "mainwindow/ProfileBoxes.h"
 #include "platform/AppInfo.h"
-#include "platform/RightsTexts.h"
+#include "platform/ConsoleBreaks.h"
 #include "platform/StandardStreams.h"
 #include "profiles/ApplyReport.h"
 #include "profiles/CommandLine.h"
@@ -37,19 +39,14 @@ std::wstring SaveFailureText(SaveOutcome outcome) {
 
 void Form1::RunCommandLine() {
     Hide();
+    // The companion's console events are the run's cancel while it runs,
+    // not the system's end of the program between two changes.
+    std::optional<ConsoleBreaks> breaks;
+    if (reportsToStandardOutput_) breaks.emplace([this] { work_.CancelEveryRun(); }, exitCode_);
     const auto request = ParseCommandLine(StartUpEnvironment().CommandLine());
     if (!request) {
         prompter_.Show({CommandLineUsageText(), kAppTitle, PromptIcon::Exclamation, PromptButtons::Ok});
         exitCode_ = 2;
-        Close();
-        return;
-    }
-    // Changing services needs an administrator's full rights: without them
-    // the run stops before anything, rather than fail service by service
-    // (the companion runs with its caller's rights and never asks for more).
-    if (request->load && !StartUpEnvironment().Elevated()) {
-        prompter_.Show({kLoadNeedsAdministratorText, kAppTitle, PromptIcon::Error, PromptButtons::Ok});
-        exitCode_ = 1;
         Close();
         return;
     }
@@ -107,8 +104,17 @@ void Form1::RunCommandLine() {
         }
     }
     if (request->load) {
-        // The report window ends the program when it closes; a report
-        // written to standard output, at once.
+        // Cancelled after the save: nothing applied.
+        if (work_.CancelRequested()) {
+            exitCode_ = 1;
+            SayFailed(L"Load=", *request->load, L"已取消, 没有应用");
+            Close();
+            return;
+        }
+        // What may be changed, the manager decides as the apply opens each
+        // service (the companion runs with its caller's rights and never asks
+        // for more). The report window ends the program when it closes; a
+        // report written to standard output, at once.
         lastReport_.clear();
         const ApplyOutcome applied = ApplyProfile(folder + *request->load, RunMode::CommandLine);
         if (!applied.readable || applied.exitCode != 0) {

@@ -258,7 +258,8 @@ private:
 
     // What a profile run and a service action need of the window.
     const Environment& Surroundings() const override { return StartUpEnvironment(); }
-    bool Elevated() const override { return StartUpEnvironment().Elevated(); }
+    // A refusal for rights is the service's own where the program runs as a member of Administrators.
+    bool Elevated() const override { return StartUpEnvironment().Administrator(); }
     HWND Window() const override { return Handle(); }
     ProgressPanel& Panel() override { return panel_; }
     std::pair<std::wstring, std::wstring> FilterTexts() const override { return {Combo1.Text(), Combo2.Text()}; }

@@ -44,6 +44,12 @@ void PlanRunner::Run(const ProfilePlan& plan, bool preview, ApplyReport& report)
         return reported;
     };
 
+    // A cancel asked before the first change (while the services were read;
+    // the console's Ctrl+C) lets none start: the report says only that.
+    if (window_.cancelRequested()) {
+        report.AddCanceled();
+        return;
+    }
     ProgressPanel& panel = window_.panel;
     // The bar and the step line follow the profile's entries: the rows it
     // has none for cost next to nothing.
@@ -129,7 +135,7 @@ std::wstring PlanRunner::FailureText(const std::wstring& name, std::int32_t code
     // not as a bare access denied. Any other refusal says whose it is: the
     // service's own settings, or the rights this program runs without.
     if (IsLaunchProtected(services_.Port(), name)) return std::wstring(kProtectedServiceText) + L"\r\n";
-    return SvcErrorLine(code) + L" " + AccessDeniedLine(window_.elevated) + L"\r\n";
+    return SvcErrorLine(code) + L" " + AccessDeniedLine(window_.administrator) + L"\r\n";
 }
 
 bool PlanRunner::ChangeMoreAndReport(const PlannedEntry& e, bool preview, ApplyReport& report) {

@@ -24,7 +24,7 @@ public:
         ProgressPanel::Throttle& throttle;
         std::function<void()> serveQueue;        // serves the window's queue once
         std::function<bool()> cancelRequested;   // the user pressed Cancel or closed the window
-        bool elevated = false;  // an administrator's full rights: a refusal for rights is the service's own
+        bool administrator = false;  // a member of Administrators: a refusal for rights is the service's own
     };
 
     PlanRunner(NTServiceControl& services, const Window& window,

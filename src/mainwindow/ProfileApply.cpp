@@ -4,6 +4,8 @@
 #include "mainwindow/ProfileBoxes.h"
 #include "mainwindow/RunScope.h"
 #include "mainwindow/ServiceTable.h"
+#include "platform/AppInfo.h"
+#include "platform/RightsTexts.h"
 #include "profiles/ApplyReport.h"
 #include "profiles/FolderSecurity.h"
 #include "profiles/IniFile.h"
@@ -97,9 +99,21 @@ std::optional<std::wstring> ProfileRuns::SaveUndoPointFor(const ProfilePlan& pla
            std::to_wstring(FileErrorNumber(code)) + L"\r\n";
 }
 
+bool ProfileRuns::EveryChangeRefusedForRights(const ProfilePlan& plan, NTServiceControl::KeptServices& kept) {
+    if (host_.Surroundings().Administrator()) return false;
+    bool any = false;
+    for (const PlannedEntry& e : plan.entries) {
+        if (!e.ChangesAnything()) continue;
+        if (kept.OpenForChange(e.name) != ERROR_ACCESS_DENIED) return false;
+        any = true;
+    }
+    return any;
+}
+
 ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, RunMode mode, bool preview,
                                                    const IniDocument& profile, const std::string& fileBytes,
-                                                   ApplyReport& report, RunScope& window) {
+                                                   ApplyReport& report, RunScope& window,
+                                                   NTServiceControl::KeptServices* kept) {
     // A script that names the wrong file learns so, rather than that every
     // service is missing from it or that the machine matches it.
     if (mode == RunMode::CommandLine && !IsProfile(profile))
@@ -121,6 +135,14 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
         if (!AskToApply(plan, path, open ? std::optional<std::wstring>(OpenPlaceText(*open)) : std::nullopt))
             return {{}, {}, true};
     }
+    // What may be changed, the manager decides, service by service: a
+    // script's run that it refuses every change for rights changes nothing
+    // (no undo point either) and says how to run it; one granted some
+    // changes makes them, each refusal on its line.
+    if (!preview && mode == RunMode::CommandLine && kept && EveryChangeRefusedForRights(plan, *kept)) {
+        prompter_.Show({kLoadNeedsAdministratorText, kAppTitle, PromptIcon::Error, PromptButtons::Ok});
+        return {{.errors = 1, .checkExitCode = 1, .exitCode = 1}, {}, true};
+    }
     // The undo point only when something will change, and from the table
     // as it stood before.
     if (!preview)
@@ -131,7 +153,7 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
                        .throttle = window.Throttle(),
                        .serveQueue = [this] { host_.ServeQueue(); },
                        .cancelRequested = [this] { return work_.CancelRequested(); },
-                       .elevated = host_.Surroundings().Elevated()},
+                       .administrator = host_.Surroundings().Administrator()},
                       changeThreads_);
     runner.Run(plan, preview, report);
     // Entries for services this machine lacks, listed after the rows.
@@ -153,7 +175,7 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
     // The read keeps each service's handle, with the right to change it, for
     // the change: one open per changed service instead of two.
     std::optional<NTServiceControl::KeptServices> kept;
-    if (!preview) kept.emplace(services_, host_.Surroundings().Elevated());
+    if (!preview) kept.emplace(services_, host_.Surroundings().Administrator());
     // Read once: every row is looked up in this copy, and another program
     // writing the file meanwhile cannot mix two versions into one run. Read
     // first, so that the panel counts its entries from its first moment.
@@ -182,7 +204,8 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
                                        OpenPlaceText(*open) + L"\r\n"}
         : unreadable != 0 ? PlanResult{{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1},
                                        UnreadableProfileLine(path, unreadable) + L"\r\n"}
-                          : PlanAndChange(path, mode, preview, profile, fileBytes, report, window);
+                          : PlanAndChange(path, mode, preview, profile, fileBytes, report, window,
+                                          kept ? &*kept : nullptr);
 
     const bool closing = work_.CloseRequested();
     if (!result.declined && !closing) {

@@ -101,9 +101,16 @@ private:
     };
 
     // The steps of an apply once every service has been read: the plan,
-    // the questions (in the window), the undo point, the changes, the report.
+    // the questions (in the window), the rights (from the command line), the
+    // undo point, the changes, the report. `kept` keeps the handles the
+    // changes go through (none for a preview).
     PlanResult PlanAndChange(const std::wstring& path, RunMode mode, bool preview, const IniDocument& profile,
-                             const std::string& fileBytes, ApplyReport& report, RunScope& window);
+                             const std::string& fileBytes, ApplyReport& report, RunScope& window,
+                             NTServiceControl::KeptServices* kept);
+    // Each service the plan changes opened for its change, as no member of
+    // Administrators: true when the manager refused every one for rights
+    // (an administrator's refusals are the services' own: never true).
+    bool EveryChangeRefusedForRights(const ProfilePlan& plan, NTServiceControl::KeptServices& kept);
     // (in the window) the changes that would take what the system needs
     // asked about, all together: true when the user says to make them too;
     bool AskToMakeWithheld(ProfilePlan& plan);

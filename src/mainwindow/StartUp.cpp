@@ -24,7 +24,7 @@ public:
                             const std::wstring& fallback) const override {
         return real_.GetSetting(application, section, key, fallback);
     }
-    bool Elevated() const override { return real_.Elevated(); }
+    bool Administrator() const override { return real_.Administrator(); }
 
 private:
     Win32Environment real_;

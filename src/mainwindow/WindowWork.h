@@ -5,9 +5,11 @@
 // handler could otherwise start a second one meanwhile. The only way to be
 // busy is a Scope, which refuses to begin while another piece is under way;
 // the Cancel button and closing the window ask the piece under way to stop,
-// and the window closes once it has.
+// and the window closes once it has. The console's Ctrl+C asks from a thread
+// of the system's: the requests are atomic.
 #include <windows.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace varnicle {
@@ -39,10 +41,14 @@ public:
 
     Kind Current() const noexcept { return kind_; }
     bool Active() const noexcept { return kind_ != Kind::None; }
-    bool CancelRequested() const noexcept { return cancel_; }
+    bool CancelRequested() const noexcept { return cancel_ || cancelEvery_; }
     // The window was closed during the latest piece of work.
     bool CloseRequested() const noexcept { return close_; }
     void Cancel() noexcept { cancel_ = true; }
+    // From any thread (the console's Ctrl+C): the piece under way stops as
+    // at a Cancel, and every piece begun later is cancelled from its start,
+    // so that a run of several pieces (a save, then an apply) makes no more.
+    void CancelEveryRun() noexcept { cancelEvery_ = true; }
     void RequestClose() noexcept {
         cancel_ = true;
         close_ = true;
@@ -76,8 +82,9 @@ public:
 
 private:
     Kind kind_ = Kind::None;
-    bool cancel_ = false;
-    bool close_ = false;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> close_{false};
+    std::atomic<bool> cancelEvery_{false};
 };
 
 }  // namespace varnicle

@@ -23,9 +23,12 @@ public:
     // Per-user settings store, read only: the stored text or `fallback`.
     virtual std::wstring GetSetting(const std::wstring& application, const std::wstring& section,
                                     const std::wstring& key, const std::wstring& fallback) const = 0;
-    // Whether the program runs with an administrator's full rights: a change
-    // of services needs them, reading does not.
-    virtual bool Elevated() const = 0;
+    // Whether the program's token counts it a member of Administrators (an
+    // administrator's unelevated run has the group for denying only: no).
+    // It words a refusal for rights: the rights this program runs without,
+    // or the service's own settings. What may be changed, the manager alone
+    // decides, service by service.
+    virtual bool Administrator() const = 0;
 };
 
 }  // namespace varnicle

@@ -1,7 +1,5 @@
 #include "platform/Win32Environment.h"
 
-#include "platform/Handles.h"
-
 #include <windows.h>
 
 #include <vector>
@@ -76,14 +74,14 @@ std::wstring Win32Environment::GetSetting(const std::wstring& application, const
     return value;
 }
 
-bool Win32Environment::Elevated() const {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;
-    const UniqueFile owned(token);  // any kernel handle closes as a file's does
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size)) return true;
-    return elevation.TokenIsElevated != 0;
+bool Win32Environment::Administrator() const {
+    BYTE sid[SECURITY_MAX_SID_SIZE] = {};
+    DWORD size = sizeof(sid);
+    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size)) return false;
+    // The thread's token, or the process's: enabled groups only, so an
+    // unelevated administrator and an elevated Backup Operator both say no.
+    BOOL member = FALSE;
+    return CheckTokenMembership(nullptr, sid, &member) && member != FALSE;
 }
 
 }  // namespace varnicle

@@ -14,9 +14,9 @@ public:
     int ScreenWidthTwips() const override;
     std::wstring GetSetting(const std::wstring& application, const std::wstring& section,
                             const std::wstring& key, const std::wstring& fallback) const override;
-    // The process token's elevation; a system that cannot tell (no user
-    // account control) counts as elevated and leaves the refusal to the manager.
-    bool Elevated() const override;
+    // CheckTokenMembership of the Administrators group; a token that
+    // cannot be asked counts as no member.
+    bool Administrator() const override;
 };
 
 // The full path of the running program's file (empty should the system not

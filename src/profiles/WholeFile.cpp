@@ -59,7 +59,12 @@ std::int32_t WriteAndFlush(HANDLE file, std::string_view bytes) {
     return FlushFileBuffers(file) ? 0 : LastError();
 }
 
-bool MayPassSoon(std::int32_t code) { return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION; }
+// Refusals another program's moment may cause. ReplaceFileW's two leave
+// both files as they were (no backup file is asked for).
+bool MayPassSoon(std::int32_t code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+           code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
 
 // The replace, tried again while its refusal may be another program's
 // moment; the old file stays as it is between the tries.
@@ -90,7 +95,27 @@ std::int32_t WriteThroughTemp(const std::wstring& path, std::string_view bytes, 
 
 }  // namespace
 
-std::int32_t MoveInPlace(const std::wstring& from, const std::wstring& to) {
+std::int32_t ReplaceInPlace(const std::wstring& from, const std::wstring& to) {
+    // A folder in the way is no file to carry over: the move refuses it.
+    if (const DWORD attributes = GetFileAttributesW(to.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        // Whether the old file may go now (a reader holding it without
+        // allowing its deletion says no): asked first, so that a refusal
+        // leaves nothing behind, whatever the system's replace would leave
+        // (Wine's leaves the temporary name it moved the old file to).
+        if (const UniqueFile probe = AdoptFile(CreateFileW(to.c_str(), DELETE,
+                                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            !probe && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return LastError();
+        // What cannot be carried over (an access list this user may not
+        // write) does not stop the replace: the new file then keeps its own.
+        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+            return 0;
+        // Gone since it was looked at: a move puts the new one there.
+        if (const std::int32_t rc = LastError(); rc != ERROR_FILE_NOT_FOUND) return rc;
+    }
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
 }
 

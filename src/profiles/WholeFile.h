@@ -13,19 +13,23 @@ namespace varnicle {
 // one step; 0 or the system error code.
 using FileReplacer = std::function<std::int32_t(const std::wstring& from, const std::wstring& to)>;
 
-// The system's replace: MoveFileExW, replacing and written through.
-std::int32_t MoveInPlace(const std::wstring& from, const std::wstring& to);
+// The system's replace. Where a file is at `to`, ReplaceFileW: the new file
+// takes the old one's access list, attributes and creation time, as an
+// edited file keeps them (a profile folder's rights set on a profile stay).
+// Where none is, MoveFileExW, written through.
+std::int32_t ReplaceInPlace(const std::wstring& from, const std::wstring& to);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to the disk
 // and puts it in the place of `path` in one step. 0, or the system error
 // code; on failure the temporary file is gone and `path` is as it was. A
 // read-only file at `path` is refused (ERROR_ACCESS_DENIED). A replace
-// refused with ERROR_ACCESS_DENIED or ERROR_SHARING_VIOLATION (a scanner
-// holding the new file, a reader the old one without allowing its
-// deletion) is tried again a few times over about a second before its code
-// is returned.
+// refused for a moment (ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, or
+// ReplaceFileW's ERROR_UNABLE_TO_REMOVE_REPLACED and
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT: a scanner holding the new file, a
+// reader the old one without allowing its deletion) is tried again a few
+// times over about a second before its code is returned.
 std::int32_t WriteWholeFile(const std::wstring& path, std::string_view bytes,
-                            const FileReplacer& replace = MoveInPlace);
+                            const FileReplacer& replace = ReplaceInPlace);
 
 // The same for a file that must not exist yet: the temporary file takes the
 // name only where no file has it, in one step, so that of two writers of one

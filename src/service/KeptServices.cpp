@@ -8,15 +8,15 @@
 namespace varnicle {
 namespace {
 
-// A user without the right is refused it on every row: a few refusals end
-// the asking. Elevated, the refusals are services' own (more than a few on
-// Windows) and never end it.
+// A user who is no administrator is refused the right on most rows: a few
+// refusals end the asking. To an administrator, the refusals are services'
+// own (more than a few on Windows) and never end it.
 constexpr int kRefusalsBeforeNotAsking = 8;
 
 }  // namespace
 
-NTServiceControl::KeptServices::KeptServices(NTServiceControl& services, bool elevated)
-    : services_(services), previous_(nullptr), manager_(services.api_, nullptr), elevated_(elevated) {
+NTServiceControl::KeptServices::KeptServices(NTServiceControl& services, bool administrator)
+    : services_(services), previous_(nullptr), manager_(services.api_, nullptr), administrator_(administrator) {
     {
         const std::unique_lock lock(services_.state_);
         // Handles kept now would be the changes' under way.
@@ -51,7 +51,7 @@ void NTServiceControl::KeptServices::Close() {
 
 ScHandle NTServiceControl::KeptServices::Open(RowReader& reader, const std::wstring& name, bool& changeable) {
     changeable = false;
-    if (elevated_ || refusals_ < kRefusalsBeforeNotAsking) {
+    if (administrator_ || refusals_ < kRefusalsBeforeNotAsking) {
         ScHandle service = reader.Open(name, SERVICE_CHANGE_CONFIG);
         if (service) {
             changeable = true;
@@ -63,6 +63,24 @@ ScHandle NTServiceControl::KeptServices::Open(RowReader& reader, const std::wstr
         ++refusals_;
     }
     return reader.Open(name);
+}
+
+std::int32_t NTServiceControl::KeptServices::OpenForChange(const std::wstring& name) {
+    if (Find(name)) return 0;
+    ScmApi& api = services_.api_;
+    {
+        const std::shared_lock state(services_.state_);
+        if (services_.changesRunning_ > 0) throw std::logic_error("正在更改启动类型, 此时不能另行保留服务句柄");
+    }
+    // Through the keeper's own manager handle, which outlives what it keeps;
+    // without one, the answer alone, the handle closed before its manager.
+    ScHandle own(api, manager_ ? nullptr : api.OpenSCManager(SC_MANAGER_CONNECT));
+    const SC_HANDLE manager = manager_ ? manager_.get() : own.get();
+    if (!manager) return static_cast<std::int32_t>(api.LastError());
+    ScHandle service(api, api.OpenService(manager, name.c_str(), SERVICE_CHANGE_CONFIG));
+    if (!service) return static_cast<std::int32_t>(api.LastError());
+    if (manager_) Keep(name, std::move(service));
+    return 0;
 }
 
 void NTServiceControl::KeptServices::Keep(const std::wstring& name, ScHandle service) {

@@ -185,11 +185,12 @@ public:
     // (std::logic_error) while start-type changes run.
     class KeptServices {
     public:
-        // `elevated`: the program runs with an administrator's full rights,
+        // `administrator`: the program runs as a member of Administrators,
         // so a service refusing the right to change is the service's own
-        // settings, and the next one is asked all the same; without them,
-        // every service refuses it and a few refusals end the asking.
-        explicit KeptServices(NTServiceControl& services, bool elevated = false);
+        // settings, and the next one is asked all the same; otherwise most
+        // services refuse it and a few refusals end the asking (OpenForChange
+        // asks again for the services a run will change).
+        explicit KeptServices(NTServiceControl& services, bool administrator = false);
         ~KeptServices();
         KeptServices(const KeptServices&) = delete;
         KeptServices& operator=(const KeptServices&) = delete;
@@ -197,6 +198,11 @@ public:
         // Closes every kept service handle now, a few at once: each close is
         // a round trip to the manager. Further fills keep nothing more.
         void Close();
+        // Whether the manager lets this program change the service: 0 when
+        // its kept handle has the right or an open asking for it now is
+        // granted (the handle then kept for the change), else the manager's
+        // code (ERROR_ACCESS_DENIED: refused for rights). Not while changes run.
+        std::int32_t OpenForChange(const std::wstring& name);
 
     private:
         friend class NTServiceControl;
@@ -211,7 +217,7 @@ public:
         NTServiceControl& services_;
         KeptServices* previous_;
         ScHandle manager_;  // declared before the services: closed after them
-        bool elevated_;
+        bool administrator_;
         std::atomic<int> refusals_{0};  // rows refused the right to change
         std::mutex mutex_;
         std::map<std::wstring, ScHandle> kept_;

@@ -78,7 +78,10 @@ TEST(ProgramImages, TheCompanionIsAConsoleProgramAndTheWindowStaysAGuiOne) {
     EXPECT_EQ(Subsystem(com), IMAGE_SUBSYSTEM_WINDOWS_CUI);
 }
 
-TEST(ProgramImages, RightsVersionsAndLongPathsInBothManifests) {
+// Both manifests: the rights, the Windows versions, no claim of long paths
+// (names are refused beyond 260 characters) and an identity that fits a
+// 32-bit build as well as a 64-bit one.
+TEST(ProgramImages, RightsVersionsPathsAndArchitectureInBothManifests) {
     struct Case {
         const wchar_t* program;
         const char* level;
@@ -95,7 +98,11 @@ TEST(ProgramImages, RightsVersionsAndLongPathsInBothManifests) {
                                     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",    // 8.1
                                     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})  // 10 and 11
             EXPECT_NE(manifest.find(std::string("<supportedOS Id=\"") + windows + "\"/>"), std::string::npos) << windows;
-        EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos);
+        EXPECT_EQ(manifest.find("longPathAware"), std::string::npos) << manifest;
+        const size_t identity = manifest.find("<assemblyIdentity ");
+        ASSERT_NE(identity, std::string::npos) << manifest;
+        const std::string own = manifest.substr(identity, manifest.find("/>", identity) - identity);
+        EXPECT_NE(own.find("processorArchitecture=\"*\""), std::string::npos) << own;
         // What the window needs, the same in both: it shows when the
         // companion runs without a command line.
         EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);

@@ -163,4 +163,57 @@ if mount --bind -o ro "$folder" "$folder" 2>/dev/null; then
 else
   echo "SKIPPED: a read-only folder (no right to mount here)"
 fi
+# With no console, a pipe carries no mark: not at its start, not where
+# standard error joins it (2>&1), as PowerShell and `findstr /b` read it.
+# A file both streams go to is marked once, at its start.
+piped_rc=0
+(cd "$prog" && "$root/scripts/wine-exec" "$prog/varnicle.com" "Load=${tag}_junk.ini" 2>&1 | cat > "$prog/piped.txt") ||
+  piped_rc=$?
+grep -qF '不是配置文件' "$prog/piped.txt" && grep -qF "Load=${tag}_junk.ini" "$prog/piped.txt" ||
+  fail "both streams on the pipe: $(od -c "$prog/piped.txt" | head)"
+[[ "$(grep -c $'\xEF\xBB\xBF' "$prog/piped.txt")" == 0 ]] || fail "a mark on a pipe: $(od -c "$prog/piped.txt" | head -3)"
+rc=0
+(cd "$prog" && "$root/scripts/wine-exec" "$prog/varnicle.com" "Load=${tag}_junk.ini" >"$prog/both.txt" 2>&1) || rc=$?
+[[ "$rc" == 1 ]] || fail "junk with both streams in one file: exit $rc"
+[[ "$(head -c 3 "$prog/both.txt" | od -An -tx1 | tr -d ' \n')" == efbbbf ]] || fail "no mark at the file's start"
+[[ "$(grep -c $'\xEF\xBB\xBF' "$prog/both.txt")" == 1 ]] || fail "a second mark in the file: $(od -c "$prog/both.txt" | head)"
+
+# A console of code page 437 (an English Windows) cannot hold the Chinese
+# of redirected output: it becomes "?", and standard error says so once,
+# with the commands that fix it; after chcp 65001 the same output is UTF-8,
+# unmarked.
+printf '@echo off\r\nchcp 437 >nul\r\nvarnicle Check=%s_off.ini > cp437.txt 2> cp437-errors.txt\r\necho rc=%%ERRORLEVEL%%\r\nchcp 65001 >nul\r\nvarnicle Check=%s_off.ini > cp65001.txt 2> cp65001-errors.txt\r\n' \
+  "$tag" "$tag" > "$prog/pages.cmd"
+out="$(console pages.cmd)"
+grep -qx 'rc=3' <<<"$out" || fail "check under code page 437: $out"
+grep -qF "$name / Would Change State - ??   To ??" "$prog/cp437.txt" ||
+  fail "code page 437 output: $(od -c "$prog/cp437.txt" | head)"
+[[ "$(grep -c 'chcp 65001' "$prog/cp437-errors.txt")" == 1 ]] &&
+  grep -qF '[Console]::OutputEncoding = [Text.Encoding]::UTF8' "$prog/cp437-errors.txt" &&
+  grep -qF 'code page 437 cannot hold this text' "$prog/cp437-errors.txt" ||
+  fail "no word of the lost text: $(cat "$prog/cp437-errors.txt")"
+tr -d '\r' < "$prog/cp65001.txt" | grep -qx "$name / Would Change State - 手动   To 禁用" ||
+  fail "code page 65001 output: $(od -c "$prog/cp65001.txt" | head)"
+[[ "$(head -c 3 "$prog/cp65001.txt" | od -An -tx1 | tr -d ' \n')" != efbbbf ]] || fail "a mark under chcp 65001"
+[[ ! -s "$prog/cp65001-errors.txt" ]] || fail "a word under 65001: $(cat "$prog/cp65001-errors.txt")"
+
+# Started alone on a console of its own (as Explorer starts it; Wine gives
+# a program started straight from a terminal one), the companion lets go
+# of it: the usage shows in a box, as varnicle.exe shows it, which closes
+# by itself; nothing is written to the console; exit 2.
+started=$SECONDS
+(cd "$prog" && script -qec "$root/scripts/wine-exec $prog/varnicle.com /x; echo exit=\$?" /dev/null) > "$prog/alone.txt" 2>&1 &
+alone=$!
+boxed=""
+for _ in $(seq 1 100); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Varnicle"'; then boxed=yes; break; fi
+  sleep 0.2
+done
+wait "$alone" || true
+shown="$(sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$prog/alone.txt")"
+grep -qx 'exit=2' <<<"$shown" || fail "alone on its console: $shown"
+[[ -n "$boxed" ]] || fail "no box shown once the console was let go of"
+grep -qF 'Save=名称' <<<"$shown" && fail "the usage went to the console it let go of: $shown"
+(( SECONDS - started >= 25 )) || fail "the box did not wait as varnicle.exe's does: $((SECONDS - started)) s"
+
 echo "console companion: all cases passed"

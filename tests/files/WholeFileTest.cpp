@@ -200,7 +200,7 @@ TEST(WholeFile, AReplaceRefusedForAMomentIsTriedAgain) {
             EXPECT_EQ(ReadFileBytes(path), kOld) << "the old profile is whole between the tries";
             EXPECT_EQ(ReadFileBytes(from), kNew) << "the new one is written whole before";
             if (calls++ < c.refusals.size()) return c.refusals[calls - 1];
-            return MoveInPlace(from, to);
+            return ReplaceInPlace(from, to);
         };
         EXPECT_EQ(WriteWholeFile(path, kNew, replace), c.expected);
         EXPECT_EQ(calls, c.calls);
@@ -226,5 +226,36 @@ TEST(WholeFile, ASaveWaitsOutAReaderThatHoldsTheOldFileForAMoment) {
     reader.join();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ReadFileBytes(path), kNew);
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{L"a.ini"});
+}
+
+// A profile replaced keeps what was set on the old file: its attributes
+// (hidden, archived) and its creation time go over to the new one, which
+// ReplaceFileW carries over and a plain move would drop. (Its access list
+// goes over the same way.) Wine's ReplaceFileW carries none of it over, and
+// makes access lists up from the Unix mode: this runs on Windows only.
+TEST(WholeFile, TheReplacedFileKeepsTheOldOnesAttributesAndCreationTime) {
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine's ReplaceFileW keeps neither attributes nor times";
+    const TempFolder folder;
+    const std::wstring path = folder.Path() + L"a.ini";
+    WriteFileBytes(path, kOld);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    // A creation time no new file has: the first of January 2001.
+    const FILETIME created{0xC89DC000u, 0x01C07385u};
+    {
+        HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(SetFileTime(file, &created, nullptr, nullptr));
+        CloseHandle(file);
+    }
+    ASSERT_EQ(WriteWholeFile(path, kNew), 0);
+    EXPECT_EQ(ReadFileBytes(path), kNew);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_NE(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u) << std::hex << data.dwFileAttributes;
+    EXPECT_EQ(CompareFileTime(&data.ftCreationTime, &created), 0)
+        << data.ftCreationTime.dwHighDateTime << " " << data.ftCreationTime.dwLowDateTime;
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{L"a.ini"});
 }

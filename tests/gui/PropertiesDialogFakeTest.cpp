@@ -131,7 +131,7 @@ TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
     for (const bool elevated : {false, true})
         for (const DWORD refusal : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SERVICE_MARKED_FOR_DELETE}}) {
             SCOPED_TRACE(testing::Message() << refusal << (elevated ? " elevated" : " not elevated"));
-            environment.elevated = elevated;
+            environment.administrator = elevated;
             fake.Find(L"Svc0")->changeError = refusal;
             prompter.shown.clear();
             Form2& dialog = Open(view.moreinfo0(), 0);

@@ -208,23 +208,100 @@ TEST_F(SimulatedWindowsProfiles, AProfileFromAnotherLanguageAppliesAndComparesBy
 }
 
 // A change refused for rights says whose refusal it is: the service's own
-// security settings where the program runs elevated (Windows refuses a few
-// services even to administrators), else the rights it runs without.
+// security settings where the program runs as a member of Administrators
+// (Windows refuses a few services even to administrators), else the rights
+// it runs without.
 TEST_F(SimulatedWindowsProfiles, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
     Service(kPromptService).changeError = ERROR_ACCESS_DENIED;
     WriteProfile(L"refused.ini", L"[" + std::wstring(kPromptService) + L"]\r\n描述=" +
                                      Service(kPromptService).displayName + L"\r\n启动状态=禁用  \r\n");
-    for (const bool elevated : {true, false}) {
-        SCOPED_TRACE(elevated);
-        environment.elevated = elevated;
+    for (const bool administrator : {true, false}) {
+        SCOPED_TRACE(administrator);
+        environment.administrator = administrator;
         ApplyOutcome outcome;
         const std::wstring report = Run(L"refused.ini", ApplyKind::Apply, &outcome);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_TRUE(Has(report, std::wstring(kPromptService) + L" / " + SvcErrorLine(ERROR_ACCESS_DENIED) + L" " +
-                                    AccessDeniedLine(elevated) + L"\r\n"))
+                                    AccessDeniedLine(administrator) + L"\r\n"))
             << testing::PrintToString(report);
         EXPECT_NE(Service(kPromptService).startType, DWORD{SERVICE_DISABLED});
     }
+}
+
+namespace {
+
+// What a standard user may do to a service of a default Windows: read it.
+constexpr DWORD kReadRights = SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS | SERVICE_ENUMERATE_DEPENDENTS |
+                              SERVICE_INTERROGATE | SERVICE_USER_DEFINED_CONTROL | READ_CONTROL;
+
+// Manual services of the machine, own or shared processes, from the end of
+// the manager's list (far past the rows whose refusals end the read's
+// asking for the right to change): `count` of them.
+std::vector<std::wstring> ManualServicesFromTheEnd(const FakeScmApi& api, size_t count) {
+    std::vector<std::wstring> names;
+    for (auto s = api.services.rbegin(); s != api.services.rend() && names.size() < count; ++s)
+        if ((s->serviceType == SERVICE_WIN32_OWN_PROCESS || s->serviceType == SERVICE_WIN32_SHARE_PROCESS) &&
+            s->startType == SERVICE_DEMAND_START && s->errorControl != SERVICE_ERROR_CRITICAL)
+            names.push_back(s->name);
+    return names;
+}
+
+}  // namespace
+
+// A standard user whose rights on the machine's services are the usual
+// ones (read only), given the right to change three of them: a script's
+// apply of a profile that disables those three and one more changes the
+// three; the fourth is refused on its line, worded as the rights this
+// program runs without; 1. The manager decides, not the token.
+TEST_F(SimulatedWindowsProfiles, AUserGivenTheRightOnSomeServicesChangesThemAndEachRefusalIsOnItsLine) {
+    for (FakeService& s : api.services) s.granted = kReadRights;
+    const std::vector<std::wstring> names = ManualServicesFromTheEnd(api, 4);
+    ASSERT_EQ(names.size(), 4u);
+    std::wstring sections;
+    for (const std::wstring& name : names) {
+        sections += L"[" + name + L"]\r\n描述=" + Service(name).displayName + L"\r\n启动状态=禁用  \r\n";
+        if (name != names.back()) Service(name).granted = kReadRights | SERVICE_CHANGE_CONFIG;
+    }
+    WriteProfile(L"some.ini", sections);
+    environment.administrator = false;
+    const ApplyOutcome outcome = form.ApplyProfile(ProfilePath(L"some.ini"), RunMode::CommandLine);
+    const std::wstring report = TakeReport(form);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(prompter.shown.empty()) << "no advice to run as administrator: the rights were there for three";
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        const bool refused = name == names.back();
+        EXPECT_EQ(Service(name).startType, refused ? DWORD{SERVICE_DEMAND_START} : DWORD{SERVICE_DISABLED});
+        EXPECT_EQ(Has(report, name + L" / " + SvcErrorLine(ERROR_ACCESS_DENIED) + L" " + kNeedsAdministratorLine +
+                                  L"\r\n"),
+                  refused)
+            << testing::PrintToString(report);
+        EXPECT_EQ(Has(report, name + L" / Changed State - 手动   To 禁用"), !refused) << testing::PrintToString(report);
+    }
+    EXPECT_FALSE(ListUndoPoints(ProfilePath(L"")).names.empty()) << "an undo point for the three";
+}
+
+// The same user refused every change of the profile: nothing is changed,
+// no undo point saved, no report; the box says what is needed and how to
+// run it; 1.
+TEST_F(SimulatedWindowsProfiles, AUserRefusedEveryChangeChangesNothing) {
+    for (FakeService& s : api.services) s.granted = kReadRights;
+    const std::vector<std::wstring> names = ManualServicesFromTheEnd(api, 3);
+    ASSERT_EQ(names.size(), 3u);
+    std::wstring sections;
+    for (const std::wstring& name : names)
+        sections += L"[" + name + L"]\r\n描述=" + Service(name).displayName + L"\r\n启动状态=禁用  \r\n";
+    WriteProfile(L"none.ini", sections);
+    environment.administrator = false;
+    api.calls.clear();
+    const ApplyOutcome outcome = form.ApplyProfile(ProfilePath(L"none.ini"), RunMode::CommandLine);
+    EXPECT_TRUE(TakeReport(form).empty());
+    EXPECT_EQ(outcome.exitCode, 1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, kLoadNeedsAdministratorText);
+    EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
+    for (const std::wstring& name : names) EXPECT_EQ(Service(name).startType, DWORD{SERVICE_DEMAND_START}) << name.c_str();
+    EXPECT_TRUE(ListUndoPoints(ProfilePath(L"")).names.empty());
 }
 
 TEST_F(SimulatedWindowsProfiles, AProtectedServiceIsSaidSoAndTheApplyGoesOn) {

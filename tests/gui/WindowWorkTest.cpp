@@ -3,6 +3,8 @@
 #include "ProfileWindowFixture.h"
 #include "TestSeams.h"
 
+#include <thread>
+
 using namespace varnicle;
 using namespace varnicle::test;
 
@@ -43,4 +45,26 @@ TEST_F(WindowWorkTest, NoReloadWhileStartTypeChangesRun) {
     }
     form.GetServiceList(-1);
     EXPECT_EQ(form.Table().RowCount(), 3);
+}
+
+// The console's Ctrl+C comes on a thread of the system's and may come
+// between two pieces of a command line (a save, then an apply): it cancels
+// the piece under way and every one begun after it; a Cancel of the window
+// holds for its own piece only.
+TEST_F(WindowWorkTest, ACancelOfEveryRunHoldsForThePiecesBegunAfterIt) {
+    WindowWork work;
+    {
+        const WindowWork::Scope piece(work, WindowWork::Kind::ProfileRun, nullptr);
+        work.Cancel();
+        EXPECT_TRUE(work.CancelRequested());
+    }
+    {
+        const WindowWork::Scope piece(work, WindowWork::Kind::ProfileRun, nullptr);
+        EXPECT_FALSE(work.CancelRequested()) << "a Cancel ends with its piece";
+        std::thread([&] { work.CancelEveryRun(); }).join();
+        EXPECT_TRUE(work.CancelRequested());
+        EXPECT_FALSE(work.CloseRequested()) << "the window is not closed: the report is still to come";
+    }
+    const WindowWork::Scope next(work, WindowWork::Kind::ProfileRun, nullptr);
+    EXPECT_TRUE(work.CancelRequested());
 }

@@ -48,16 +48,16 @@ TEST(Environment, SettingsAreReadFromTheUsersStore) {
     RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\" + app).c_str());
 }
 
-// Elevated as the Administrators group counts in this process's token: a
-// filtered administrator's token has the group for denying only, a standard
-// user's not at all. These tests run as an administrator (Wine's user is
-// one), so both say yes here.
-TEST(Environment, ElevatedAsTheTokenCountsTheAdministrators) {
+// A member of Administrators as this process's token counts the group: a
+// filtered administrator's token has it for denying only, a standard user's
+// (or a Backup Operator's) not at all. These tests run as an administrator
+// (Wine's user is one), so both say yes here.
+TEST(Environment, AdministratorAsTheTokenCountsTheGroup) {
     BYTE sid[SECURITY_MAX_SID_SIZE] = {};
     DWORD size = sizeof(sid);
     ASSERT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size));
     BOOL member = FALSE;
     ASSERT_TRUE(CheckTokenMembership(nullptr, sid, &member));
-    EXPECT_EQ(Win32Environment().Elevated(), member != FALSE);
-    EXPECT_TRUE(Win32Environment().Elevated()) << "the integration tests need an administrator";
+    EXPECT_EQ(Win32Environment().Administrator(), member != FALSE);
+    EXPECT_TRUE(Win32Environment().Administrator()) << "the integration tests need an administrator";
 }

@@ -19,7 +19,7 @@ public:
         const auto found = settings.find(application + L"|" + section + L"|" + key);
         return found == settings.end() ? fallback : found->second;
     }
-    bool Elevated() const override { return elevated; }
+    bool Administrator() const override { return administrator; }
 
     std::wstring programFolder;  // without a trailing backslash
     std::wstring commandLine;
@@ -27,7 +27,7 @@ public:
     std::wstring computerName = L"TESTPC";
     int screenWidthTwips = 19200;
     std::map<std::wstring, std::wstring> settings;  // "application|section|key"
-    bool elevated = true;  // false: a standard user, or an administrator's unelevated run
+    bool administrator = true;  // false: a standard user, an administrator's unelevated run, a Backup Operator
 };
 
 }  // namespace varnicle::test

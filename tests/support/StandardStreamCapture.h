@@ -1,10 +1,7 @@
 #pragma once
 // A standard handle (output or error) replaced for one scope: by a pipe
-// whose bytes can be read back, or by none. One capture of a stream per
-// test: the program marks a stream at its first write, and a pipe made after
-// another may get the other's handle value. And the bytes of a stream
-// decoded as the programs that read one do: UTF-8 after its mark, else the
-// console's output code page.
+// whose bytes can be read back, or by none. And the bytes of a stream decoded as the programs that read one do:
+// UTF-8 after its mark, else the console's output code page.
 #include <windows.h>
 
 #include <string>
@@ -54,13 +51,13 @@ inline std::wstring Decoded(UINT codePage, const std::string& bytes) {
     return text;
 }
 
-// What a reader of the stream gets: UTF-8 after the mark; without a mark,
-// the console's code page, and with neither a text that matches nothing.
+// What a reader of the stream gets: UTF-8 after the mark (a file's); without
+// a mark, the console's code page, and with no console UTF-8, which is what
+// the program writes there.
 inline std::wstring DecodedAsReadersDo(const std::string& bytes) {
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return Decoded(CP_UTF8, bytes.substr(3));
     const UINT console = GetConsoleOutputCP();
-    if (console != 0) return Decoded(console, bytes);
-    return L"<no mark and no console: " + Decoded(CP_UTF8, bytes) + L">";
+    return Decoded(console != 0 ? console : CP_UTF8, bytes);
 }
 
 }  // namespace varnicle::test

@@ -66,37 +66,70 @@ TEST_F(KeptServicesTest, EachChangedServiceIsOpenedOnceAndReadsAsWithout) {
 }
 
 // Without an administrator's rights every row is refused the right: the
-// asking ends after a few. Elevated, a refusal is the service's own (on
-// Windows more than eight services refuse even administrators), and every
-// row is asked: the services after them are kept changeable.
+// asking ends after a few. To an administrator, a refusal is the service's
+// own (on Windows more than eight services refuse even administrators), and
+// every row is asked: the services after them are kept changeable.
 TEST_F(KeptServicesTest, AUserRefusedTheRightIsNotAskedForItOnEveryRowAnAdministratorIs) {
     for (int i = 0; i < 20; ++i) {
         api.services.push_back(MakeService(L"S" + std::to_wstring(i)));
         api.services.back().changeError = ERROR_ACCESS_DENIED;
     }
     const std::vector<SvcRow> without = Fill();
-    for (const bool elevated : {false, true}) {
-        SCOPED_TRACE(elevated);
+    for (const bool administrator : {false, true}) {
+        SCOPED_TRACE(administrator);
         opened.clear();
         RecordOpens();
         std::vector<std::int32_t> outcomes;
         {
-            const NTServiceControl::KeptServices kept(control, elevated);
+            const NTServiceControl::KeptServices kept(control, administrator);
             EXPECT_EQ(Fill(), without);
             outcomes = DisableAll();
         }
         EXPECT_EQ(outcomes, std::vector<std::int32_t>(20, ERROR_ACCESS_DENIED));
         // Each change asked for the right on its own; the rows only until
         // eight were refused it (a few more where the reading threads asked
-        // at once), or every row where elevated.
+        // at once), or every row for an administrator.
         const int asking = OpensAsking(SERVICE_CHANGE_CONFIG) - 20;
-        if (elevated) {
+        if (administrator) {
             EXPECT_EQ(asking, 20);
         } else {
             EXPECT_GE(asking, 8);
             EXPECT_LE(asking, 8 + 3);
         }
     }
+}
+
+// A user the read stopped asking (refused on the first rows) but given the
+// right on a later service: asked again before the changes, the service is
+// opened for its change once and kept, and the change goes through that
+// handle. A refusal and a service gone answer with their codes.
+TEST_F(KeptServicesTest, OpenForChangeAsksAgainWhereTheReadStoppedAsking) {
+    // Forty rows read by four threads, every fourth each: the last row of
+    // each comes long after eight refusals.
+    for (int i = 0; i < 40; ++i) {
+        api.services.push_back(MakeService(L"S" + std::to_wstring(i)));
+        api.services.back().changeError = ERROR_ACCESS_DENIED;
+    }
+    api.services[39].changeError = 0;  // granted to this user
+    std::vector<std::wstring> changeOpens;
+    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
+        if ((access & SERVICE_CHANGE_CONFIG) != 0) changeOpens.push_back(name);
+    };
+    {
+        NTServiceControl::KeptServices kept(control, false);
+        Fill();
+        ASSERT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S39"), 0) << "the read had stopped asking";
+        EXPECT_EQ(kept.OpenForChange(L"S39"), 0);
+        EXPECT_EQ(kept.OpenForChange(L"S39"), 0) << "kept: not opened again";
+        EXPECT_EQ(kept.OpenForChange(L"S38"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(kept.OpenForChange(L"Gone"), ERROR_SERVICE_DOES_NOT_EXIST);
+        EXPECT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S39"), 1);
+        EXPECT_EQ(control.SetSvcConfig(L"S39", -1, SERVICE_DISABLED, -1), 0);
+        EXPECT_EQ(std::count(changeOpens.begin(), changeOpens.end(), L"S39"), 1) << "the change used the kept handle";
+    }
+    EXPECT_EQ(api.Find(L"S39")->startType, DWORD{SERVICE_DISABLED});
+    EXPECT_EQ(api.OpenHandles(), 0);
+    EXPECT_FALSE(api.closedManagerBeforeService);
 }
 
 // A service deleted after its row was read: its change goes through the
