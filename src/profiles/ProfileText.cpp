@@ -29,12 +29,6 @@ std::wstring FromProfileBytes(std::string_view bytes) {
     return FromCodePage(bytes, kProfileCodePage);
 }
 
-std::string OneLineProfileBytes(std::wstring_view text) {
-    std::string bytes = ToProfileBytes(text);
-    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return bytes;
-}
-
 std::wstring OneLineProfileText(std::wstring_view text) {
     std::wstring line(text);
     std::replace_if(line.begin(), line.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');

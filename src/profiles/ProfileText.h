@@ -18,10 +18,8 @@ enum class ProfileCharset { CodePage936, Utf8 };
 // A character that code page 936 cannot hold becomes '?'.
 std::string ToProfileBytes(std::wstring_view text);
 std::wstring FromProfileBytes(std::string_view bytes);
-// The bytes a writer stores for a name or value: code page 936, with every
-// CR and LF written as a blank so that a text never adds lines of its own.
-std::string OneLineProfileBytes(std::wstring_view text);
-// The text with every CR and LF as a blank, as a writer stores it.
+// The text a writer stores for a name or value: every CR and LF written as
+// a blank, so that a text never adds lines of its own.
 std::wstring OneLineProfileText(std::wstring_view text);
 // The text as it comes back after a round trip through a code-page-936 file.
 std::wstring AsStoredInProfile(std::wstring_view text);
