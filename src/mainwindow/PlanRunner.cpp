@@ -106,6 +106,7 @@ void PlanRunner::Run(const ProfilePlan& plan, bool preview, ApplyReport& report)
         case EntryOutcome::CannotApply: report.AddCannotApply(e.name, e.stored); break;
         case EntryOutcome::NotRecognised: report.AddNotRecognised(e.name, e.stored); break;
         case EntryOutcome::Withheld: report.AddWithheld(e.name, e.startType, e.stored, e.need); break;
+        case EntryOutcome::NameNotHeld: report.AddNameNotHeld(e.name); break;
         case EntryOutcome::Change:
             if (preview) {
                 ChangeMoreAndReport(e, preview, report);

@@ -162,7 +162,7 @@ ProfileRuns::PlanResult ProfileRuns::PlanAndChange(const std::wstring& path, Run
              .changes = report.Changes(),
              .checkExitCode = report.CheckExitCode(),
              .exitCode = report.ApplyExitCode()},
-            report.Text(ProfileValue(profile, ToProfileBytes(kProfileHeaderSection), kCountKey, kHeaderDefault))};
+            report.Text(ProfileValue(profile, kProfileHeaderSection, kCountKey, kHeaderDefault))};
 }
 
 ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKind kind) {

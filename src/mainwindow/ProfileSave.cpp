@@ -6,6 +6,7 @@
 #include "profiles/ProfileBuilder.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileNames.h"
+#include "profiles/ProfileSaveNotes.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/WholeFile.h"
 #include "service/SvcCodes.h"
@@ -43,7 +44,16 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
     // The services as read: a reload while the loop yields (a state poll
     // ending) must not change what is saved. Their delays came with the
     // reading: nothing is asked of the manager again.
-    const std::vector<ServiceRecord> records = table.Records();
+    // A service deleted while it was read has no start type left to save:
+    // it is left out, as the notice says, rather than saved as unknown.
+    std::vector<ServiceRecord> records;
+    std::vector<std::wstring> deleted;
+    for (const ServiceRecord& record : table.Records()) {
+        if (!record.configReadable && record.configError == ERROR_SERVICE_DOES_NOT_EXIST)
+            deleted.push_back(record.name);
+        else
+            records.push_back(record);
+    }
     const int rows = static_cast<int>(records.size());
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
 
@@ -78,6 +88,11 @@ SaveOutcome ProfileRuns::Save(const std::wstring& path) {
         else
             prompter_.Show(WriteFailureBox(path, rc));
         return SaveOutcome::Failed;
+    }
+    // What was left out, and a profile in UTF-8, are said once it is written.
+    if (const std::wstring notes = ProfileSaveNotes(path, profile, deleted); !notes.empty()) {
+        window.Throttle().Release();
+        prompter_.Show({notes, kNoticeTitle, PromptIcon::Information, PromptButtons::Ok});
     }
     return SaveOutcome::Written;
 }

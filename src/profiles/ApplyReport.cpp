@@ -107,6 +107,11 @@ void ApplyReport::AddNotOnMachine(std::wstring_view name) {
     Append(notOnMachineList_, Shown(name));
 }
 
+void ApplyReport::AddNameNotHeld(std::wstring_view name) {
+    ++namesNotHeld_;
+    Append(namesNotHeldList_, QuotedServiceName(name));
+}
+
 void ApplyReport::AddChanged(std::wstring_view name, std::wstring_view startTypeCell,
                              std::wstring_view storedStartType, std::wstring_view note) {
     ++found_;
@@ -146,6 +151,7 @@ std::wstring ApplyReport::Summary() const {
                         L", 已相同 " + count(matched_) + L", 错误 " + count(errors_) + L", 未包含 " + count(missing_);
     if (withheld_ > 0) text += L", 为保护系统未更改 " + count(withheld_);
     if (notOnMachine_ > 0) text += L", 本机不存在 " + count(notOnMachine_);
+    if (namesNotHeld_ > 0) text += L", 名称无法保存 " + count(namesNotHeld_);
     return text;
 }
 
@@ -176,6 +182,7 @@ std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
     list(L"无法设置: ", matched_, matchedList_);
     list(L"无法建立: ", missing_, missingList_);
     if (notOnMachine_ > 0) list(kNotOnMachineHeading, notOnMachine_, notOnMachineList_);
+    if (namesNotHeld_ > 0) list(kNamesNotHeldHeading, namesNotHeld_, namesNotHeldList_);
     text += L"\r\n";
     return text;
 }
@@ -191,6 +198,25 @@ std::wstring PathAndFailure(const std::wstring& path, std::int32_t systemErrorCo
 }
 
 }  // namespace
+
+std::wstring QuotedServiceName(std::wstring_view name) {
+    std::wstring quoted = L"\"";
+    for (const wchar_t c : name) {
+        if (c == L'\r') {
+            quoted += L"\\r";
+        } else if (c == L'\n') {
+            quoted += L"\\n";
+        } else if (c == L'\t') {
+            quoted += L"\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+            quoted += {L'\\', L'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + L"\"";
+}
 
 std::wstring UnreadableProfileLine(const std::wstring& path, std::int32_t systemErrorCode) {
     return L"无法读取配置文件: " + PathAndFailure(path, systemErrorCode);

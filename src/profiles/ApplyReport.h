@@ -63,6 +63,10 @@ public:
     // An entry of the profile for a service this machine lacks
     // (ServicesNotOnMachine), listed apart by its name.
     void AddNotOnMachine(std::wstring_view name);
+    // A service whose name no profile can hold (ProfileCanHoldName): listed
+    // apart, its name in quotes, and compared with nothing; neither an
+    // error nor a difference.
+    void AddNameNotHeld(std::wstring_view name);
     // Apply: "Changed State"; preview: "Would Change State". A note (what
     // else the change took in) follows in brackets.
     void AddChanged(std::wstring_view name, std::wstring_view startTypeCell, std::wstring_view storedStartType,
@@ -88,6 +92,7 @@ public:
     int Changes() const noexcept { return changed_; }
     int Withheld() const noexcept { return withheld_; }
     int NotOnMachine() const noexcept { return notOnMachine_; }
+    int NamesNotHeld() const noexcept { return namesNotHeld_; }
     // The exit code of an apply: 1 when there was an error or a change was
     // withheld, else 0.
     int ApplyExitCode() const noexcept;
@@ -110,7 +115,9 @@ private:
     ApplyReportMode mode_;
     int found_ = 0, changed_ = 0, matched_ = 0, errors_ = 0, missing_ = 0, withheld_ = 0, notOnMachine_ = 0;
     int notCompared_ = 0;
+    int namesNotHeld_ = 0;
     std::wstring errorList_, changedList_, matchedList_, missingList_, withheldList_, notOnMachineList_;
+    std::wstring namesNotHeldList_;
     std::wstring undoPoint_;
     std::int32_t undoRecordError_ = 0;
     std::wstring notice_;
@@ -119,6 +126,12 @@ private:
 // The report's headings of the lists that appear only when they hold something.
 inline constexpr wchar_t kWithheldHeading[] = L"为保护系统未更改: ";
 inline constexpr wchar_t kNotOnMachineHeading[] = L"本机不存在: ";
+// The services whose names no profile can hold (ProfileCanHoldName), in the
+// reports of a save, an apply and a check alike.
+inline constexpr wchar_t kNamesNotHeldHeading[] = L"名称无法存入配置文件 (首尾有空白等), 不保存也不比较: ";
+// Such a name as those reports list it: in quotes, so that its blanks show,
+// with every control character as a visible escape (\r, \x1A).
+std::wstring QuotedServiceName(std::wstring_view name);
 
 // What of a report says why its run failed: the report itself when it is
 // only that (a profile that cannot be read or is none, no undo point), else

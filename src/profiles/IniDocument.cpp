@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace varnicle {
 namespace {
@@ -20,9 +21,11 @@ std::string_view Trimmed(std::string_view text) {
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The last ']' that stands as a character of its own: 0x5D is also a valid
-// second byte of a double-byte character, which the platform (reading the
-// line as characters) never takes for a bracket.
-size_t LastClosingBracket(std::string_view text) {
+// second byte of a double-byte character of code page 936, which the
+// platform (reading the line as characters) never takes for a bracket. In
+// UTF-8 no byte of a longer character is below 0x80.
+size_t LastClosingBracket(std::string_view text, ProfileCharset charset) {
+    if (charset == ProfileCharset::Utf8) return text.rfind(']');
     size_t found = std::string_view::npos;
     for (size_t i = 0; i < text.size(); ++i) {
         if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
@@ -41,21 +44,30 @@ size_t EndAtNul(const std::string& bytes, size_t begin, size_t end) {
     return begin + static_cast<size_t>(std::find(first, bytes.begin() + static_cast<std::ptrdiff_t>(end), '\0') - first);
 }
 
+// FNV-1a over characters.
+template <class Text>
+size_t CharacterHash(const Text& text) {
+    size_t hash = 14695981039346656037ull;
+    for (const auto c : text) {
+        using Unit = std::make_unsigned_t<std::remove_const_t<decltype(c)>>;
+        hash = (hash ^ static_cast<size_t>(static_cast<Unit>(c))) * 1099511628211ull;
+    }
+    return hash;
+}
+
 // One hash for every spelling SameProfileName takes for one name: of the
 // text in upper case, as the platform's case-blind comparison folds it.
-// (ASCII, most names, is folded here; a name beyond ASCII never equals an
-// ASCII one, so the two need not hash alike.)
-size_t FoldHash(std::string_view name) {
+// ASCII, most names, is folded here; the rest by the platform, into the same
+// hash as the ASCII it may fold to.
+size_t FoldHash(std::string_view name, ProfileCharset charset) {
     const bool ascii = std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (ascii) {
-        size_t hash = 14695981039346656037ull;  // FNV-1a
-        for (const char c : name) {
-            const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-            hash = (hash ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
-        }
-        return hash;
+        std::string upper(name.size(), '\0');
+        std::transform(name.begin(), name.end(), upper.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+        return CharacterHash(upper);
     }
-    const std::wstring text = FromProfileBytes(name);
+    const std::wstring text = ProfileTextOf(name, charset);
     const int size = static_cast<int>(text.size());
     const int chars =
         LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), size, nullptr, 0, nullptr, nullptr, 0);
@@ -63,7 +75,7 @@ size_t FoldHash(std::string_view name) {
     if (chars > 0)
         LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), size, folded.data(), chars, nullptr,
                       nullptr, 0);
-    return std::hash<std::wstring>{}(folded);
+    return CharacterHash(folded);
 }
 
 }  // namespace
@@ -100,16 +112,60 @@ ByteVerdict CompareByBytes(std::string_view a, std::string_view b) {
     return unsure ? ByteVerdict::Unsure : ByteVerdict::Same;
 }
 
+// The code point that starts at `at` of valid UTF-8, and its length.
+char32_t Utf8CodePoint(std::string_view text, size_t at, size_t& length) {
+    const auto byte = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+    const char32_t lead = byte(at);
+    length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (at + length > text.size()) {  // cut short: taken byte by byte, as no character
+        length = 1;
+        return 0xFFFD;
+    }
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) point = (point << 6) | (byte(at + k) & 0x3F);
+    return point;
+}
+
+// Characters no case mapping reaches, either way: the CJK ideographs and
+// symbols, kana, Hangul.
+bool Caseless(char32_t c) {
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF);
+}
+
+// The same for UTF-8, a character at a time: ASCII folds alone; two
+// characters that differ where either has no case, or either lies beyond
+// the 16-bit plane (a surrogate has no case), tell the names apart; other
+// pairs leave it to the platform.
+ByteVerdict CompareUtf8(std::string_view a, std::string_view b) {
+    bool unsure = false;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        size_t la = 0, lb = 0;
+        const char32_t x = Utf8CodePoint(a, i, la), y = Utf8CodePoint(b, j, lb);
+        i += la;
+        j += lb;
+        if (x == y) continue;
+        if (x < 0x80 && y < 0x80) {
+            if (AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y))) return ByteVerdict::Different;
+            continue;
+        }
+        if (Caseless(x) || Caseless(y) || x > 0xFFFF || y > 0xFFFF) return ByteVerdict::Different;
+        unsure = true;
+    }
+    if (i < a.size() || j < b.size()) return ByteVerdict::Different;
+    return unsure ? ByteVerdict::Unsure : ByteVerdict::Same;
+}
+
 }  // namespace
 
-bool SameProfileName(std::string_view a, std::string_view b) {
+bool SameProfileName(std::string_view a, std::string_view b, ProfileCharset charset) {
     if (a == b) return true;
-    switch (CompareByBytes(a, b)) {
+    switch (charset == ProfileCharset::Utf8 ? CompareUtf8(a, b) : CompareByBytes(a, b)) {
         case ByteVerdict::Same: return true;
         case ByteVerdict::Different: return false;
         case ByteVerdict::Unsure: break;
     }
-    return SameIgnoringCase(FromProfileBytes(a), FromProfileBytes(b));
+    return SameIgnoringCase(ProfileTextOf(a, charset), ProfileTextOf(b, charset));
 }
 
 std::string_view CutToWholeCharacters(std::string_view bytes, size_t limit) {
@@ -122,7 +178,16 @@ std::string_view CutToWholeCharacters(std::string_view bytes, size_t limit) {
     return bytes.substr(0, i);
 }
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) { ParseFrom(0); }
+IniDocument::IniDocument(std::string bytes, ProfileCharset charset) : bytes_(std::move(bytes)), charset_(charset) {
+    ParseFrom(0);
+}
+
+std::optional<IniDocument> IniDocument::InCharset(ProfileCharset charset) const {
+    if (charset == charset_) return *this;
+    std::optional<std::string> bytes = ExactProfileBytes(Decoded(bytes_), charset);
+    if (!bytes) return std::nullopt;
+    return IniDocument(std::move(*bytes), charset);
+}
 
 void IniDocument::ParseFrom(size_t offset) {
     // Only what follows a change is parsed again: a key appended at the end
@@ -143,7 +208,7 @@ void IniDocument::ParseFrom(size_t offset) {
         while (e > b && IsBlank(bytes_[e - 1])) --e;
         if (b < e) {
             const std::string_view text(bytes_.data() + b, e - b);
-            const size_t close = LastClosingBracket(text);
+            const size_t close = LastClosingBracket(text, charset_);
             if (text.front() == '[' && close != std::string_view::npos && close > 0) {
                 line.section = true;
                 line.nameBegin = b + 1;
@@ -178,10 +243,12 @@ std::string_view IniDocument::Name(const Line& line) const {
 void IniDocument::IndexAdded(size_t index) {
     Line& line = lines_[index];
     if (!line.section) return;
-    line.fold = FoldHash(Name(line));
+    line.fold = FoldHash(Name(line), charset_);
     const std::string_view name = Name(line);
     const auto [from, to] = sections_.equal_range(line.fold);
-    line.first = std::none_of(from, to, [&](const auto& other) { return SameProfileName(Name(lines_[other.second]), name); });
+    line.first = std::none_of(from, to, [&](const auto& other) {
+        return SameProfileName(Name(lines_[other.second]), name, charset_);
+    });
     sections_.emplace(line.fold, index);
 }
 
@@ -195,9 +262,10 @@ void IniDocument::IndexRemoved(size_t index) {
 
 size_t IniDocument::FindSection(std::string_view section) const {
     size_t first = lines_.size();
-    const auto [from, to] = sections_.equal_range(FoldHash(section));
+    const auto [from, to] = sections_.equal_range(FoldHash(section, charset_));
     for (auto entry = from; entry != to; ++entry)
-        if (entry->second < first && SameProfileName(Name(lines_[entry->second]), section)) first = entry->second;
+        if (entry->second < first && SameProfileName(Name(lines_[entry->second]), section, charset_))
+            first = entry->second;
     return first;
 }
 
@@ -210,7 +278,7 @@ size_t IniDocument::SectionEnd(size_t header) const {
 std::optional<size_t> IniDocument::FindKey(size_t header, std::string_view key) const {
     const size_t end = SectionEnd(header);
     for (size_t i = header + 1; i < end; ++i)
-        if (SameProfileName(Name(lines_[i]), key)) return i;
+        if (SameProfileName(Name(lines_[i]), key, charset_)) return i;
     return std::nullopt;
 }
 

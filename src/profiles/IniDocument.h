@@ -8,6 +8,12 @@
 // exists is replaced where it stands, a new key goes behind the last key of
 // its section, a new section at the end of the file; lines end in CR LF;
 // the value is kept exactly as given, trailing blanks included.
+//
+// The bytes are code page 936, as the platform's 8-bit reader takes a file
+// without a mark, or UTF-8 (a file written in UTF-8 or UTF-16, its mark
+// taken off): names are given and compared in the document's own encoding.
+#include "profiles/ProfileText.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +25,18 @@ namespace varnicle {
 class IniDocument {
 public:
     IniDocument() = default;
-    explicit IniDocument(std::string bytes);
+    explicit IniDocument(std::string bytes, ProfileCharset charset = ProfileCharset::CodePage936);
+
+    ProfileCharset Charset() const noexcept { return charset_; }
+    // The bytes under which this document stores `text` (a name to look up
+    // or a text to write), or nothing when its encoding cannot hold the
+    // text exactly: such a name is in no section of it.
+    std::optional<std::string> Encoded(std::wstring_view text) const { return ExactProfileBytes(text, charset_); }
+    // The text that bytes of this document stand for.
+    std::wstring Decoded(std::string_view bytes) const { return ProfileTextOf(bytes, charset_); }
+    // The same lines in another encoding, or nothing when that encoding
+    // cannot hold all of them exactly.
+    std::optional<IniDocument> InCharset(ProfileCharset charset) const;
 
     // One section a reader reaches, its keys read without looking the
     // section up again. Valid while the document is not changed.
@@ -89,6 +106,7 @@ private:
     size_t OffsetBehind(size_t index);
 
     std::string bytes_;
+    ProfileCharset charset_ = ProfileCharset::CodePage936;
     std::vector<Line> lines_;
     // The section lines by a hash of their names folded to one case: a
     // hash may gather names a reader tells apart, so the candidates are
@@ -99,7 +117,9 @@ private:
 // The first `limit` bytes of code-page-936 text, cut before a character
 // that would not fit whole.
 std::string_view CutToWholeCharacters(std::string_view bytes, size_t limit);
-// Names compared as the platform compares them: without regard to case.
-bool SameProfileName(std::string_view a, std::string_view b);
+// Names compared as the platform compares them: without regard to case, as
+// the texts the bytes of `charset` stand for.
+bool SameProfileName(std::string_view a, std::string_view b,
+                     ProfileCharset charset = ProfileCharset::CodePage936);
 
 }  // namespace varnicle

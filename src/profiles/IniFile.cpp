@@ -1,5 +1,6 @@
 #include "profiles/IniFile.h"
 
+#include "platform/CodePages.h"
 #include "platform/Handles.h"
 #include "profiles/IniDocument.h"
 #include "profiles/ProfileEncoding.h"
@@ -7,6 +8,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace varnicle {
@@ -57,7 +60,7 @@ struct CachedDocument {
     std::wstring path;
     FileStamp stamp;
     IniDocument document;
-    bool converted = false;  // read from a file with a byte-order mark
+    bool converted = false;  // the file is not the document behind its mark (ProfileFileText)
 };
 
 CachedDocument& Cache() {
@@ -94,20 +97,43 @@ void Remember(const std::wstring& path, IniDocument document, bool converted,
     cache.converted = converted;
 }
 
-std::int32_t WriteFrom(HANDLE file, const std::string& after, size_t same, size_t before) {
+// The file's bytes are `prefix` (a byte-order mark, or nothing) and `body`;
+// those before `same` are on the disk already and `before` were there.
+std::int32_t WriteFrom(HANDLE file, std::string_view prefix, std::string_view body, size_t same, size_t before) {
     // Only what changed is written: a key added at the end of the file (as
     // every save does) appends its line and leaves the rest untouched.
     LARGE_INTEGER offset{};
     offset.QuadPart = static_cast<LONGLONG>(same);
     if (!SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) return LastError();
-    DWORD written = 0;
-    const DWORD count = static_cast<DWORD>(after.size() - same);
-    if (count > 0) {
-        if (!WriteFile(file, after.data() + same, count, &written, nullptr)) return LastError();
+    for (std::string_view part : {prefix, body}) {
+        const size_t skip = std::min(same, part.size());
+        same -= skip;
+        part.remove_prefix(skip);
+        if (part.empty()) continue;
+        DWORD written = 0;
+        const DWORD count = static_cast<DWORD>(part.size());
+        if (!WriteFile(file, part.data(), count, &written, nullptr)) return LastError();
         if (written != count) return ERROR_DISK_FULL;
     }
-    if (after.size() < before && !SetEndOfFile(file)) return LastError();
+    if (prefix.size() + body.size() < before && !SetEndOfFile(file)) return LastError();
     return 0;
+}
+
+// A value of a UTF-8 document cut where its text in code page 936 would be,
+// so that a value reads the same from a file in either encoding.
+std::wstring CutAsInCodePage936(std::wstring text) {
+    size_t width = 0, at = 0;
+    while (at < text.size()) {
+        const size_t units =
+            IS_HIGH_SURROGATE(text[at]) && at + 1 < text.size() && IS_LOW_SURROGATE(text[at + 1]) ? 2 : 1;
+        const size_t bytes =
+            text[at] < 0x80 ? 1 : ToCodePage(std::wstring_view(text).substr(at, units), kProfileCodePage).size();
+        if (width + bytes > kProfileValueLimit) break;
+        width += bytes;
+        at += units;
+    }
+    text.resize(at);
+    return text;
 }
 
 // The file a ProfileWrite keeps open.
@@ -135,20 +161,27 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
         }
         ProfileFileText text = ProfileTextOfFile(std::move(bytes));
         if (!text.decodable) return std::wstring(fallback);
-        Remember(path, IniDocument(std::move(text.bytes)), text.converted, StampOf(path));
+        Remember(path, IniDocument(std::move(text.bytes), text.charset), text.converted, StampOf(path));
         document = &Cache().document;
     }
-    return ProfileValue(*document, ToProfileBytes(section), key, fallback);
+    return ProfileValue(*document, section, key, fallback);
 }
 
-std::wstring ProfileValue(const IniDocument& document, std::string_view section, std::wstring_view key,
+std::wstring ProfileValue(const IniDocument& document, std::wstring_view section, std::wstring_view key,
                           std::wstring_view fallback) {
-    return ProfileValueText(document.Find(section, ToProfileBytes(key)), fallback);
+    const std::optional<std::string> storedSection = document.Encoded(section), storedKey = document.Encoded(key);
+    if (!storedSection || !storedKey) return std::wstring(fallback);
+    return ProfileValueText(document.Find(*storedSection, *storedKey), fallback, document.Charset());
 }
 
-std::wstring ProfileValueText(const std::optional<std::string>& stored, std::wstring_view fallback) {
+std::wstring ProfileValueText(const std::optional<std::string>& stored, std::wstring_view fallback,
+                              ProfileCharset charset) {
     if (!stored) return std::wstring(fallback);
-    return FromProfileBytes(CutToWholeCharacters(*stored, kProfileValueLimit));
+    if (charset == ProfileCharset::CodePage936)
+        return FromProfileBytes(CutToWholeCharacters(*stored, kProfileValueLimit));
+    std::wstring text = ProfileTextOf(*stored, charset);
+    // Never wider in code page 936 than in UTF-8: only a longer one is cut.
+    return stored->size() > kProfileValueLimit ? CutAsInCodePage936(std::move(text)) : text;
 }
 
 std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document, std::string* fileBytes) {
@@ -161,7 +194,7 @@ std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document
     if (fileBytes) *fileBytes = bytes;
     ProfileFileText text = ProfileTextOfFile(std::move(bytes));
     if (!text.decodable) return kUndecodableProfile;
-    document = IniDocument(std::move(text.bytes));
+    document = IniDocument(std::move(text.bytes), text.charset);
     return 0;
 }
 
@@ -190,13 +223,33 @@ std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view secti
         // Written over, what the file held would be lost unread.
         if (!text.decodable) return kUndecodableProfile;
         converted = text.converted;
-        document = IniDocument(std::move(text.bytes));
+        document = IniDocument(std::move(text.bytes), text.charset);
     }
-    size_t same = document.Set(OneLineProfileBytes(section), OneLineProfileBytes(key), OneLineProfileBytes(value));
-    // A file read through its byte-order mark is written anew, whole, in
-    // code page 936: none of its old bytes line up with the document's.
-    if (converted) same = 0;
-    if (const std::int32_t rc = WriteFrom(file, document.Bytes(), same, before); rc != 0) {
+    const std::wstring texts[] = {OneLineProfileText(section), OneLineProfileText(key), OneLineProfileText(value)};
+    const auto fits936 = [&] {
+        return std::all_of(std::begin(texts), std::end(texts), [](const std::wstring& text) {
+            return ExactProfileBytes(text, ProfileCharset::CodePage936).has_value();
+        });
+    };
+    // Written as a profile is saved: in code page 936 where it holds every
+    // text exactly, else whole in UTF-8. A change of encoding leaves none
+    // of the file's old bytes in line with the document's.
+    const ProfileCharset was = document.Charset();
+    if (was == ProfileCharset::Utf8 && fits936()) {
+        if (auto narrowed = document.InCharset(ProfileCharset::CodePage936)) document = std::move(*narrowed);
+    } else if (was == ProfileCharset::CodePage936 && !fits936()) {
+        auto widened = document.InCharset(ProfileCharset::Utf8);
+        if (!widened) return ERROR_NO_UNICODE_TRANSLATION;
+        document = std::move(*widened);
+    }
+    if (document.Charset() != was) converted = true;
+    const auto sectionBytes = document.Encoded(texts[0]), keyBytes = document.Encoded(texts[1]),
+               valueBytes = document.Encoded(texts[2]);
+    if (!sectionBytes || !keyBytes || !valueBytes) return ERROR_NO_UNICODE_TRANSLATION;
+    const std::string_view prefix = document.Charset() == ProfileCharset::Utf8 ? kUtf8Mark : "";
+    const size_t changed = document.Set(*sectionBytes, *keyBytes, *valueBytes);
+    const size_t same = converted ? 0 : prefix.size() + changed;
+    if (const std::int32_t rc = WriteFrom(file, prefix, document.Bytes(), same, before); rc != 0) {
         if (!opened) held.file.reset();
         return rc;
     }

@@ -75,15 +75,20 @@ bool IsCodePage936Text(std::string_view text) {
 }
 
 ProfileFileText ProfileTextOfFile(std::string fileBytes) {
-    if (StartsWith(fileBytes, "\xEF\xBB\xBF"))
-        return {ToProfileBytes(FromCodePage(std::string_view(fileBytes).substr(3), kUtf8CodePage)), true};
-    if (StartsWith(fileBytes, "\xFF\xFE")) return {ToProfileBytes(Utf16(fileBytes, false)), true};
-    if (StartsWith(fileBytes, "\xFE\xFF")) return {ToProfileBytes(Utf16(fileBytes, true)), true};
+    constexpr auto utf8 = ProfileCharset::Utf8;
+    if (StartsWith(fileBytes, kUtf8Mark)) {
+        std::string text = fileBytes.substr(3);
+        if (IsUtf8Text(text)) return {std::move(text), utf8, false};
+        // What stands for no character reads as U+FFFD, as the platform's reader has it.
+        return {Utf8Of(FromCodePage(text, kUtf8CodePage)), utf8, true};
+    }
+    if (StartsWith(fileBytes, "\xFF\xFE")) return {Utf8Of(Utf16(fileBytes, false)), utf8, true};
+    if (StartsWith(fileBytes, "\xFE\xFF")) return {Utf8Of(Utf16(fileBytes, true)), utf8, true};
     // Plain ASCII reads the same either way: it stays as it is.
-    if (IsAscii(fileBytes)) return {std::move(fileBytes), false};
-    if (IsUtf8Text(fileBytes)) return {ToProfileBytes(FromCodePage(fileBytes, kUtf8CodePage)), true};
-    if (IsCodePage936Text(fileBytes)) return {std::move(fileBytes), false};
-    return {std::string(), false, false};
+    if (IsAscii(fileBytes)) return {std::move(fileBytes)};
+    if (IsUtf8Text(fileBytes)) return {std::move(fileBytes), utf8, true};
+    if (IsCodePage936Text(fileBytes)) return {std::move(fileBytes)};
+    return {std::string(), ProfileCharset::CodePage936, false, false};
 }
 
 }  // namespace varnicle

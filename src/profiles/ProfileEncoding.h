@@ -6,7 +6,11 @@
 // almost never is valid UTF-8), else as code page 936, as the platform's
 // reader does. A file that is neither is not read at all: guessed, its
 // names and descriptions would match nothing and a check would say that
-// every service is missing rather than that the file cannot be read.
+// every service is missing rather than that the file cannot be read. A file
+// in UTF-8 or UTF-16 keeps every character: a name that code page 936 cannot
+// hold is not read as the '?' that stands for many.
+#include "profiles/ProfileText.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -20,13 +24,20 @@ namespace varnicle {
 inline constexpr std::int32_t kUndecodableProfile = ERROR_NO_UNICODE_TRANSLATION;
 
 struct ProfileFileText {
-    std::string bytes;        // the text in code page 936, without the mark
-    bool converted = false;   // read through another encoding: its bytes differ from `bytes`
+    // The text without its mark: in code page 936 for a file in that code
+    // page (and one of ASCII alone, which reads the same either way), in
+    // UTF-8 for a file in UTF-8 or UTF-16, every character as it is.
+    std::string bytes;
+    ProfileCharset charset = ProfileCharset::CodePage936;
+    // The file is not `bytes` behind the mark its encoding is written with:
+    // UTF-16, or UTF-8 without its mark. A write puts the whole file anew.
+    bool converted = false;
     bool decodable = true;    // false: neither UTF-8 nor code page 936 (`bytes` is empty)
 };
 
-// The file's text in code page 936; characters that code page cannot hold
-// become '?', as they do for the platform's 8-bit reader.
+inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// The file's text, as above.
 ProfileFileText ProfileTextOfFile(std::string fileBytes);
 
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong

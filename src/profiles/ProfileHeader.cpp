@@ -6,8 +6,8 @@
 namespace varnicle {
 
 bool IsProfile(const IniDocument& document) {
-    static const std::string header = ToProfileBytes(kProfileHeaderSection);
-    return document.SectionNamed(header).has_value();
+    const std::optional<std::string> header = document.Encoded(kProfileHeaderSection);
+    return header && document.SectionNamed(*header).has_value();
 }
 
 std::wstring NotAProfileLine(const std::wstring& path) { return std::wstring(kNotAProfile) + L": " + path; }

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace varnicle {
 namespace {
@@ -85,13 +84,9 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
     ProfilePlan plan;
     const std::vector<ProfileService> services = ServicesOfProfile(profile);
     plan.profileEntries = services.size();
-    // The profile's entries, by name as a reader of the profile finds them.
-    std::unordered_set<std::wstring> listed;
-    std::vector<std::wstring> sectionNames;
-    for (const ProfileService& entry : services) {
-        listed.insert(ToLower(entry.name));
-        sectionNames.push_back(entry.name);
-    }
+    std::vector<std::wstring> sectionNames(services.size());
+    std::transform(services.begin(), services.end(), sectionNames.begin(),
+                   [](const ProfileService& entry) { return entry.name; });
     std::vector<std::wstring> names(records.size());
     std::transform(records.begin(), records.end(), names.begin(), [](const ServiceRecord& r) { return r.name; });
     const UserServiceNames sections(sectionNames);
@@ -122,17 +117,20 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
         e.description = record.configReadable ? RowTexts(record)[kDescriptionColumn] : UnreadableDescription(record);
         e.startType = record.configReadable ? StartTypeText(static_cast<long long>(record.startType))
                                             : StartTypeText(std::wstring_view());
-        e.listed = listed.contains(ToLower(AsStoredInProfile(e.name)));
+        // The entry of this very name, every character compared as it is
+        // (a name the profile's encoding cannot hold has none).
+        e.listed = ProfileNamesService(profile, e.name);
         // A service that could not be read cannot be compared.
         if (!e.listed || !record.configReadable) continue;
         if (IsUserServiceInstance(record.type) && templateOf(e.name)) continue;
-        const std::string section = ToProfileBytes(e.name);
-        if (std::wstring stored = ProfileValue(profile, section, kDescriptionKey, kServiceDefault);
-            !DescribedBy(stored, e.description))
+        // A description of a profile in UTF-8 is as the table shows it; one
+        // of code page 936 as that page keeps it.
+        if (std::wstring stored = ProfileValue(profile, e.name, kDescriptionKey, kServiceDefault);
+            !SameIgnoringCase(stored, e.description) && !DescribedBy(stored, e.description))
             e.otherDescription = std::move(stored);
         Decided& d = decided[i];
         d.described = true;
-        e.stored = ProfileValue(profile, section, kStartTypeKey, kServiceDefault);
+        e.stored = ProfileValue(profile, e.name, kStartTypeKey, kServiceDefault);
         d.decision = DecideStartType(e.stored, e.startType, KindOfServiceType(record.type));
     }
     // A template the profile names only through an instance (of this
@@ -144,7 +142,7 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
         const std::vector<std::wstring> saved = sections.InstancesOf(e.name);
         if (saved.empty()) continue;
         decided[i].described = true;
-        e.stored = ProfileValue(profile, ToProfileBytes(saved.front()), kStartTypeKey, kServiceDefault);
+        e.stored = ProfileValue(profile, saved.front(), kStartTypeKey, kServiceDefault);
         decided[i].decision = DecideStartType(e.stored, e.startType, KindOfServiceType(records[i].type));
     }
     // What each change would take from the system, and the delays the
@@ -165,8 +163,8 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
                  .newStartType = d.decision.startType});
             // An undo point puts back what its apply set, from exactly that.
             if (undoPoint && e.need != SystemNeed::None && record.configReadable) {
-                const std::optional<std::int32_t> applied = StartTypeFromProfile(
-                    ProfileValue(profile, ToProfileBytes(e.name), kAppliedStartKey, L""));
+                const std::optional<std::int32_t> applied =
+                    StartTypeFromProfile(ProfileValue(profile, e.name, kAppliedStartKey, L""));
                 if (applied == record.startType) e.need = SystemNeed::None;
             }
         }
@@ -175,7 +173,7 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
         const std::vector<std::wstring> saved =
             sections.Contains(e.name) ? std::vector<std::wstring>{e.name} : sections.InstancesOf(e.name);
         if (saved.empty()) continue;
-        e.delayWanted = DelayedStartFromProfile(ProfileValue(profile, ToProfileBytes(saved.front()), kDelayedStartKey, L""));
+        e.delayWanted = DelayedStartFromProfile(ProfileValue(profile, saved.front(), kDelayedStartKey, L""));
         if (!e.delayWanted) continue;
         e.delayNow = record.delayed;
         // Not read for a start that is not automatic: where the platform
@@ -199,6 +197,17 @@ ProfilePlan PlanProfile(const std::vector<ServiceRecord>& records, const IniDocu
             owner.outcome == EntryOutcome::Change ? owner.newStartType : records[*templatePlace].startType;
         if (!records[i].configReadable || records[i].startType != target) owner.instances.push_back(records[i].name);
     }
+    // A service whose name no section can hold is compared with nothing:
+    // the section a reader finds for it is another name's.
+    for (PlannedEntry& e : plan.entries)
+        if (!ProfileCanHoldName(e.name)) {
+            PlannedEntry alone;
+            alone.name = std::move(e.name);
+            alone.description = std::move(e.description);
+            alone.startType = std::move(e.startType);
+            alone.outcome = EntryOutcome::NameNotHeld;
+            e = std::move(alone);
+        }
     // Entries for services this machine lacks; an instance of another
     // machine is this machine's through its template.
     for (const ProfileService& absent : ServicesNotOnMachine(profile, names))

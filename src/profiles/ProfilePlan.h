@@ -25,6 +25,7 @@ enum class EntryOutcome {
     Withheld,         // a change the system needs withheld (`need` says why)
     NotRecognised,    // the stored start type is no start type
     CannotApply,      // a start type the service's kind cannot take
+    NameNotHeld,      // a name no section can hold (ProfileCanHoldName): never compared
 };
 
 struct PlannedEntry {

@@ -29,10 +29,35 @@ std::wstring FromProfileBytes(std::string_view bytes) {
     return FromCodePage(bytes, kProfileCodePage);
 }
 
-std::string OneLineProfileBytes(std::wstring_view text) {
-    std::string bytes = ToProfileBytes(text);
-    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+std::wstring OneLineProfileText(std::wstring_view text) {
+    std::wstring line(text);
+    std::replace_if(line.begin(), line.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+    return line;
+}
+
+std::optional<std::string> ExactProfileBytes(std::wstring_view text, ProfileCharset charset) {
+    if (IsAsciiText(text)) return std::string(text.begin(), text.end());
+    const unsigned codePage = charset == ProfileCharset::Utf8 ? kUtf8CodePage : kProfileCodePage;
+    const int size = static_cast<int>(text.size());
+    // The UTF pages take neither the best-fit flag nor a flag for a default used.
+    const DWORD flags = charset == ProfileCharset::Utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    // The sizing says whether a character had to be replaced.
+    const int length = WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr,
+                                           charset == ProfileCharset::Utf8 ? nullptr : &usedDefault);
+    if (length <= 0 || usedDefault) return std::nullopt;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(codePage, flags, text.data(), size, bytes.data(), length, nullptr, nullptr);
+    // What no flag reports: a stand-in that reads back as another character
+    // (a lone surrogate becomes U+FFFD in UTF-8).
+    if (FromCodePage(bytes, codePage) != text) return std::nullopt;
     return bytes;
+}
+
+std::wstring ProfileTextOf(std::string_view bytes, ProfileCharset charset) {
+    if (charset == ProfileCharset::CodePage936) return FromProfileBytes(bytes);
+    if (IsAsciiText(bytes)) return std::wstring(bytes.begin(), bytes.end());
+    return FromCodePage(bytes, kUtf8CodePage);
 }
 
 std::wstring AsStoredInProfile(std::wstring_view text) { return FromProfileBytes(ToProfileBytes(text)); }

@@ -210,6 +210,55 @@ TEST_F(ProfileSaveTest, SavesTheServicesAsTheyAreNowNotAsTheTableWasRead) {
     EXPECT_EQ(form.Table().RowCount(), 3);
 }
 
+// Services deleted while the save reads them have no start type left to
+// save: they are left out (not saved as unknown, which a later apply would
+// report as errors), counted out of the header, and named once it is written.
+TEST_F(ProfileSaveTest, ServicesDeletedWhileTheSaveReadsAreLeftOutAndNamed) {
+    AddRows(4);
+    Open();
+    Reload();
+    // Listed by the save's enumeration, gone when their configuration is asked for.
+    api.beforeOpenService = [&](const std::wstring& name, DWORD) {
+        if (name == L"Svc1" || name == L"Svc3") api.Remove(name);
+    };
+    SaveAs(L"deleted");
+    api.beforeOpenService = nullptr;
+    const std::wstring text = ProfileText(L"deleted.ini");
+    EXPECT_NE(text.find(L"数量=2\r\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"[Svc0]\r\n描述=显示 Svc0\r\n启动状态=手动  \r\n[Svc2]\r\n"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"[Svc1]"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"[Svc3]"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"未知"), std::wstring::npos) << text;
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0], (Prompt{L"配置文件已保存: " + ProfilePath(L"deleted.ini") +
+                                             L"\r\n读取时服务已删除, 未保存: 2\r\n    \"Svc1\"\r\n    \"Svc3\"",
+                                         L"提示1.5", PromptIcon::Information}));
+    EXPECT_TRUE(form.Table().Frame1.Enabled());
+}
+
+// Names code page 936 cannot hold: the profile is written whole in UTF-8
+// (each name its own section), and the save says why; a name with a blank
+// at its end, which no section holds, is left out and named.
+TEST_F(ProfileSaveTest, NamesCodePage936CannotHoldMakeAUtf8ProfileAndBlanksAreNamed) {
+    api.services = {MakeService(L"atk한"), MakeService(L"atk글"), MakeService(L"Spooler "), MakeService(L"Spooler")};
+    api.services[0].startType = SERVICE_DISABLED;
+    Open();
+    Reload();
+    SaveAs(L"hangul");
+    const std::string bytes = ReadFileBytes(ProfilePath(L"hangul.ini"));
+    ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+    const std::wstring text = ProfileTextOf(std::string_view(bytes).substr(3), ProfileCharset::Utf8);
+    EXPECT_NE(text.find(L"数量=3\r\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"[atk한]\r\n描述=显示 atk한\r\n启动状态=禁用  \r\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"[atk글]\r\n描述=显示 atk글\r\n启动状态=手动  \r\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"[Spooler]\r\n"), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"[Spooler ]"), std::wstring::npos) << text;
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, L"配置文件已保存: " + ProfilePath(L"hangul.ini") +
+                                          L"\r\n已保存为 UTF-8 (带字节顺序标记), 因为代码页 936 (GBK) 无法准确保存 "
+                                          L"\"atk한\"\r\n" + kNamesNotHeldHeading + L"1\r\n    \"Spooler \"");
+}
+
 TEST_F(ProfileSaveTest, ATableTheEnumerationCouldNotFinishIsNotSaved) {
     AddRows(3);
     Open();

@@ -3,6 +3,9 @@
 // same lookups, the same answers. Two kinds of file apart: one in UTF-8
 // without a byte-order mark is read as the platform reads it with its mark,
 // and one that is neither UTF-8 nor code-page-936 text is not read at all.
+// And one difference: from a file in UTF-8 or UTF-16 a character code page
+// 936 cannot hold is read as itself, where the platform's 8-bit reader gives
+// '?' (and cannot look up a name that holds one at all).
 #include "profiles/IniFile.h"
 #include "profiles/ProfileEncoding.h"
 #include "profiles/ProfileBuilder.h"
@@ -33,6 +36,7 @@ struct FileCase {
     std::string bytes;  // not written when empty: the file does not exist
     std::vector<Lookup> lookups;
     std::string platformBytes = {};  // what the platform reads for the same answers, when not `bytes`
+    bool unicode = false;            // kUnicodeText, in UTF-8 or UTF-16 as the engine reads it
 };
 
 std::string Gbk(const std::wstring& text) { return ToProfileBytes(text); }
@@ -67,10 +71,11 @@ std::string Utf8(const std::wstring& text, bool mark = true) {
 const std::wstring kUnicodeText = L"[S]\r\nk=v1\r\n描述=中文值\r\nlong=" + std::wstring(300, L'x') + L"\r\nwide=" +
                                   std::wstring(150, L'服') + L"\r\nodd=a" + std::wstring(150, L'服') +
                                   L"\r\nnul=ab" + std::wstring(1, L'\0') + L"cd\r\nhangul=a한b\r\n" +
-                                  L"[Ab服务]\r\n启动状态=自动  \r\n";
+                                  L"longhangul=" + std::wstring(300, L'한') + L"\r\n" +
+                                  L"[Ab服务]\r\n启动状态=自动  \r\n[atk한]\r\nk=1\r\n[ATK글]\r\nk=2\r\n";
 const std::vector<Lookup> kUnicodeLookups = {
     {"S", "k"},    {"S", Gbk(L"描述")}, {"S", "long"},   {"S", "wide"},
-    {"S", "odd"},  {"S", "nul"},        {"S", "hangul"}, {Gbk(L"aB服务"), Gbk(L"启动状态")},
+    {"S", "odd"},  {"S", "nul"},        {"S", "hangul"}, {"S", "longhangul"}, {Gbk(L"aB服务"), Gbk(L"启动状态")},
 };
 
 std::wstring PlatformRead(const std::string& path, const Lookup& lookup) {
@@ -107,11 +112,11 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         {"broken header", "[Broken\r\nk=1\r\n[S]]\r\nk=2\r\n[T] x\r\nk=3\r\n", {{"S]", "k"}, {"S", "k"}, {"T", "k"}}},
         {"keys before any section", "k=0\r\n[S]\r\nk=1\r\n", {{"S", "k"}}},
         {"missing file", "", {{"S", "k"}}},
-        {"utf-16 le with its mark", Utf16(kUnicodeText, false), kUnicodeLookups},
-        {"utf-16 be with its mark", Utf16(kUnicodeText, true), kUnicodeLookups},
-        {"utf-8 with its mark", Utf8(kUnicodeText), kUnicodeLookups},
+        {"utf-16 le with its mark", Utf16(kUnicodeText, false), kUnicodeLookups, {}, true},
+        {"utf-16 be with its mark", Utf16(kUnicodeText, true), kUnicodeLookups, {}, true},
+        {"utf-8 with its mark", Utf8(kUnicodeText), kUnicodeLookups, {}, true},
         {"utf-16 le without a mark", Utf16(kUnicodeText, false, false), kUnicodeLookups, {}},
-        {"utf-8 without a mark", Utf8(kUnicodeText, false), kUnicodeLookups, Utf8(kUnicodeText)},
+        {"utf-8 without a mark", Utf8(kUnicodeText, false), kUnicodeLookups, Utf8(kUnicodeText), true},
         {"only a mark", "\xFF\xFE", {{"S", "k"}}, {}},
         {"NUL bytes",
          WithNuls("[S]\r\na=ab\0cd\r\nb=ab  \0cd\r\nc\0x=1\r\nd \0 =2\r\ne=\"q\0\"\r\nm=a\0=b\r\nn\0=v\r\n"
@@ -147,9 +152,21 @@ TEST(IniEngineVsPlatform, ReadsEveryFileAsThePlatformDoes) {
         }
         for (const Lookup& lookup : c.lookups) {
             SCOPED_TRACE(lookup.section + " / " + lookup.key);
-            EXPECT_EQ(ReadProfileValue(path, FromProfileBytes(lookup.section), FromProfileBytes(lookup.key), L"DEF"),
+            // What the platform reads, but for the '?' it puts where code
+            // page 936 has no character.
+            EXPECT_EQ(AsStoredInProfile(ReadProfileValue(path, FromProfileBytes(lookup.section),
+                                                         FromProfileBytes(lookup.key), L"DEF")),
                       PlatformRead(c.bytes.empty() ? pathA : platformPathA, lookup));
         }
+        if (!c.unicode) continue;
+        // Those characters as themselves: in values, cut where the platform
+        // cuts them, and in names, which the platform's 8-bit reader cannot
+        // even look up.
+        EXPECT_EQ(ReadProfileValue(path, L"S", L"hangul", L"DEF"), L"a한b");
+        EXPECT_EQ(ReadProfileValue(path, L"S", L"longhangul", L"DEF"), std::wstring(254, L'한'));
+        EXPECT_EQ(ReadProfileValue(path, L"ATK한", L"k", L"DEF"), L"1");
+        EXPECT_EQ(ReadProfileValue(path, L"atk글", L"k", L"DEF"), L"2");
+        EXPECT_EQ(ReadProfileValue(path, L"atk?", L"k", L"DEF"), L"DEF");
     }
 }
 
@@ -363,7 +380,8 @@ TEST(IniEngineVsPlatform, AProfileWriteKeepsWhatOthersChangedMeanwhile) {
 }
 
 // A write to a file in UTF-16 or UTF-8 with a mark keeps every key it held
-// and leaves the whole file in code page 936 without a mark.
+// and leaves the whole file in code page 936 without a mark, where that
+// code page holds all of it.
 TEST(IniEngineVsPlatform, WriteToAMarkedFileRewritesItInCodePage936) {
     const std::wstring text = L"[服务]\r\n描述=中文\r\nk=v\r\n";
     const std::pair<const char*, std::string> files[] = {

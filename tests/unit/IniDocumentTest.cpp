@@ -200,3 +200,89 @@ TEST(IniDocument, NamesCompareAsThePlatformComparesThem) {
                                {L"Ⅹ", L"ⅹ"}, {L"Дом", L"дОМ"}, {L"MixЁd", L"mIXёD"}})
         EXPECT_TRUE(SameProfileName(ToProfileBytes(a), ToProfileBytes(b))) << testing::PrintToString(a + L"|" + b);
 }
+
+namespace {
+
+std::string Utf8(std::wstring_view text) { return ExactProfileBytes(text, ProfileCharset::Utf8).value(); }
+
+}  // namespace
+
+// A document in UTF-8 (a file written in UTF-8 or UTF-16) compares its names
+// as the platform compares their texts: every pair of characters of the
+// 16-bit plane the platform takes for one (without regard to case) finds
+// the other's section, and no other pair does.
+TEST(IniDocument, NamesOfAUtf8DocumentCompareAsThePlatformComparesThem) {
+    std::map<std::wstring, std::vector<std::wstring>> byUpperCase;
+    for (unsigned c = 0x20; c <= 0xFFFD; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::wstring character(1, static_cast<wchar_t>(c));
+        std::wstring upper = character;
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, character.data(), 1, upper.data(), 1, nullptr, nullptr, 0);
+        byUpperCase[upper].push_back(character);
+    }
+    size_t same = 0, different = 0;
+    for (const auto& [upper, characters] : byUpperCase) {
+        if (characters.size() < 2) continue;
+        for (const std::wstring& a : characters)
+            for (const std::wstring& b : characters) {
+                const bool platform = SameIgnoringCase(L"x" + a + L"한", L"x" + b + L"한");
+                (platform ? same : different) += 1;
+                EXPECT_EQ(SameProfileName(Utf8(L"x" + a + L"한"), Utf8(L"x" + b + L"한"), ProfileCharset::Utf8), platform)
+                    << testing::PrintToString(Utf8(a + L"|" + b));
+                // Looked up, not only compared: the name's hash finds the other spelling.
+                const IniDocument document(Utf8(L"[x" + a + L"]\r\nk=1\r\n"), ProfileCharset::Utf8);
+                EXPECT_EQ(document.Find(Utf8(L"x" + b), "k").has_value(), platform)
+                    << testing::PrintToString(Utf8(a + L"|" + b));
+            }
+    }
+    EXPECT_GT(same, 1000u) << "case pairs beyond ASCII were compared";
+    // The characters told apart by their code points alone have no case.
+    for (unsigned c = 0x1100; c <= 0xD7A3; ++c) {
+        if ((c > 0x11FF && c < 0x3000) || (c > 0x9FFF && c < 0xAC00)) continue;
+        std::wstring text(1, static_cast<wchar_t>(c)), upper = text, lower = text;
+        CharUpperBuffW(upper.data(), 1);
+        CharLowerBuffW(lower.data(), 1);
+        ASSERT_TRUE(upper == text && lower == text) << c;
+    }
+    const std::pair<std::wstring, std::wstring> apart[] = {
+        {L"atk한", L"atk글"}, {L"启动状态", L"延迟启动"}, {L"a\U0001F600", L"a\U0001F601"}, {L"服务", L"服务 "}, {L"ä", L"a"}};
+    for (const auto& [a, b] : apart)
+        EXPECT_FALSE(SameProfileName(Utf8(a), Utf8(b), ProfileCharset::Utf8)) << testing::PrintToString(Utf8(a + L"|" + b));
+}
+
+// A document keeps the encoding of its file: names are given in it, and a
+// name it cannot hold exactly is in none of its sections.
+TEST(IniDocument, ADocumentLooksNamesUpInItsOwnEncoding) {
+    const std::wstring text = L"[服务]\r\nk=1\r\n[atk한]\r\nk=2\r\n[ATK글]\r\nk=3\r\n[x]y]\r\nk=4\r\n";
+    const IniDocument utf8(Utf8(text), ProfileCharset::Utf8);
+    EXPECT_EQ(utf8.Charset(), ProfileCharset::Utf8);
+    const auto find = [](const IniDocument& document, std::wstring_view section) -> std::optional<std::string> {
+        const auto stored = document.Encoded(section);
+        if (!stored) return std::nullopt;
+        return document.Find(*stored, "k");
+    };
+    EXPECT_EQ(find(utf8, L"服务"), "1");
+    EXPECT_EQ(find(utf8, L"ATK한"), "2");
+    EXPECT_EQ(find(utf8, L"atk글"), "3");
+    EXPECT_EQ(find(utf8, L"atk?"), std::nullopt);
+    EXPECT_EQ(find(utf8, L"x]y"), "4");
+    EXPECT_EQ(utf8.Decoded(utf8.FirstSectionNames()[1]), L"atk한");
+
+    // In code page 936 the same names have no bytes: looked up, they find
+    // nothing (least of all the "atk?" they would be written as).
+    const IniDocument gbk(ToProfileBytes(text));
+    EXPECT_EQ(gbk.Encoded(L"atk한"), std::nullopt);
+    EXPECT_EQ(find(gbk, L"atk한"), std::nullopt);
+    EXPECT_EQ(gbk.Find("atk?", "k"), "2");
+    EXPECT_EQ(find(gbk, L"服务"), "1");
+    // Best fits are no bytes of a name either: '¦' would be written '|'.
+    EXPECT_EQ(gbk.Encoded(L"a¦"), std::nullopt);
+
+    // Over to UTF-8 and back: the same lines, where the encoding holds them.
+    const IniDocument plain(ToProfileBytes(L"[服务]\r\n描述=中文\r\n"));
+    const std::optional<IniDocument> widened = plain.InCharset(ProfileCharset::Utf8);
+    ASSERT_TRUE(widened);
+    EXPECT_EQ(widened->Bytes(), Utf8(L"[服务]\r\n描述=中文\r\n"));
+    EXPECT_EQ(widened->InCharset(ProfileCharset::CodePage936)->Bytes(), plain.Bytes());
+    EXPECT_EQ(utf8.InCharset(ProfileCharset::CodePage936), std::nullopt);
+}

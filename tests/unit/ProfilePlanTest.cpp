@@ -294,3 +294,70 @@ TEST(ProfilePlanTest, PerUserInstancesAreNeverChangedAndFollowAtTheNextLogon) {
     EXPECT_TRUE(EntryOf(plan, L"EventLog").instances.empty());
     EXPECT_TRUE(plan.notOnMachine.empty());
 }
+
+namespace {
+
+IniDocument Utf8Profile(const std::vector<Section>& sections) {
+    std::wstring text = L"[Ruxel Profile Data 0.1.4]\r\n";
+    for (const Section& s : sections)
+        text += L"[" + s.name + L"]\r\n描述=" + s.description + L"\r\n启动状态=" + s.startType + L"\r\n";
+    return IniDocument(*ExactProfileBytes(text, ProfileCharset::Utf8), ProfileCharset::Utf8);
+}
+
+}  // namespace
+
+// Names code page 936 cannot hold: a profile in UTF-8 gives each its own
+// entry; one of code page 936, where both came out as "atk?", matches
+// neither (and says that it names a service this machine lacks), rather
+// than the first one a '?' would fit.
+TEST(ProfilePlanTest, NamesBeyondCodePage936MatchOnlyTheirOwnService) {
+    constexpr std::int32_t kOwn = SERVICE_WIN32_OWN_PROCESS;
+    const std::vector<ServiceRecord> machine = {Record(L"atk한", L"atk한 설명", kOwn, SERVICE_DISABLED),
+                                                Record(L"atk글", L"atk글", kOwn, SERVICE_DEMAND_START)};
+    struct Case {
+        const char* name;
+        IniDocument profile;
+        EntryOutcome first, second;
+        std::vector<std::wstring> notOnMachine;
+    };
+    const Case cases[] = {
+        {"as saved", Utf8Profile({{L"atk한", L"atk한 설명", L"禁用  "}, {L"atk글", L"atk글", L"手动  "}}),
+         EntryOutcome::Match, EntryOutcome::Match, {}},
+        {"one changed, in another case",
+         Utf8Profile({{L"ATK한", L"atk한 설명", L"禁用  "}, {L"atk글", L"atk글", L"禁用  "}}), EntryOutcome::Match,
+         EntryOutcome::Change, {}},
+        {"the second alone", Utf8Profile({{L"atk글", L"atk글", L"自动  "}}), EntryOutcome::NotDescribed,
+         EntryOutcome::Change, {}},
+        {"through code page 936", Profile({{L"atk?", L"atk?", L"手动  "}}), EntryOutcome::NotDescribed,
+         EntryOutcome::NotDescribed, {L"atk?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProfilePlan plan = PlanProfile(machine, c.profile);
+        EXPECT_EQ(plan.entries[0].outcome, c.first);
+        EXPECT_EQ(plan.entries[1].outcome, c.second);
+        EXPECT_EQ(plan.notOnMachine, c.notOnMachine);
+        // The description as the table shows it is no other description.
+        EXPECT_EQ(plan.entries[0].otherDescription, L"");
+    }
+}
+
+// A service whose name no section can hold (a blank at either end) is
+// compared with nothing: not with the section its name trims to, which
+// names another service, nor listed as lacking an entry.
+TEST(ProfilePlanTest, NamesNoSectionCanHoldAreComparedWithNothing) {
+    constexpr std::int32_t kOwn = SERVICE_WIN32_OWN_PROCESS;
+    const std::vector<ServiceRecord> machine = {
+        Record(L" lead", L"Lead", kOwn, SERVICE_DEMAND_START), Record(L"lead", L"Lead", kOwn, SERVICE_AUTO_START),
+        Record(L"trail ", L"Trail", kOwn, SERVICE_DEMAND_START)};
+    const ProfilePlan plan = PlanProfile(machine, Profile({{L"lead", L"Lead", L"自动  "}, {L"trail", L"Trail", L"禁用"}}));
+    EXPECT_EQ(plan.entries[0].outcome, EntryOutcome::NameNotHeld);
+    EXPECT_FALSE(plan.entries[0].listed);
+    EXPECT_FALSE(plan.entries[0].ChangesAnything());
+    EXPECT_EQ(plan.entries[1].outcome, EntryOutcome::Match);
+    EXPECT_EQ(plan.entries[2].outcome, EntryOutcome::NameNotHeld);
+    EXPECT_EQ(plan.entries[2].newStartType, -1);
+    // [trail] names a service this machine lacks: "trail " is another name.
+    EXPECT_EQ(plan.notOnMachine, std::vector<std::wstring>{L"trail"});
+    EXPECT_FALSE(plan.ChangesAnything());
+}
