@@ -239,7 +239,10 @@ void ServiceActions::Restart(const std::wstring& service) {
             const std::int32_t result = services_.StopSvc(dependent.name);
             if (result == ERROR_SERVICE_NOT_ACTIVE) continue;  // stopped meanwhile: not this restart's to start
             if (result != 0) {
-                box = RefusalText(dependent.name, SERVICE_STOPPED, result, host_.Elevated()) + L"\r\n" + service +
+                const NTServiceControl::SvcStatus now = result == ERROR_INVALID_SERVICE_CONTROL
+                                                            ? services_.GetSvcStatus(dependent.name)
+                                                            : NTServiceControl::SvcStatus{};
+                box = RefusalText(dependent.name, SERVICE_STOPPED, result, host_.Elevated(), now) + L"\r\n" + service +
                       L" 没有重新启动。";
                 break;
             }
