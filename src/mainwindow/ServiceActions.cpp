@@ -350,7 +350,9 @@ void ServiceActions::Uninstall(const std::wstring& service) {
     // The reload marks the row above the removed one (below it, for the
     // first row), or the service again while it is still listed.
     host_.Reload(host_.Table().LastIndex());
-    if (!outcome.marked) return;
+    // Still listed: the manager keeps it, running or held open by another
+    // program (this window let go of its own handles for the reload).
+    if (!outcome.marked && host_.Table().RowOf(service) < 0) return;
     ShowState(service, -1, outcome.state, kMarkedForDeleteText);
     std::wstring text = service + L"\r\n已标记为删除, 在服务停止并重新启动计算机后移除";
     if (outcome.stopCode != 0) {
@@ -360,6 +362,7 @@ void ServiceActions::Uninstall(const std::wstring& service) {
             text += L"\r\n以下依赖它的服务仍在运行:" + ListOf(running);
     } else {
         text += L"\r\n\r\n" + WaitLine({NTServiceControl::StateWait::End::Settled, outcome.state, 0});
+        if (outcome.state == SERVICE_STOPPED) text += L"\r\n另一个程序仍打开着它, 关闭后即被移除。";
     }
     prompter_.Show({text, L"卸载服务", PromptIcon::Exclamation, PromptButtons::Ok, 1});
 }

@@ -8,6 +8,8 @@
 #include "service/SvcCodes.h"
 #include "ui/AccessKeys.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -54,11 +56,11 @@ void Form2::OpenSettingsPanel(const std::wstring& service) {
 void Form2::FocusFirstBox() {
     if (!IsOpen()) return;
     // An instance's boxes are read-only: its way to the template comes first.
-    for (ui::Control* control : std::initializer_list<ui::Control*>{&Combo1[0], &Combo1[1], &GoToTemplate, &Command2[1]})
-        if (IsWindowEnabled(control->Handle()) && IsWindowVisible(control->Handle())) {
-            control->SetFocus();
-            return;
-        }
+    const std::array<ui::Control*, 4> order{&Combo1[0], &Combo1[1], &GoToTemplate, &Command2[1]};
+    const auto first = std::find_if(order.begin(), order.end(), [](const ui::Control* control) {
+        return IsWindowEnabled(control->Handle()) && IsWindowVisible(control->Handle());
+    });
+    if (first != order.end()) (*first)->SetFocus();
 }
 
 void Form2::LoadDialog() {
@@ -175,6 +177,8 @@ void Form2::FillDialog() {
 }
 
 void Form2::FillServiceTypes() {
+    // A record that could not be read leaves the box as it showed the last one.
+    if (!WholeNumber(config_.ServiceType) && !serviceTypes_.empty()) return;
     std::vector<ServiceTypeEntry> offered = ServiceTypesFor(config_.ServiceType, config_.StartName);
     if (offered != serviceTypes_) {
         serviceTypes_ = std::move(offered);

@@ -559,6 +559,20 @@ TEST_F(StateActionsFakeTest, UninstallOfAServiceThatKeepsRunningSaysItIsOnlyMark
     EXPECT_EQ(prompter.shown[1].text, L"Guarded\r\n已标记为删除, 在服务停止并重新启动计算机后移除\r\n\r\n它没有停止: " +
                                           SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kRefusedByServiceLine);
     EXPECT_EQ(StateCell(L"Guarded"), kMarkedForDeleteText);
+
+    // Stopped, but held open by another program: kept, and said so.
+    const SC_HANDLE manager = api.OpenSCManager(SC_MANAGER_CONNECT);
+    const SC_HANDLE held = api.OpenService(manager, L"Svc3", SERVICE_QUERY_STATUS);
+    prompter.shown.clear();
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, RowOf(form, L"Svc3"), view.Cserv(kUninstall));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, L"Svc3\r\n已标记为删除, 在服务停止并重新启动计算机后移除\r\n\r\n"
+                                      L"该服务现在的状态: 已停止。\r\n另一个程序仍打开着它, 关闭后即被移除。");
+    EXPECT_EQ(StateCell(L"Svc3"), kMarkedForDeleteText);
+    api.CloseServiceHandle(held);
+    api.CloseServiceHandle(manager);
+    EXPECT_EQ(api.Find(L"Svc3"), nullptr) << "gone with the last handle";
 }
 
 // While a stop waits for the services that depend on it, the window serves
