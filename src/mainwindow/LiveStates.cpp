@@ -48,8 +48,9 @@ void Form1::ShowNotifiedState(const std::wstring& service, std::int32_t state) {
     // A row scrolled away meanwhile is read again when it comes back into view.
     const int row = table_.RowInView(service);
     if (row < 0) return;
-    // A service being deleted shows the bare unknown state until the next reload.
-    const std::wstring text = state == 0 ? std::wstring(kUnknownText) : SvcStateText(state);
+    // A service being deleted says so until the next reload (which lists it
+    // again while it runs, and then the notice comes again).
+    const std::wstring text = state == 0 ? std::wstring(kMarkedForDeleteText) : SvcStateText(state);
     table_.SetState(row, state, text);
 }
 

@@ -25,9 +25,10 @@ void Form1::BindDialogEvents() {
 Form2& Form1::NewDialog() {
     CloseDialog();
     if (HWND focus = GetFocus(); focus && IsChild(Handle(), focus)) focusBeforeDialog_ = focus;
-    dialog_ = std::make_unique<Form2>(services_, prompter_,
-                                      Form2Host{*this, [this] { GetServiceList(LastIndex()); },
-                                                [this] { Dialog_Closed(); }, Elevated()});
+    dialog_ = std::make_unique<Form2>(
+        services_, prompter_,
+        Form2Host{*this, [this] { GetServiceList(LastIndex()); }, [this] { Dialog_Closed(); }, Elevated(),
+                  [this](const std::wstring& service) { return table_.MarkFirstOf({service}); }});
     return *dialog_;
 }
 

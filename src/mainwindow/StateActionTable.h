@@ -2,7 +2,9 @@
 // The six state actions: the entries of the action box Combo3 and of the
 // menu's state submenu (Cserv), in action-index order, with the command each
 // sends and the state it aims at. A restart stops the service (its running
-// dependents first, as a stop does) and then sends its start.
+// dependents first, as a stop does), then sends its start and starts those
+// dependents again. An uninstall is no single command: it stops the service
+// and deletes it (NTServiceControl::Uninstall).
 #include "service/NTServiceControl.h"
 #include "ui/AccessKeys.h"
 
@@ -16,7 +18,7 @@ namespace varnicle {
 struct StateAction {
     const wchar_t* caption;  // the entry of the action box
     wchar_t accessKey;       // of the button naming the action and of the menu item
-    std::int32_t (NTServiceControl::*command)(const std::wstring&);
+    std::int32_t (NTServiceControl::*command)(const std::wstring&);  // null for an uninstall
     std::int32_t expectedState;  // 0: none to wait for (an uninstall)
 };
 
@@ -27,7 +29,7 @@ inline constexpr StateAction kStateActions[] = {
     {L"停止服务", L'T', &NTServiceControl::StopSvc, SERVICE_STOPPED},
     {L"暂停服务", L'P', &NTServiceControl::PauseSvc, SERVICE_PAUSED},
     {L"恢复服务", L'E', &NTServiceControl::ContinueSvc, SERVICE_RUNNING},
-    {L"卸载服务", L'U', &NTServiceControl::DeleteSvc, 0},
+    {L"卸载服务", L'U', nullptr, 0},
     {L"重新启动服务", L'A', &NTServiceControl::StartSvc, SERVICE_RUNNING},
 };
 

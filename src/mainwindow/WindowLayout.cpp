@@ -129,7 +129,7 @@ void FitProfileBox(ui::ComboBox& box, ui::Button& openButton, int panelRight) {
     }
     // The list drops as wide as its longest entry (never narrower than the box).
     const int listPixels = ui::TwipsToPixels(box.Width(), dpi) + MissingTextPixels(box) +
-                           GetSystemMetrics(SM_CXVSCROLL) + 8;
+                           ui::SystemMetricForDpi(SM_CXVSCROLL, dpi) + 8;
     SendMessageW(box.Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(listPixels), 0);
 }
 

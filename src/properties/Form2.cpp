@@ -4,10 +4,14 @@
 #include "platform/SkipOnFailure.h"
 #include "properties/OwnedWindow.h"
 #include "properties/ServiceSettings.h"
+#include "profiles/UserServices.h"
 #include "service/SvcCodes.h"
 #include "ui/AccessKeys.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace varnicle {
@@ -20,6 +24,8 @@ const ui::FontSpec kNameFont{L"MS Sans Serif", 9.75f, true, false};
 // boxes before it reaches the buttons.
 constexpr int kFrameHeight = 1770;
 constexpr int kBoxLeft = 1215, kBoxWidth = 2295;
+// An instance's note and its button, right of the boxes.
+constexpr int kNoteLeft = 3600, kNoteWidth = 1700;
 constexpr int kButtonTop = 1335;
 // Taller than the report window by the frame's extra rows: the details keep their room.
 constexpr int kDialogHeight = kOwnedWindowHeight + (kFrameHeight - kSettingsFrameHeight);
@@ -36,7 +42,7 @@ void Form2::OpenDetails(const std::wstring& service) {
     settingsOnly_ = false;
     LoadDialog();
     Show();
-    if (IsOpen()) Combo1[0].SetFocus();
+    FocusFirstBox();
 }
 
 void Form2::OpenSettingsPanel(const std::wstring& service) {
@@ -44,7 +50,17 @@ void Form2::OpenSettingsPanel(const std::wstring& service) {
     settingsOnly_ = true;
     LoadDialog();
     Show();
-    if (IsOpen()) Combo1[0].SetFocus();
+    FocusFirstBox();
+}
+
+void Form2::FocusFirstBox() {
+    if (!IsOpen()) return;
+    // An instance's boxes are read-only: its way to the template comes first.
+    const std::array<ui::Control*, 4> order{&Combo1[0], &Combo1[1], &GoToTemplate, &Command2[1]};
+    const auto first = std::find_if(order.begin(), order.end(), [](const ui::Control* control) {
+        return IsWindowEnabled(control->Handle()) && IsWindowVisible(control->Handle());
+    });
+    if (first != order.end()) (*first)->SetFocus();
 }
 
 void Form2::LoadDialog() {
@@ -66,6 +82,7 @@ void Form2::LoadDialog() {
     KeyPreview = [this](int& key, int shift) { Form_KeyPreview(key, shift); };
     Command1.Click = [this] { Command1_Click(); };
     for (int i = 0; i < 3; ++i) Command2[i].Click = [this, i] { Command2_Click(i); };
+    GoToTemplate.Click = [this] { GoToTemplate_Click(); };
     Form_Load();
 }
 
@@ -78,7 +95,6 @@ void Form2::CreateControls() {
     // Each label's access key focuses the box beside it.
     Label2[0].Create(Frame1, {45, 240, 1095, 255}, ui::WithAccessKey(L"服务类型", L'T'));
     Combo1[0].Create(Frame1, {kBoxLeft, 195, kBoxWidth, 315}, L"服务类型");
-    for (const auto& entry : kServiceTypeEntries) Combo1[0].AddItem(entry.text);
     Label2[1].Create(Frame1, {45, 600, 1095, 255}, ui::WithAccessKey(L"启动类型", L'S'));
     Combo1[1].Create(Frame1, {kBoxLeft, 555, kBoxWidth, 315}, L"启动类型");
     startTypes_ = kStartTypeEntries;
@@ -87,6 +103,11 @@ void Form2::CreateControls() {
     Combo1[2].Create(Frame1, {kBoxLeft, 915, kBoxWidth, 315}, L"错误控制");
     for (const wchar_t* entry : kErrorControlEntries) Combo1[2].AddItem(entry);
     for (ui::Label& label : Label2) label.SetUseMnemonic(true);
+    // Beside the boxes, shown for a per-user instance only.
+    TemplateNote.Create(Frame1, {kNoteLeft, 195, kNoteWidth, 675});
+    GoToTemplate.Create(Frame1, {kNoteLeft, 915, kNoteWidth, 315}, ui::WithAccessKey(L"转到模板服务", L'G'));
+    TemplateNote.SetVisible(false);
+    GoToTemplate.SetVisible(false);
     Command2[0].Create(Frame1, {45, kButtonTop, 1230, 315}, ui::WithAccessKey(L"刷新", L'R'));
     Command2[1].Create(Frame1, {2700, kButtonTop, 1230, 315}, ui::WithAccessKey(L"确定", L'O'));
     Command1.Create(Frame1, {4035, kButtonTop, 1230, 315}, ui::WithAccessKey(L"设置", L'A'));
@@ -138,16 +159,9 @@ void Form2::FillDialog() {
         const ServiceLinks links = LinksOf(services_.ProcessIdOf(svcName_), services_.DependenciesOf(svcName_));
         Text1.SetText(DetailsText(config_, state, GetSvcDescription(services_.Port(), svcName_), links));
     });
+    SkipOnFailure([this] { FillServiceTypes(); });
     // A code that is no number (an unreadable record) leaves its box as it was.
-    if (WholeNumber(config_.ServiceType)) {
-        SkipOnFailure([this] {
-            const int index = ServiceTypeIndex(config_.ServiceType);
-            Combo1[0].SetListIndex(index);
-            // A type the box does not list shows as its code, no entry chosen.
-            if (index < 0) Combo1[0].SetText(config_.ServiceType);
-        });
-        SkipOnFailure([this] { FillStartTypes(); });
-    }
+    if (WholeNumber(config_.ServiceType)) SkipOnFailure([this] { FillStartTypes(); });
     SkipOnFailure([this] {
         const auto code = WholeNumber(config_.StartType);
         if (!code || ChooseStartType(static_cast<std::int32_t>(*code))) return;
@@ -159,6 +173,46 @@ void Form2::FillDialog() {
         const auto value = WholeNumber(config_.ErrorControl);
         if (value && *value >= 0 && *value < Combo1[2].ListCount()) Combo1[2].SetListIndex(static_cast<int>(*value));
     });
+    SkipOnFailure([this] { ShowInstanceNote(); });
+}
+
+void Form2::FillServiceTypes() {
+    // A record that could not be read leaves the box as it showed the last one.
+    if (!WholeNumber(config_.ServiceType) && !serviceTypes_.empty()) return;
+    std::vector<ServiceTypeEntry> offered = ServiceTypesFor(config_.ServiceType, config_.StartName);
+    if (offered != serviceTypes_) {
+        serviceTypes_ = std::move(offered);
+        Combo1[0].Clear();
+        for (const ServiceTypeEntry& entry : serviceTypes_) Combo1[0].AddItem(entry.text);
+    }
+    if (!WholeNumber(config_.ServiceType)) return;
+    const int index = ServiceTypeIndex(serviceTypes_, config_.ServiceType);
+    Combo1[0].SetListIndex(index);
+    // A type the box does not name shows as its code, no entry chosen.
+    if (index < 0) Combo1[0].SetText(config_.ServiceType);
+}
+
+void Form2::ShowInstanceNote() {
+    const bool instance = IsUserServiceInstance(config_.ServiceType);
+    // Nothing to choose between: a template's type box holds its own type alone.
+    Combo1[0].SetEnabled(!instance && serviceTypes_.size() > 1);
+    for (size_t i = 1; i < Combo1.size(); ++i) Combo1[i].SetEnabled(!instance);
+    Command1.SetEnabled(!instance);
+    TemplateNote.SetText(instance ? TemplateLine(svcName_) : std::wstring());
+    TemplateNote.SetVisible(instance);
+    GoToTemplate.SetVisible(instance);
+    GoToTemplate.SetEnabled(instance && InstanceTemplateName(svcName_).has_value());
+}
+
+void Form2::GoToTemplate_Click() {
+    const std::optional<std::wstring> name = InstanceTemplateName(svcName_);
+    if (!name) return;
+    if (host_.ShowService && host_.ShowService(*name)) {
+        Close();
+        return;
+    }
+    prompter_.Show({L"表格中没有模板服务 " + *name + L", 请检查类型和状态筛选。", L"提示", PromptIcon::Information,
+                    PromptButtons::Ok, 1});
 }
 
 void Form2::FillStartTypes() {
@@ -208,7 +262,10 @@ void Form2::Refresh() {
 }
 
 std::int32_t Form2::Apply(bool always) {
-    const SettingsChange change = ChangeFor(config_, Combo1[0].ListIndex(), ChosenStartType(), Combo1[2].ListIndex());
+    // An instance takes no change: OK closes it, and nothing is sent.
+    if (IsUserServiceInstance(config_.ServiceType)) return 0;
+    const SettingsChange change = ChangeFor(config_, ServiceTypeCode(serviceTypes_, Combo1[0].ListIndex()),
+                                            ChosenStartType(), Combo1[2].ListIndex());
     if (!always && change.serviceType == -1 && change.startType == -1 && change.errorControl == -1) return 0;
     const std::int32_t result =
         services_.SetSvcConfig(svcName_, change.serviceType, change.startType, change.errorControl, nullptr);

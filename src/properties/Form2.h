@@ -5,6 +5,9 @@
 // closes, 设置 applies and stays, Esc and the close box close without
 // applying. Opened full or as a small settings window captioned with the
 // service's name. The window that opens it stays disabled while it is open.
+// The type box offers only the types the manager takes for the service. A
+// per-user instance takes no change at all: its boxes are read-only, and a
+// line and a button lead to its template.
 // (A profile run's report has a window of its own: properties/ReportWindow.h.)
 #include "platform/Prompter.h"
 #include "properties/ServiceSettings.h"
@@ -22,6 +25,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace varnicle {
 
@@ -33,6 +37,9 @@ struct Form2Host {
     // The program runs with an administrator's full rights: a change refused
     // for rights is then the service's own refusal.
     bool elevated = false;
+    // Marks the service's row in the owner's table (a per-user instance's
+    // template); false when the table does not list it.
+    std::function<bool(const std::wstring& service)> ShowService;
 };
 
 class Form2 : public ui::Form {
@@ -58,6 +65,8 @@ public:
     ui::Frame Frame1;                    // the settings
     std::array<ui::Label, 3> Label2;
     std::array<ui::ComboBox, 3> Combo1;  // service type, start type, error control
+    ui::Label TemplateNote;              // a per-user instance: which template to change
+    ui::Button GoToTemplate;             // marks the template's row in the table
     // Refresh, OK (apply and close), and a close that the settings frame covers.
     std::array<ui::Button, 3> Command2;
     ui::Button Command1;                 // apply
@@ -68,12 +77,20 @@ private:
     void LoadDialog();
     void CreateControls();
     void Form_Load();
+    // The focus to the first box that takes a choice (the template's button,
+    // for an instance).
+    void FocusFirstBox();
     void Form_Resize();
     void Form_KeyPreview(int& key, int shift);
     void Form_Unload();
     void FillDialog();
+    // Offers the service types the manager takes for the record's service.
+    void FillServiceTypes();
     // Offers the start types of the record's service type, keeping the choice.
     void FillStartTypes();
+    // A per-user instance's boxes are read-only, its template named.
+    void ShowInstanceNote();
+    void GoToTemplate_Click();
     void Command1_Click();
     void Command2_Click(int index);
     // Sends what the boxes changed and shows the refusal, if any; 0 or the
@@ -89,6 +106,7 @@ private:
     bool settingsOnly_ = false;
     SvcConfig config_;          // the record read at loading and at every refresh
     std::span<const StartTypeEntry> startTypes_;  // what the start type box offers, in order
+    std::vector<ServiceTypeEntry> serviceTypes_;  // what the service type box offers, in order
 };
 
 }  // namespace varnicle

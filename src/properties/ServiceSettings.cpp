@@ -1,5 +1,7 @@
 #include "properties/ServiceSettings.h"
 
+#include "profiles/UserServices.h"
+#include "service/ConfigLevels.h"
 #include "service/SvcCodes.h"
 #include "ui/TextWrap.h"
 
@@ -27,17 +29,60 @@ long long LeadingNumber(std::wstring_view text) {
     return WholeNumber(text.substr(0, end)).value_or(0);
 }
 
-int ServiceTypeIndex(std::wstring_view code) {
+int ServiceTypeIndex(std::span<const ServiceTypeEntry> entries, std::wstring_view code) {
     const auto value = WholeNumber(code);
     if (!value) return -1;
-    for (size_t i = 0; i < std::size(kServiceTypeEntries); ++i)
-        if (kServiceTypeEntries[i].code == *value) return static_cast<int>(i);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].code == *value) return static_cast<int>(i);
     return -1;
 }
 
-std::int32_t ServiceTypeCode(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kServiceTypeEntries))) return -1;
-    return kServiceTypeEntries[index].code;
+std::int32_t ServiceTypeCode(std::span<const ServiceTypeEntry> entries, int index) {
+    if (index < 0 || index >= static_cast<int>(entries.size())) return -1;
+    return entries[static_cast<size_t>(index)].code;
+}
+
+bool RunsAsLocalSystem(std::wstring_view account) {
+    const auto is = [&](std::wstring_view name) {
+        return account.size() == name.size() &&
+               CompareStringOrdinal(account.data(), static_cast<int>(account.size()), name.data(),
+                                    static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+    };
+    return is(L"LocalSystem") || is(L".\\LocalSystem");
+}
+
+bool IsUserServiceInstance(std::wstring_view serviceType) {
+    const auto code = WholeNumber(serviceType);
+    constexpr long long kInstanceBits = kUserService | kUserServiceInstance;
+    return code && (*code & kInstanceBits) == kInstanceBits;
+}
+
+std::wstring TemplateLine(std::wstring_view instanceName) {
+    const std::optional<std::wstring> name = InstanceTemplateName(instanceName);
+    return name ? L"请修改模板服务 " + *name : std::wstring(L"请修改其模板服务");
+}
+
+std::vector<ServiceTypeEntry> ServiceTypesFor(std::wstring_view serviceType, std::wstring_view account) {
+    const auto code = WholeNumber(serviceType);
+    std::vector<std::int32_t> offered;
+    if (!code)
+        offered = {SERVICE_KERNEL_DRIVER, SERVICE_FILE_SYSTEM_DRIVER, SERVICE_WIN32_OWN_PROCESS,
+                   SERVICE_WIN32_SHARE_PROCESS};
+    else if ((*code & kUserService) != 0)
+        offered = {};  // its own type alone
+    else if ((*code & (SERVICE_DRIVER | SERVICE_ADAPTER)) != 0)
+        offered = {SERVICE_KERNEL_DRIVER, SERVICE_FILE_SYSTEM_DRIVER};
+    else if (RunsAsLocalSystem(account))
+        offered = {SERVICE_WIN32_OWN_PROCESS, SERVICE_WIN32_SHARE_PROCESS,
+                   SERVICE_WIN32_OWN_PROCESS | SERVICE_INTERACTIVE_PROCESS,
+                   SERVICE_WIN32_SHARE_PROCESS | SERVICE_INTERACTIVE_PROCESS};
+    else
+        offered = {SERVICE_WIN32_OWN_PROCESS, SERVICE_WIN32_SHARE_PROCESS};
+    std::vector<ServiceTypeEntry> entries;
+    for (const ServiceTypeEntry& entry : kServiceTypeEntries)
+        if ((code && entry.code == *code) || std::find(offered.begin(), offered.end(), entry.code) != offered.end())
+            entries.push_back(entry);
+    return entries;
 }
 
 std::span<const StartTypeEntry> StartTypesFor(std::wstring_view serviceType) {
@@ -108,9 +153,9 @@ std::wstring DetailsText(const SvcConfig& c, std::int32_t state, const SvcDescri
     return text;
 }
 
-SettingsChange ChangeFor(const SvcConfig& config, int typeIndex, std::int32_t startCode, int errorIndex) {
-    SettingsChange change{ServiceTypeCode(typeIndex), startCode, errorIndex};
-    if (typeIndex == ServiceTypeIndex(config.ServiceType)) change.serviceType = -1;
+SettingsChange ChangeFor(const SvcConfig& config, std::int32_t typeCode, std::int32_t startCode, int errorIndex) {
+    SettingsChange change{typeCode, startCode, errorIndex};
+    if (const auto code = WholeNumber(config.ServiceType); code && *code == typeCode) change.serviceType = -1;
     if (LeadingNumber(config.StartType) == startCode) change.startType = -1;
     if (LeadingNumber(config.ErrorControl) == errorIndex) change.errorControl = -1;
     return change;

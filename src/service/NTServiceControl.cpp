@@ -37,6 +37,9 @@ std::wstring SvcErrorText(std::int32_t code) {
 
 namespace {
 
+// EnumServicesStatusEx's documented limit of its buffer.
+constexpr DWORD kLargestEnumBuffer = 256 * 1024;
+
 // The platform's codes travel as 32-bit signed values.
 std::int32_t Code(DWORD error) { return static_cast<std::int32_t>(error); }
 
@@ -106,14 +109,23 @@ std::vector<Dependent> NTServiceControl::DependentsIn(const std::wstring& name, 
     if (!manager) return {};
     ScHandle service(api_, api_.OpenService(manager.get(), name.c_str(), SERVICE_ENUMERATE_DEPENDENTS));
     if (!service) return {};
-    DWORD needed = 0;
-    DWORD count = 0;
-    if (api_.EnumDependentServices(service.get(), state, nullptr, 0, &needed, &count)) return {};
-    if (api_.LastError() != ERROR_MORE_DATA) return {};
+    // The first request only sizes. A service that came to need this one
+    // since makes the next request too small as well: it is sized again,
+    // a few times, rather than taken for a list of none.
+    constexpr int kRequests = 5;
     constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUSW);
-    std::vector<ENUM_SERVICE_STATUSW> buffer((needed + kEntry - 1) / kEntry);
-    const auto size = static_cast<DWORD>(buffer.size() * kEntry);
-    if (!api_.EnumDependentServices(service.get(), state, buffer.data(), size, &needed, &count)) return {};
+    std::vector<ENUM_SERVICE_STATUSW> buffer;
+    DWORD count = 0;
+    for (int request = 1;; ++request) {
+        DWORD needed = 0;
+        count = 0;
+        const auto size = static_cast<DWORD>(buffer.size() * kEntry);
+        if (api_.EnumDependentServices(service.get(), state, buffer.empty() ? nullptr : buffer.data(), size, &needed,
+                                       &count))
+            break;
+        if (api_.LastError() != ERROR_MORE_DATA || request == kRequests || needed <= size) return {};
+        buffer.assign((needed + kEntry - 1) / kEntry, ENUM_SERVICE_STATUSW{});
+    }
     std::vector<Dependent> dependents;
     for (DWORD i = 0; i < count && i < buffer.size(); ++i)
         dependents.push_back({PtrToStr(buffer[i].lpServiceName), PtrToStr(buffer[i].lpDisplayName)});
@@ -148,7 +160,7 @@ NTServiceControl::SvcStatus NTServiceControl::GetSvcStatus(const std::wstring& n
     if (!service) return {};
     SERVICE_STATUS status{};
     if (!api_.QueryServiceStatus(service.get(), &status)) return {};
-    return {Code(status.dwCurrentState), Code(status.dwControlsAccepted)};
+    return {Code(status.dwCurrentState), Code(status.dwControlsAccepted), status.dwCheckPoint, status.dwWaitHint};
 }
 
 std::wstring FillFailureText(const FillFailure& failure) {
@@ -179,6 +191,10 @@ FillResult NTServiceControl::FillSvcLists(ServiceRecordSink& sink, std::int32_t 
     constexpr DWORD kUserServiceBits = 0x40 | 0x80;
     DWORD typeMask = static_cast<DWORD>(TypeMask);
     if ((typeMask & SERVICE_WIN32) != 0 && !userServiceBitsRefused_) typeMask |= kUserServiceBits;
+    // Windows fills a buffer of the largest size it takes in part and goes
+    // on from the resume position; a manager that fills all or nothing (as
+    // Wine's) is then given the whole size it asked for.
+    bool capped = true;
     for (;;) {
         DWORD needed = 0;
         DWORD returned = 0;
@@ -193,19 +209,26 @@ FillResult NTServiceControl::FillSvcLists(ServiceRecordSink& sink, std::int32_t 
         }
         if (sizing != ERROR_MORE_DATA && sizing != ERROR_INSUFFICIENT_BUFFER)
             return {FillFailure{L"枚举服务失败", Code(sizing)}};
-        // Exactly the bytes asked for, in entries so that they are aligned.
+        // The bytes asked for, up to the largest buffer the call takes (the
+        // rest comes in further passes from the resume position), in
+        // entries so that they are aligned.
         constexpr size_t kEntry = sizeof(ENUM_SERVICE_STATUS_PROCESSW);
-        std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((needed + kEntry - 1) / kEntry);
+        const DWORD size = capped ? std::min(needed, kLargestEnumBuffer) : needed;
+        std::vector<ENUM_SERVICE_STATUS_PROCESSW> buffer((size + kEntry - 1) / kEntry);
         bool moreToCome = false;
         returned = 0;
         if (!api_.EnumServicesStatusEx(manager, typeMask, static_cast<DWORD>(StateMask),
-                                       reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &returned,
+                                       reinterpret_cast<BYTE*>(buffer.data()), size, &needed, &returned,
                                        &resume)) {
             if (const DWORD error = api_.LastError(); error != ERROR_MORE_DATA)
                 return {FillFailure{L"枚举服务失败", Code(error)}};
-            moreToCome = true;  // services were added since the sizing request
+            moreToCome = true;  // more than the buffer takes, or services added since the sizing
         }
-        if (returned == 0) return {};
+        if (returned == 0) {
+            if (!moreToCome || !capped || size >= needed) return {};
+            capped = false;
+            continue;
+        }
         if (!AddRecords(sink, buffer.data(), std::min<size_t>(returned, buffer.size()), RequiredType, manager,
                         levels, keep, wait, read))
             return {.failure = std::nullopt, .stopped = true};

@@ -6,6 +6,7 @@
 // keeper the caller holds keeps for its lifetime. It shows nothing: what
 // went wrong travels back to the caller as a code or a failure.
 #include "service/FillWait.h"
+#include "service/PendingWait.h"
 #include "service/ScHandle.h"
 #include "service/ScmApi.h"
 #include "service/ServiceRecord.h"
@@ -103,13 +104,30 @@ public:
     // The current state code, 0 when it cannot be read.
     std::int32_t GetSvcState(const std::wstring& name);
     // The current state and the controls the service accepts in it
-    // (SERVICE_ACCEPT_*; a stopped or pending service accepts none), both
-    // 0 when they cannot be read.
+    // (SERVICE_ACCEPT_*; a stopped or pending service accepts none), and
+    // while it is pending its check point and wait hint; all 0 when they
+    // cannot be read.
     struct SvcStatus {
         std::int32_t state = 0;
         std::int32_t controlsAccepted = 0;
+        DWORD checkPoint = 0;
+        DWORD waitHint = 0;
     };
     SvcStatus GetSvcStatus(const std::wstring& name);
+
+    // How a wait for a state ended: the state was reached; the service
+    // settled in another (it left the state it was in, and is not pending);
+    // it stopped keeping the promise of its check point and wait hint (see
+    // PendingWait.h); the pacer ended the wait; or the state could not be read.
+    struct StateWait {
+        enum class End { Reached, Settled, Stalled, Ended, Unreadable };
+        End end = End::Unreadable;
+        std::int32_t state = 0;  // the state last read; 0 when it could not be read
+        DWORD waitHint = 0;      // the wait hint the service gave last
+    };
+    // Reads the service's status, `pacer` pausing between the readings,
+    // until one of the ends above. The readings go through one handle.
+    StateWait WaitForState(const std::wstring& name, std::int32_t target, WaitPacer& pacer);
 
     // Adds one record per enumerated service that passes the filters, in
     // the manager's order. RequiredType 0 lists every type; otherwise only
@@ -128,14 +146,30 @@ public:
 
     // Commands. Each sends one request and returns 0 when the manager
     // accepted it, else the system error code; none waits for the service
-    // to reach its new state. DeleteSvc sends a stop first and ignores its
-    // outcome. SetSvcConfig leaves a code of -1 (SERVICE_NO_CHANGE) as it is
-    // and every text item of the configuration untouched.
+    // to reach its new state. SetSvcConfig leaves a code of -1
+    // (SERVICE_NO_CHANGE) as it is and every text item of the configuration
+    // untouched.
     std::int32_t StartSvc(const std::wstring& name);
     std::int32_t StopSvc(const std::wstring& name);
     std::int32_t PauseSvc(const std::wstring& name);
     std::int32_t ContinueSvc(const std::wstring& name);
-    std::int32_t DeleteSvc(const std::wstring& name);
+
+    // What an uninstall did. The manager removes a service once it has
+    // stopped and every handle to it is closed; one that still runs after
+    // the delete is only marked, and goes when it stops (a service that
+    // cannot stop, at the next start of the system).
+    struct UninstallOutcome {
+        std::int32_t code = 0;      // 0: the delete was taken; else why not (nothing deleted)
+        std::int32_t stopCode = 0;  // 0: it stopped, or did not run; else why its stop failed
+        std::int32_t state = 0;     // its state after the delete; 0 when that could not be read
+        bool marked = false;        // deleted, but not stopped: it stays until it stops
+    };
+    // Stops the service, waits for the stop as WaitForState does (with
+    // `pacer`; without one it does not wait) and deletes it. It asks for the
+    // rights to delete, stop and read the state together, and where the
+    // service's security grants delete alone, deletes with that and stops
+    // through a handle of its own (whose refusal is the stop's outcome).
+    UninstallOutcome Uninstall(const std::wstring& name, WaitPacer* pacer = nullptr);
     std::int32_t SetSvcConfig(const std::wstring& name, std::int32_t ServiceType, std::int32_t StartType,
                               std::int32_t ErrorControl, DWORD* TagAddress = nullptr);
 
@@ -234,8 +268,11 @@ private:
     SvcConfig ConfigWithMarks(const std::wstring& name, LevelsAnswered& levels,
                               std::optional<bool>* delay = nullptr);
     // The services that need this one, directly or not, in `state`
-    // (SERVICE_ACTIVE, SERVICE_STATE_ALL), the deepest first.
+    // (SERVICE_ACTIVE, SERVICE_STATE_ALL), the deepest first. A list that
+    // grew between the sizing and the reading is asked for again.
     std::vector<Dependent> DependentsIn(const std::wstring& name, DWORD state);
+    // WaitForState through an open handle with SERVICE_QUERY_STATUS.
+    StateWait WaitOn(SC_HANDLE service, std::int32_t target, WaitPacer& pacer);
     template <class Request>
     std::int32_t Command(const std::wstring& name, DWORD access, Request request);
     std::int32_t SendControl(const std::wstring& name, DWORD access, DWORD control);

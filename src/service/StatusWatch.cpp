@@ -3,9 +3,7 @@
 #include "platform/FailureReport.h"
 
 #include <algorithm>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <set>
 #include <utility>
 
@@ -20,35 +18,6 @@ constexpr DWORD kDeletion = SERVICE_NOTIFY_DELETE_PENDING | SERVICE_NOTIFY_DELET
 // SERVICE_NOTIFY_STOPPED is state 1's bit, and so on up to state 7.
 DWORD StateBit(DWORD state) { return state >= SERVICE_STOPPED && state <= SERVICE_PAUSED ? 1u << (state - 1) : 0; }
 
-// A cancelled request's block may still be written once: the manager's side
-// can have taken a notice just before the cancel and fill the block and queue
-// its call afterwards (Wine: a thread per request does so when its wait ends).
-// Such blocks are kept this long, callback context cleared, before they are
-// freed; process-wide, so that a watch ended with its window leaves them too.
-constexpr ULONGLONG kRetiredKeepMs = 5000;
-
-class RetiredBlocks {
-public:
-    void Add(std::unique_ptr<SERVICE_NOTIFYW> block) {
-        const std::scoped_lock lock(mutex_);
-        blocks_.emplace_back(GetTickCount64(), std::move(block));
-    }
-    void FreeOld() {
-        const std::scoped_lock lock(mutex_);
-        const ULONGLONG now = GetTickCount64();
-        while (!blocks_.empty() && now - blocks_.front().first >= kRetiredKeepMs) blocks_.pop_front();
-    }
-
-private:
-    std::mutex mutex_;
-    std::deque<std::pair<ULONGLONG, std::unique_ptr<SERVICE_NOTIFYW>>> blocks_;
-};
-
-RetiredBlocks& Retired() {
-    static RetiredBlocks retired;
-    return retired;
-}
-
 }  // namespace
 
 struct StatusWatch::Registration {
@@ -56,11 +25,13 @@ struct StatusWatch::Registration {
         : owner(watch), serial(serialNumber), name(std::move(service_name)), service(std::move(handle)),
           block(std::make_unique<SERVICE_NOTIFYW>()) {}
     ~Registration() {
-        // The callback ignores a block without a context; the handle's closing
-        // cancels the request; the block outlives a notice already on its way.
+        // The callback ignores a block without a context. Once the handle is
+        // closed no further notice is queued for the request; one queued
+        // before runs here, in an alertable moment of this thread, and
+        // then nothing refers to the block any more.
         block->pContext = nullptr;
         service.reset();
-        Retired().Add(std::move(block));
+        SleepEx(0, TRUE);
     }
     Registration(const Registration&) = delete;
     Registration& operator=(const Registration&) = delete;
@@ -100,7 +71,6 @@ void StatusWatch::Follow(const std::vector<std::wstring>& names) {
     }
     if (followed_.empty()) manager_.reset();
     ReserveNotices();
-    Retired().FreeOld();
     Tell(reports);
 }
 
@@ -211,7 +181,6 @@ void StatusWatch::Drain() {
         Reconnect(names, reports);
     }
     ReserveNotices();
-    Retired().FreeOld();
     Tell(reports);
 }
 

@@ -27,6 +27,9 @@ std::wstring ErrorControlText(std::wstring_view code);
 // What a table shows for a state or type not known, without a code: a
 // service deleted while it is listed.
 inline constexpr wchar_t kUnknownText[] = L"未知  ";
+// What a table shows for a service marked for deletion: deleted, but kept
+// by the manager until it has stopped and every handle to it is closed.
+inline constexpr wchar_t kMarkedForDeleteText[] = L"已标记删除";
 std::wstring SvcStateText(long long code);
 std::wstring SvcStateText(std::wstring_view code);
 std::wstring SvcTypeText(long long code);

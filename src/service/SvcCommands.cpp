@@ -1,7 +1,7 @@
 // The commands that change a service. Each opens the manager and the
 // service with exactly the access its request needs, sends the request and
-// gives back 0 or the system error code of the step that failed; none waits
-// for the service to reach a new state.
+// gives back 0 or the system error code of the step that failed; none but
+// an uninstall given a pacer waits for the service to reach a new state.
 #include "service/NTServiceControl.h"
 
 #include "service/ScHandle.h"
@@ -82,16 +82,52 @@ std::int32_t NTServiceControl::ContinueSvc(const std::wstring& name) {
     return SendControl(name, SERVICE_PAUSE_CONTINUE, SERVICE_CONTROL_CONTINUE);
 }
 
-std::int32_t NTServiceControl::DeleteSvc(const std::wstring& name) {
-    // Only the rights it uses: a service whose security grants delete and
-    // stop but not every right is still uninstalled.
-    return Command(name, DELETE | SERVICE_STOP, [this](SC_HANDLE service) {
-        // A service that is stopped already, or refuses to stop, is deleted
-        // all the same: the manager removes it once it has stopped.
+NTServiceControl::UninstallOutcome NTServiceControl::Uninstall(const std::wstring& name, WaitPacer* pacer) {
+    // A manager of its own: the wait serves the window's queue, and nothing
+    // of this object's state is held meanwhile.
+    ScHandle manager(api_, api_.OpenSCManager(SC_MANAGER_CONNECT));
+    if (!manager) return {.code = static_cast<std::int32_t>(api_.LastError())};
+    const auto open = [&](DWORD access) { return ScHandle(api_, api_.OpenService(manager.get(), name.c_str(), access)); };
+    UninstallOutcome outcome;
+    // Only the rights it uses. A service whose security grants delete but
+    // not the rest is deleted all the same, stopped (where it may be)
+    // through a handle of its own.
+    ScHandle service = open(DELETE | SERVICE_STOP | SERVICE_QUERY_STATUS);
+    ScHandle stopper(api_, nullptr);
+    SC_HANDLE stop = service.get();
+    SC_HANDLE query = service.get();
+    if (!service) {
+        if (const DWORD error = api_.LastError(); error != ERROR_ACCESS_DENIED)
+            return {.code = static_cast<std::int32_t>(error)};
+        service = open(DELETE);
+        if (!service) return {.code = static_cast<std::int32_t>(api_.LastError())};
+        stopper = open(SERVICE_STOP | SERVICE_QUERY_STATUS);
+        query = stopper.get();
+        if (!stopper) stopper = open(SERVICE_STOP);
+        stop = stopper.get();
+        if (!stopper) outcome.stopCode = static_cast<std::int32_t>(api_.LastError());
+    }
+    ScHandle reader(api_, query ? nullptr : api_.OpenService(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+    if (!query) query = reader.get();
+    if (stop) {
         SERVICE_STATUS status{};
-        api_.ControlService(service, SERVICE_CONTROL_STOP, &status);
-        return api_.DeleteService(service);
-    });
+        if (!api_.ControlService(stop, SERVICE_CONTROL_STOP, &status)) {
+            // One that does not run has nothing to stop.
+            if (const DWORD error = api_.LastError(); error != ERROR_SERVICE_NOT_ACTIVE)
+                outcome.stopCode = static_cast<std::int32_t>(error);
+        } else if (pacer && query) {
+            WaitOn(query, SERVICE_STOPPED, *pacer);
+        }
+    }
+    if (!api_.DeleteService(service.get())) {
+        outcome.code = static_cast<std::int32_t>(api_.LastError());
+        return outcome;
+    }
+    SERVICE_STATUS after{};
+    if (query && api_.QueryServiceStatus(query, &after)) outcome.state = static_cast<std::int32_t>(after.dwCurrentState);
+    // Without a state to go by, a refused stop says it still runs.
+    outcome.marked = outcome.state != 0 ? outcome.state != SERVICE_STOPPED : outcome.stopCode != 0;
+    return outcome;
 }
 
 std::int32_t NTServiceControl::SetSvcConfig(const std::wstring& name, std::int32_t ServiceType,

@@ -19,4 +19,12 @@ int WindowDpi(HWND window) noexcept {
     return dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
 }
 
+int SystemMetricForDpi(int index, int dpi) noexcept {
+    // Looked up at run time as GetDpiForWindow is (Windows 10 1607 and later).
+    using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+    static const auto forDpi = reinterpret_cast<GetSystemMetricsForDpiFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+    return forDpi && dpi > 0 ? forDpi(index, static_cast<UINT>(dpi)) : GetSystemMetrics(index);
+}
+
 }  // namespace varnicle::ui

@@ -26,5 +26,8 @@ int ScreenDpi() noexcept;
 // Pixels per inch of the monitor a window is on (its own DPI); the screen's
 // where the system knows no DPI per window.
 int WindowDpi(HWND window) noexcept;
+// A system metric (SM_CXVSCROLL, ...) at `dpi`, as a window of that DPI has
+// it; the system's own where it knows no DPI per window.
+int SystemMetricForDpi(int index, int dpi) noexcept;
 
 }  // namespace varnicle::ui

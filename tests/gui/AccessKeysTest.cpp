@@ -283,11 +283,13 @@ TEST_F(AccessKeysTest, EachWindowAndMenuHasItsKeysOnce) {
     };
     ChooseFromRowMenu(form, 1, view.moreinfo0());
     ASSERT_TRUE(DialogOpen());
-    EXPECT_EQ(check(*form.Dialog()), 7u);  // three labels, four buttons
+    // Three labels, four buttons, and the button to a per-user instance's
+    // template (shown for an instance only).
+    EXPECT_EQ(check(*form.Dialog()), 8u);
     form.CloseDialog();
     ChooseFromRowMenu(form, 1, view.ChgSets0());
     ASSERT_TRUE(DialogOpen());
-    EXPECT_EQ(check(*form.Dialog()), 7u);
+    EXPECT_EQ(check(*form.Dialog()), 8u);
     form.CloseDialog();
     Form1TestSeam::ShowReport(form, L"建立: 0/N/A\r\n", RunMode::Window);
     ASSERT_TRUE(DialogOpen());

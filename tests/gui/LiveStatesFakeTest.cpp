@@ -32,7 +32,7 @@ struct LiveStatesFakeTest : TableTest {
 
 }  // namespace
 
-TEST_F(LiveStatesFakeTest, DeletionNoticeShowsTheUnknownStateUntilTheReloadDropsTheRow) {
+TEST_F(LiveStatesFakeTest, DeletionNoticeShowsTheMarkedStateUntilTheReloadDropsTheRow) {
     struct Case {
         const char* what;
         DWORD triggered;
@@ -46,7 +46,7 @@ TEST_F(LiveStatesFakeTest, DeletionNoticeShowsTheUnknownStateUntilTheReloadDrops
         const std::wstring name = form.Table().Cell(row, 1);
         const int followed = api.PendingNotifications();
         ASSERT_EQ(api.Announce(name, c.triggered, c.status), 1);
-        EXPECT_TRUE(PumpUntil([&] { return StateCell(row) == std::wstring(kUnknownText); }));
+        EXPECT_TRUE(PumpUntil([&] { return StateCell(row) == std::wstring(kMarkedForDeleteText); }));
         EXPECT_EQ(form.Table().Cell(row, 1), name) << "the row stays";
         EXPECT_EQ(api.PendingNotifications(), followed - 1) << "not asked for again";
         ++row;
@@ -55,7 +55,7 @@ TEST_F(LiveStatesFakeTest, DeletionNoticeShowsTheUnknownStateUntilTheReloadDrops
     api.Remove(form.Table().Cell(2, 1));
     form.GetServiceList(-1);
     EXPECT_EQ(form.Table().RowCount(), 38);
-    EXPECT_NE(StateCell(1), std::wstring(kUnknownText));
+    EXPECT_NE(StateCell(1), std::wstring(kMarkedForDeleteText));
 }
 
 TEST_F(LiveStatesFakeTest, RefusedRequestsLeaveTheRowsAsReadAndNothingOpen) {

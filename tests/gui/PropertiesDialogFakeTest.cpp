@@ -103,25 +103,102 @@ TEST_F(PropertiesDialogFakeTest, DescriptionComesLastAndIsReadAgainOnRefresh) {
     EXPECT_EQ(Line(dialog, 38), L"<none>");
 }
 
-TEST_F(PropertiesDialogFakeTest, TypeOutsideTheBoxShowsItsCodeAndIsNotSent) {
+// A per-user template's type box holds its own type alone (the manager
+// takes no other for it), read-only; its other settings are sent as ever,
+// its type never.
+TEST_F(PropertiesDialogFakeTest, ATemplatesTypeIsItsOwnAndIsNotSent) {
     Form2& dialog = Open(view.moreinfo0(), 2);
     EXPECT_EQ(Line(dialog, 1), SvcTypeText(80));
     // Every dependency; services the manager does not know go by their key names.
     EXPECT_EQ(Under(dialog, L"依存关系 (此服务依赖):"), (std::vector<std::wstring>{L"First", L"Second"}));
     EXPECT_EQ(Under(dialog, L"组:"), std::vector<std::wstring>{L"Group"});
-    EXPECT_EQ(dialog.Combo1[0].ListIndex(), -1);
-    EXPECT_EQ(dialog.Combo1[0].Text(), L"80");
+    EXPECT_EQ(Entries(dialog.Combo1[0]), std::vector<std::wstring>{L"用户进程模板"});
+    EXPECT_EQ(dialog.Combo1[0].ListIndex(), 0);
+    EXPECT_FALSE(IsWindowEnabled(dialog.Combo1[0].Handle()));
+    EXPECT_TRUE(IsWindowEnabled(dialog.Combo1[1].Handle()));
+    EXPECT_FALSE(dialog.TemplateNote.Visible()) << "a template is what one changes";
 
     dialog.Combo1[2].SetListIndex(SERVICE_ERROR_CRITICAL);
     Click(dialog.Command1);
     EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig -1 -1 3 notag"});
     EXPECT_EQ(fake.Find(L"PerUser")->serviceType, 80u);
+    EXPECT_TRUE(prompter.shown.empty());
+}
 
-    // Picking an entry does send the type.
+// The type box offers what Windows takes: a driver the two driver types, a
+// service own and share process and, where it runs as LocalSystem, their
+// interactive forms; a driver never becomes a service nor the reverse. Each
+// choice offered is one the manager accepts.
+TEST_F(PropertiesDialogFakeTest, TypeListsFollowTheKindOfServiceAndItsAccount) {
+    const std::vector<std::wstring> own{L"Win32 进程", L"Win 32 共享进程"};
+    Form2& service = Open(view.moreinfo0(), 0);
+    EXPECT_EQ(Entries(service.Combo1[0]), (std::vector<std::wstring>{own[0], own[1], L"互动进程", L"互动共享进程"}));
+    EXPECT_EQ(service.Combo1[0].Text(), L"Win32 进程");
+    service.Combo1[0].SetListIndex(2);  // 互动进程, taken for LocalSystem
+    Click(service.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 272 -1 -1 notag"});
+    EXPECT_EQ(fake.Find(L"Svc0")->serviceType, 272u);
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // Another account: the interactive forms go, its own type stays shown.
+    fake.Find(L"Svc0")->startName = L"NT AUTHORITY\\LocalService";
+    Click(service.Command2[0]);
+    EXPECT_EQ(Entries(service.Combo1[0]), (std::vector<std::wstring>{own[0], own[1], L"互动进程"}));
+    EXPECT_EQ(service.Combo1[0].Text(), L"互动进程");
+    service.Combo1[0].SetListIndex(1);
     api.calls.clear();
-    dialog.Combo1[0].SetListIndex(4);
-    Click(dialog.Command1);
-    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 16 -1 -1 notag"});
+    Click(service.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 32 -1 -1 notag"});
+    Click(service.Command2[0]);
+    EXPECT_EQ(Entries(service.Combo1[0]), own);
+    service.Close();
+
+    Form2& driver = Open(view.moreinfo0(), 1);
+    EXPECT_EQ(Entries(driver.Combo1[0]), (std::vector<std::wstring>{L"内核模块驱动", L"文件系统驱动"}));
+    driver.Combo1[0].SetListIndex(1);
+    api.calls.clear();
+    Click(driver.Command1);
+    EXPECT_EQ(api.Only("ChangeServiceConfig"), std::vector<std::string>{"ChangeServiceConfig 2 -1 -1 notag"});
+    EXPECT_EQ(fake.Find(L"Bare")->serviceType, 2u);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A per-user instance takes no change (the manager answers 87): its three
+// boxes are read-only, 设置 too, OK sends nothing, and a line names the
+// template, whose row the button marks in the table (or says it is not
+// listed).
+TEST_F(PropertiesDialogFakeTest, AnInstancesBoxesAreReadOnlyAndLeadToItsTemplate) {
+    fake.services.push_back(MakeService(L"CDPUserSvc", 80));
+    fake.services.push_back(MakeService(L"CDPUserSvc_18f113", 208));
+    form.GetServiceList(-1);
+    const int instanceRow = RowOf(form, L"CDPUserSvc_18f113");
+    Form2& dialog = Open(view.moreinfo0(), instanceRow);
+    for (const ui::ComboBox& box : dialog.Combo1) EXPECT_FALSE(IsWindowEnabled(box.Handle()));
+    EXPECT_EQ(dialog.Combo1[0].Text(), L"用户进程实例");
+    EXPECT_FALSE(IsWindowEnabled(dialog.Command1.Handle()));
+    EXPECT_TRUE(dialog.TemplateNote.Visible());
+    EXPECT_EQ(dialog.TemplateNote.Text(), L"请修改模板服务 CDPUserSvc");
+    EXPECT_TRUE(dialog.GoToTemplate.Visible());
+    EXPECT_EQ(GetFocus(), dialog.GoToTemplate.Handle());
+    api.calls.clear();
+    Click(dialog.Command2[1]);
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_TRUE(api.Only("ChangeServiceConfig").empty());
+    EXPECT_TRUE(prompter.shown.empty());
+
+    Form2& again = Open(view.moreinfo0(), instanceRow);
+    Click(again.GoToTemplate);
+    EXPECT_FALSE(again.IsOpen());
+    EXPECT_EQ(form.LastIndex(), RowOf(form, L"CDPUserSvc"));
+
+    // The template not listed (filtered out, or gone): said, the dialog stays.
+    Form2& third = Open(view.moreinfo0(), RowOf(form, L"CDPUserSvc_18f113"));
+    fake.Remove(L"CDPUserSvc");
+    Click(third.Command2[0]);  // its refresh reads the table again
+    Click(third.GoToTemplate);
+    EXPECT_TRUE(third.IsOpen());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, L"表格中没有模板服务 CDPUserSvc, 请检查类型和状态筛选。");
 }
 
 // A change refused for rights says whose refusal it is: a window without

@@ -1,6 +1,9 @@
 // Service actions over the fake manager, for what the real one will not
-// show on demand: a service that never reaches the aimed state (the run
-// gives up after 31 polls), the selection checks and the menu's road.
+// show on demand: services that need others (Wine lists no dependents), a
+// restart that starts them again, slow services whose check points advance
+// for minutes (a clock the test runs), services that stop keeping their
+// promise, an uninstall that only marks, the selection checks and the
+// menu's road.
 #include "platform/RightsTexts.h"
 #include "WindowFixture.h"
 #include "profiles/ProfileFolder.h"
@@ -9,11 +12,15 @@
 #include "mainwindow/StateActionTable.h"
 #include "MenuDriving.h"
 #include "TestSeams.h"
+#include "support/SimulatedWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace varnicle;
 using namespace varnicle::test;
@@ -25,16 +32,54 @@ std::wstring SystemWords(DWORD code) {
     return SvcErrorLine(static_cast<std::int32_t>(code)) + L" = " + std::to_wstring(code);
 }
 
+// The waits' clock is the test's: a pause moves it on and serves the
+// window's queue, and ends the wait once the window is asked to close.
+class TestClockPacer final : public WaitPacer {
+public:
+    explicit TestClockPacer(const WindowWork& work) : work_(work) {}
+    ULONGLONG now = 5'000'000;
+    ULONGLONG Now() override { return now; }
+    bool Pause(DWORD ms) override {
+        now += ms;
+        ui::Form::DoEvents();
+        return !work_.CancelRequested();
+    }
+
+private:
+    const WindowWork& work_;
+};
+
 struct StateActionsFakeTest : WindowFixture<> {
+    TestClockPacer pacer{Form1TestSeam::Run(form)};
+
     void SetUp() override {
         for (int i = 0; i < 4; ++i) api.services.push_back(MakeService(L"Svc" + std::to_wstring(i)));
         form.Create();
         form.Show();
         view.Timer2().SetInterval(0);  // ticks are driven by the test
+        Form1TestSeam::SetPacer(form, pacer);
         form.GetServiceList(-1);
     }
+    // A second of the test's clock, and Timer2's tick.
     void Poll(int times) {
-        for (int i = 0; i < times; ++i) view.Timer2().Tick();
+        for (int i = 0; i < times; ++i) {
+            pacer.now += 1000;
+            view.Timer2().Tick();
+        }
+    }
+    // The services started or stopped, in order ("start Svc1"), from now on.
+    void Sent() {
+        auto sent = std::make_shared<std::vector<std::string>>();
+        api.beforeOpenService = [this, sent](const std::wstring& name, DWORD access) {
+            const std::string narrow(name.begin(), name.end());
+            if (access == SERVICE_STOP) sent->push_back("stop " + narrow);
+            if (access == SERVICE_START) sent->push_back("start " + narrow);
+        };
+        sent_ = sent;
+    }
+    std::shared_ptr<std::vector<std::string>> sent_;
+    std::wstring StateCell(const std::wstring& service) const {
+        return form.Table().List1[kStateColumn].List(RowOf(form, service));
     }
     void MenuCommand(const ui::MenuItem& item) {
         SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(item.Id(), 0), 0);
@@ -43,37 +88,60 @@ struct StateActionsFakeTest : WindowFixture<> {
 
 }  // namespace
 
-TEST_F(StateActionsFakeTest, RunThatNeverReachesTheStateGivesUpAfter31PollsShowingWhereItStands) {
+// A start polled by Timer2 goes on for as long as the service advances its
+// check point within its wait hint (here for minutes, beyond any fixed
+// count of polls), reads a tenth of the hint apart, and is given up once
+// the check point stands still past the hint: no box, the row showing where
+// the service stands. A start that fails ends at the next reading.
+TEST_F(StateActionsFakeTest, APolledRunLastsWhileTheCheckPointAdvancesAndEndsWhenItStops) {
     SelectRow(form, 1);
-    api.Find(L"Svc1")->startedState = SERVICE_START_PENDING;  // it never gets further
+    FakeService& slow = *api.Find(L"Svc1");
+    slow.startReadings = 1000;
+    slow.waitHint = 5000;
     Click(view.Command2());  // no entry chosen: starts
     EXPECT_EQ(form.Table().List1[4].List(1), L"启动  ");
     EXPECT_TRUE(view.Timer2().Enabled());
-    Poll(30);
-    EXPECT_TRUE(view.Timer2().Enabled());
-    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 30);
-    api.Find(L"Svc1")->state = SERVICE_STOPPED;  // the start failed in the end
+    Poll(120);
+    EXPECT_TRUE(view.Timer2().Enabled()) << "two minutes, the check point advancing";
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 120);
+    api.Find(L"Svc1")->readingsLeft = 0;  // it hangs where it is
+    Poll(5);
+    EXPECT_TRUE(view.Timer2().Enabled()) << "within the hint of 5 s";
     Poll(1);
     EXPECT_FALSE(view.Timer2().Enabled());
     EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
-    // Given up without a box, but the row shows the state it is in, not its pending text.
-    EXPECT_EQ(form.Table().List1[4].List(1), L"停止  ");
+    EXPECT_EQ(form.Table().List1[4].List(1), L"启动  ") << "where it stands: still starting";
     EXPECT_TRUE(prompter.shown.empty());
 
-    // The next run counts from 0 again, and ends when the state is reached.
-    api.Find(L"Svc1")->state = SERVICE_RUNNING;
-    form.ChangeSvcState(1, L"Svc1");
-    api.Find(L"Svc1")->state = SERVICE_STOP_PENDING;
-    Poll(5);
-    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 5);
+    // A hint of a minute: read every 6 s.
     api.Find(L"Svc1")->state = SERVICE_STOPPED;
+    api.Find(L"Svc1")->waitHint = 60000;
+    api.Find(L"Svc1")->startReadings = 3;
+    form.ChangeSvcState(0, L"Svc1");
+    Poll(5);
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0) << "no reading yet";
+    Poll(1);
+    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 1);
+    Poll(6);
+    EXPECT_FALSE(view.Timer2().Enabled());
+    EXPECT_EQ(form.Table().List1[4].List(1), L"运行  ");
+
+    // A start that fails: stopped again at the next reading, no more polls.
+    api.Find(L"Svc1")->state = SERVICE_STOPPED;
+    api.Find(L"Svc1")->waitHint = 5000;
+    api.Find(L"Svc1")->startReadings = 3;
+    api.Find(L"Svc1")->startedState = SERVICE_STOPPED;
+    form.ChangeSvcState(0, L"Svc1");
+    Poll(1);
+    EXPECT_TRUE(view.Timer2().Enabled());
     Poll(1);
     EXPECT_FALSE(view.Timer2().Enabled());
-    EXPECT_EQ(Form1TestSeam::Poll(form).PollCount, 0);
+    EXPECT_EQ(form.Table().List1[4].List(1), L"停止  ");
 }
 
 TEST_F(StateActionsFakeTest, SecondCommandWhilePollingCountsAfreshAndShowsTheFirstWhereItStands) {
-    api.Find(L"Svc0")->startedState = SERVICE_START_PENDING;
+    api.Find(L"Svc0")->startReadings = 1000;
+    api.Find(L"Svc0")->waitHint = 5000;
     SelectRow(form, 0);
     form.ChangeSvcState(0, L"Svc0");
     EXPECT_EQ(form.Table().List1[4].List(0), L"启动  ");
@@ -279,26 +347,107 @@ TEST_F(StateActionsFakeTest, APauseRefusedByAServiceThatTakesNoneSaysSo) {
     EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_RUNNING});
 }
 
-// A restart stops the running services that need the service (asked, as a
-// stop asks), then the service, then starts it; the cell follows.
-TEST_F(StateActionsFakeTest, RestartStopsDependentsThenTheServiceThenStartsIt) {
+// A restart stops the running services that need the service (asked),
+// then the service, starts it, and starts those services again: the
+// machine ends where it began, each cell showing it.
+TEST_F(StateActionsFakeTest, RestartStartsTheDependentsItStoppedAgain) {
     for (const wchar_t* name : {L"Svc0", L"Svc1"}) api.Find(name)->state = SERVICE_RUNNING;
     api.Find(L"Svc1")->dependencies = {L"Svc0"};
     form.GetServiceList(-1);
-    std::vector<std::string> sent;
-    api.beforeOpenService = [&](const std::wstring& name, DWORD access) {
-        if (access == SERVICE_STOP) sent.push_back("stop " + std::string(name.begin(), name.end()));
-        if (access == SERVICE_START) sent.push_back("start " + std::string(name.begin(), name.end()));
-    };
+    Sent();
     prompter.answers = {PromptAnswer::Yes};
     ChooseFromRowMenu(form, 0, view.Cserv(kRestart));
     ASSERT_EQ(prompter.shown.size(), 1u) << "the dependents' question alone";
-    EXPECT_NE(prompter.shown[0].text.find(L"显示 Svc1"), std::wstring::npos) << prompter.shown[0].text;
-    EXPECT_EQ(sent, (std::vector<std::string>{"stop Svc1", "stop Svc0", "start Svc0"}));
-    EXPECT_EQ(api.Find(L"Svc0")->state, DWORD{SERVICE_RUNNING});
-    EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_STOPPED}) << "a dependent is stopped, not restarted";
-    Poll(1);
-    EXPECT_EQ(form.Table().List1[kStateColumn].List(0), SvcStateText(SERVICE_RUNNING));
+    EXPECT_EQ(prompter.shown[0], (Prompt{L"以下正在运行的服务依赖于 Svc0, 将先停止, 在 Svc0 重新启动后再次启动:"
+                                         L"\r\n    显示 Svc1 (Svc1)\r\n\r\n继续?",
+                                         L"重新启动服务", PromptIcon::Question, PromptButtons::YesNo, 2}));
+    EXPECT_EQ(*sent_, (std::vector<std::string>{"stop Svc1", "stop Svc0", "start Svc0", "start Svc1"}));
+    for (const wchar_t* name : {L"Svc0", L"Svc1"}) {
+        EXPECT_EQ(api.Find(name)->state, DWORD{SERVICE_RUNNING}) << name;
+        EXPECT_EQ(StateCell(name), SvcStateText(SERVICE_RUNNING)) << name;
+    }
+    EXPECT_FALSE(Form1TestSeam::Run(form).Active());
+
+    // No: nothing sent.
+    sent_->clear();
+    prompter.answers = {PromptAnswer::No};
+    ChooseFromRowMenu(form, 0, view.Cserv(kRestart));
+    EXPECT_TRUE(sent_->empty());
+}
+
+// On the simulated Windows machine: nsi's running dependents (NlaSvc needs
+// Dhcp as well) stop the deepest first and start again in start order, a
+// slow one followed for minutes while its check point advances.
+TEST_F(StateActionsFakeTest, RestartOnWindowsStartsDependentsInStartOrder) {
+    LoadSimulatedWindows(api);
+    FakeService& dhcp = *api.Find(L"Dhcp");
+    dhcp.stopReadings = 100;  // over three minutes at 2 s a reading
+    dhcp.waitHint = 20000;
+    form.GetServiceList(-1);
+    Sent();
+    const ULONGLONG before = pacer.now;
+    prompter.answers = {PromptAnswer::Yes};
+    ChooseFromRowMenu(form, RowOf(form, L"nsi"), view.Cserv(kRestart));
+    EXPECT_EQ(*sent_, (std::vector<std::string>{"stop NlaSvc", "stop Dhcp", "stop Dnscache", "stop iphlpsvc",
+                                                "stop Wcmsvc", "stop nsi", "start nsi", "start Wcmsvc",
+                                                "start iphlpsvc", "start Dnscache", "start Dhcp", "start NlaSvc"}));
+    EXPECT_GT(pacer.now - before, 3u * 60 * 1000);
+    ASSERT_EQ(prompter.shown.size(), 1u) << "the question, and no box after it";
+    for (const wchar_t* name : {L"nsi", L"NlaSvc", L"Dhcp", L"Dnscache", L"iphlpsvc", L"Wcmsvc"}) {
+        EXPECT_EQ(api.Find(name)->state, DWORD{SERVICE_RUNNING}) << name;
+        EXPECT_EQ(StateCell(name), SvcStateText(SERVICE_RUNNING)) << name;
+    }
+    EXPECT_EQ(api.Find(L"netprofm")->state, DWORD{SERVICE_STOPPED}) << "stopped before, not this restart's";
+}
+
+// What does not go as asked is said once, at the end, in words that say
+// where each service is left: a dependent that will not start again; a
+// service that stopped advancing on its way to stopped (its dependents
+// started again, it not restarted); a dependent that refuses to stop.
+TEST_F(StateActionsFakeTest, ARestartThatCannotEndWhereItBeganSaysWhatIsLeft) {
+    for (const wchar_t* name : {L"Svc0", L"Svc1", L"Svc2"}) api.Find(name)->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->dependencies = {L"Svc0"};
+    api.Find(L"Svc2")->dependencies = {L"Svc1"};
+    form.GetServiceList(-1);
+
+    api.Find(L"Svc2")->startError = ERROR_SERVICE_DISABLED;
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, 0, view.Cserv(kRestart));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1], (Prompt{L"Svc0 已重新启动。\r\n\r\n以下依赖服务没有再次启动:\r\n    显示 Svc2 (Svc2): " +
+                                             SystemWords(ERROR_SERVICE_DISABLED),
+                                         L"错误 不能完成请求", PromptIcon::Exclamation, PromptButtons::Ok, 1}));
+    EXPECT_EQ(api.Find(L"Svc1")->state, DWORD{SERVICE_RUNNING});
+    EXPECT_EQ(StateCell(L"Svc2"), L"停止  ");
+
+    // The service itself hangs on its way to stopped.
+    api.Find(L"Svc2")->startError = 0;
+    api.Find(L"Svc2")->state = SERVICE_RUNNING;
+    FakeService& hung = *api.Find(L"Svc0");
+    hung.stopReadings = 3;
+    hung.stoppedState = SERVICE_STOP_PENDING;
+    hung.waitHint = 5000;
+    prompter.shown.clear();
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, 0, view.Cserv(kRestart));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text,
+              L"Svc0 没有停止, 也没有重新启动。\r\n该服务现在的状态: 正在停止 (在它预计的 5 秒内没有进展)。");
+    for (const wchar_t* name : {L"Svc1", L"Svc2"}) EXPECT_EQ(api.Find(name)->state, DWORD{SERVICE_RUNNING}) << name;
+
+    // A dependent that refuses to stop: nothing else stopped stays stopped.
+    hung.state = SERVICE_RUNNING;
+    hung.stopReadings = 0;
+    hung.stoppedState = SERVICE_STOPPED;
+    api.Find(L"Svc1")->controlsAccepted = 0;
+    prompter.shown.clear();
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, 0, view.Cserv(kRestart));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, L"Svc1 = 停止  \r\n" + SystemWords(ERROR_INVALID_SERVICE_CONTROL) +
+                                          L"\r\n该服务不接受停止命令。\r\nSvc0 没有重新启动。");
+    for (const wchar_t* name : {L"Svc0", L"Svc1", L"Svc2"})
+        EXPECT_EQ(api.Find(name)->state, DWORD{SERVICE_RUNNING}) << name << " ends where it began";
 }
 
 // Stopping a service that running services need: the question lists them
@@ -356,6 +505,74 @@ TEST_F(StateActionsFakeTest, UninstallOfTheFirstRowMarksTheRowThatTakesItsPlace)
     ASSERT_EQ(prompter.shown.size(), 3u);  // two questions, one refusal
     EXPECT_EQ(prompter.shown[2].text,
               L"Svc1 = 未知  0\r\n" + SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kRefusedByServiceLine);
+}
+
+// The uninstall question names the running services that need the
+// service; Yes stops them first (the deepest first), so that the service
+// stops and goes at once.
+TEST_F(StateActionsFakeTest, UninstallNamesTheRunningDependentsAndStopsThemFirst) {
+    for (const wchar_t* name : {L"Svc0", L"Svc1", L"Svc2"}) api.Find(name)->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->dependencies = {L"Svc0"};
+    api.Find(L"Svc2")->dependencies = {L"Svc1"};
+    form.GetServiceList(-1);
+    Sent();
+    prompter.answers = {PromptAnswer::Yes};
+    ChooseFromRowMenu(form, 0, view.Cserv(kUninstall));
+    ASSERT_EQ(prompter.shown.size(), 1u) << "the question alone";
+    EXPECT_EQ(prompter.shown[0].text, L"你确定要卸载此服务？\r\n\r\n显示 Svc0 (Svc0)\r\n\r\n以下正在运行的服务依赖于它, "
+                                      L"将先停止, 卸载后它们无法再启动:\r\n    显示 Svc2 (Svc2)\r\n    显示 Svc1 (Svc1)"
+                                      L"\r\n\r\n卸载前请备份当前服务\r\n\r\n\r\n继续?");
+    EXPECT_EQ(*sent_, (std::vector<std::string>{"stop Svc2", "stop Svc1"}));
+    EXPECT_EQ(api.Find(L"Svc0"), nullptr);
+    EXPECT_EQ(RowOf(form, L"Svc0"), -1);
+}
+
+// A running service that will not stop (a dependent that refuses its own
+// stop keeps it running: 1051) is only marked for deletion: the box says
+// so and why, and its row, still listed, shows it.
+TEST_F(StateActionsFakeTest, UninstallOfAServiceThatKeepsRunningSaysItIsOnlyMarked) {
+    for (const wchar_t* name : {L"Svc0", L"Svc1"}) api.Find(name)->state = SERVICE_RUNNING;
+    api.Find(L"Svc1")->dependencies = {L"Svc0"};
+    api.Find(L"Svc1")->controlsAccepted = 0;
+    form.GetServiceList(-1);
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, 0, view.Cserv(kUninstall));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1], (Prompt{L"Svc0\r\n已标记为删除, 在服务停止并重新启动计算机后移除\r\n\r\n它没有停止: " +
+                                             SystemWords(ERROR_DEPENDENT_SERVICES_RUNNING) +
+                                             L"\r\n以下依赖它的服务仍在运行:\r\n    显示 Svc1 (Svc1)",
+                                         L"卸载服务", PromptIcon::Exclamation, PromptButtons::Ok, 1}));
+    ASSERT_NE(api.Find(L"Svc0"), nullptr);
+    EXPECT_TRUE(api.Find(L"Svc0")->markedForDelete);
+    EXPECT_EQ(form.LastIndex(), 0) << "the service's row, still listed";
+    EXPECT_EQ(StateCell(L"Svc0"), kMarkedForDeleteText);
+
+    // Its security lets it be deleted, not stopped: marked, and why.
+    FakeService guarded = MakeService(L"Guarded", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+    guarded.granted = DELETE | SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG | SERVICE_ENUMERATE_DEPENDENTS;
+    api.services.push_back(guarded);
+    form.GetServiceList(-1);
+    prompter.shown.clear();
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, RowOf(form, L"Guarded"), view.Cserv(kUninstall));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, L"Guarded\r\n已标记为删除, 在服务停止并重新启动计算机后移除\r\n\r\n它没有停止: " +
+                                          SystemWords(ERROR_ACCESS_DENIED) + L"\r\n" + kRefusedByServiceLine);
+    EXPECT_EQ(StateCell(L"Guarded"), kMarkedForDeleteText);
+
+    // Stopped, but held open by another program: kept, and said so.
+    const SC_HANDLE manager = api.OpenSCManager(SC_MANAGER_CONNECT);
+    const SC_HANDLE held = api.OpenService(manager, L"Svc3", SERVICE_QUERY_STATUS);
+    prompter.shown.clear();
+    prompter.answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    ChooseFromRowMenu(form, RowOf(form, L"Svc3"), view.Cserv(kUninstall));
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].text, L"Svc3\r\n已标记为删除, 在服务停止并重新启动计算机后移除\r\n\r\n"
+                                      L"该服务现在的状态: 已停止。\r\n另一个程序仍打开着它, 关闭后即被移除。");
+    EXPECT_EQ(StateCell(L"Svc3"), kMarkedForDeleteText);
+    api.CloseServiceHandle(held);
+    api.CloseServiceHandle(manager);
+    EXPECT_EQ(api.Find(L"Svc3"), nullptr) << "gone with the last handle";
 }
 
 // While a stop waits for the services that depend on it, the window serves

@@ -16,6 +16,8 @@ struct ServiceTableTestSeam {
 struct Form1TestSeam {
     // The command Timer2 polls for: ActionSvc, ActionRow, ExpectedState, PollCount.
     static const auto& Poll(const Form1& form) { return form.actions_.Poll(); }
+    // The clock and pause of the service actions' waits and polls.
+    static void SetPacer(Form1& form, WaitPacer& pacer) { form.actions_.SetPacer(pacer); }
     static const WindowWork& Run(const Form1& form) { return form.work_; }
     static WindowWork& Work(Form1& form) { return form.work_; }
     static void SetChangeThreadStarter(Form1& form, StartTypeChanges::ThreadStarter starter) {

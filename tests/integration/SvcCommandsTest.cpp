@@ -6,6 +6,7 @@
 #include "support/RecordingPrompter.h"
 #include "support/RecordingScmApi.h"
 #include "support/ServiceFixture.h"
+#include "support/TestPacers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,23 +64,54 @@ TEST_F(RealCommandsTest, RefusalsAreTheManagersOwnCodes) {
     EXPECT_EQ(control.ContinueSvc(service.Name()), ERROR_SERVICE_NOT_ACTIVE);
     const std::wstring missing = L"VarnicleNoSuchService";
     EXPECT_EQ(control.StartSvc(missing), ERROR_SERVICE_DOES_NOT_EXIST);
-    EXPECT_EQ(control.DeleteSvc(missing), ERROR_SERVICE_DOES_NOT_EXIST);
+    EXPECT_EQ(control.Uninstall(missing).code, ERROR_SERVICE_DOES_NOT_EXIST);
     EXPECT_EQ(control.SetSvcConfig(missing, -1, 3, -1, 0), ERROR_SERVICE_DOES_NOT_EXIST);
 }
 
-TEST_F(RealCommandsTest, DeleteRemovesARunningOrAStoppedService) {
+// An uninstall stops a running service, waits for the stop as the test
+// service reports it (a slow stop: one check point and a wait hint longer
+// than the stop) and deletes it: gone at once, nothing marked.
+TEST_F(RealCommandsTest, UninstallStopsAndRemovesARunningOrAStoppedService) {
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running ? "running" : "stopped");
-        ScopedTestService service;
+        TestServiceOptions slow;
+        slow.arguments = {L"--stop-delay=1500"};
+        ScopedTestService service(slow);
         if (running) {
             ASSERT_EQ(control.StartSvc(service.Name()), 0);
             ASSERT_TRUE(WaitForState(service.Name(), SERVICE_RUNNING, kTimeoutMs));
         }
-        EXPECT_EQ(control.DeleteSvc(service.Name()), 0);
+        SleepingPacer pacer;
+        const NTServiceControl::UninstallOutcome outcome = control.Uninstall(service.Name(), &pacer);
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(outcome.stopCode, 0);
+        EXPECT_EQ(outcome.state, SERVICE_STOPPED);
+        EXPECT_FALSE(outcome.marked);
         EXPECT_TRUE(GoneWithin(service.Name(), 10000));
-        // A second delete finds nothing to delete.
-        EXPECT_EQ(control.DeleteSvc(service.Name()), ERROR_SERVICE_DOES_NOT_EXIST);
+        // A second uninstall finds nothing to delete.
+        EXPECT_EQ(control.Uninstall(service.Name()).code, ERROR_SERVICE_DOES_NOT_EXIST);
     }
+}
+
+// Wine's manager hands on the check point and wait hint the service
+// reports: a stop of 3 s whose hint promises 5 s is waited for to its end,
+// reading once a second (a tenth of the hint, at least 1 s).
+TEST_F(RealCommandsTest, AWaitFollowsTheHintTheServiceReports) {
+    TestServiceOptions slow;
+    slow.arguments = {L"--stop-delay=3000"};
+    ScopedTestService service(slow);
+    ASSERT_EQ(control.StartSvc(service.Name()), 0);
+    ASSERT_TRUE(WaitForState(service.Name(), SERVICE_RUNNING, kTimeoutMs));
+    ASSERT_EQ(control.StopSvc(service.Name()), 0);
+    const NTServiceControl::SvcStatus pending = control.GetSvcStatus(service.Name());
+    EXPECT_EQ(pending.state, SERVICE_STOP_PENDING);
+    EXPECT_GT(pending.checkPoint, 0u);
+    EXPECT_EQ(pending.waitHint, 5000u) << "the stop's 3 s and the test service's margin of 2 s";
+    SleepingPacer pacer;
+    const ULONGLONG start = GetTickCount64();
+    const NTServiceControl::StateWait wait = control.WaitForState(service.Name(), SERVICE_STOPPED, pacer);
+    EXPECT_EQ(wait.end, NTServiceControl::StateWait::End::Reached);
+    EXPECT_GE(GetTickCount64() - start, 2000u);
 }
 
 TEST_F(RealCommandsTest, ConfigChangeSendsNoChangeForWhatItLeaves) {

@@ -25,12 +25,38 @@ wchar_t* Place(BYTE*& cursor, const std::wstring& text) {
 // called from there.
 thread_local bool insideNoticeCallback = false;
 
+// Counts the notices queued and not yet delivered (FakeScmApi's count).
+std::atomic<int>* undelivered = nullptr;
+
 // The platform calls the notice's callback with the block as its argument.
 void CALLBACK DeliverNotice(ULONG_PTR block) {
     auto* notice = reinterpret_cast<SERVICE_NOTIFYW*>(block);
+    if (undelivered) --*undelivered;
     insideNoticeCallback = true;
     notice->pfnNotifyCallback(notice);
     insideNoticeCallback = false;
+}
+
+bool IsLocalSystem(const std::wstring& account) {
+    return _wcsicmp(account.c_str(), L"LocalSystem") == 0 || _wcsicmp(account.c_str(), L".\\LocalSystem") == 0;
+}
+
+// The types ChangeServiceConfig takes: kernel and file-system drivers, own
+// and share processes, these two interactive for LocalSystem alone; a
+// driver stays a driver and a service a service.
+bool TypeAccepted(DWORD type, const FakeService& s) {
+    const DWORD base = type & ~static_cast<DWORD>(SERVICE_INTERACTIVE_PROCESS);
+    const bool interactive = (type & SERVICE_INTERACTIVE_PROCESS) != 0;
+    const bool driver = base == SERVICE_KERNEL_DRIVER || base == SERVICE_FILE_SYSTEM_DRIVER;
+    const bool process = base == SERVICE_WIN32_OWN_PROCESS || base == SERVICE_WIN32_SHARE_PROCESS;
+    if (!driver && !process) return false;
+    if (interactive && (driver || !IsLocalSystem(s.startName))) return false;
+    return driver == ((s.serviceType & SERVICE_DRIVER) != 0);
+}
+
+bool IsPending(DWORD state) {
+    return state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING || state == SERVICE_CONTINUE_PENDING ||
+           state == SERVICE_PAUSE_PENDING;
 }
 
 bool MatchesState(DWORD state, DWORD stateMask) {
@@ -79,6 +105,45 @@ FakeService* FakeScmApi::Find(const std::wstring& name) {
 void FakeScmApi::Remove(const std::wstring& name) {
     const std::lock_guard lock(mutex_);
     std::erase_if(services, [&](const FakeService& s) { return s.name == name; });
+}
+
+std::vector<FakeService*> FakeScmApi::DependentsOf(const std::wstring& name) {
+    const std::lock_guard lock(mutex_);
+    std::vector<FakeService*> found;
+    const auto dependsOn = [](const FakeService& candidate, const std::wstring& needed) {
+        return std::any_of(candidate.dependencies.begin(), candidate.dependencies.end(),
+                           [&](const std::wstring& d) { return _wcsicmp(d.c_str(), needed.c_str()) == 0; });
+    };
+    // Each after whatever depends on it.
+    std::function<void(const std::wstring&)> visit = [&](const std::wstring& needed) {
+        for (auto& candidate : services) {
+            if (!dependsOn(candidate, needed) || std::find(found.begin(), found.end(), &candidate) != found.end())
+                continue;
+            visit(candidate.name);
+            found.push_back(&candidate);
+        }
+    };
+    visit(name);
+    return found;
+}
+
+void FakeScmApi::Read(FakeService& s) {
+    if (s.readingsLeft <= 0) return;
+    if (--s.readingsLeft > 0) {
+        ++s.checkPoint;
+        return;
+    }
+    // One that ends in a pending state hangs there, its check point still.
+    s.state = s.pendingEnd;
+    if (!IsPending(s.state)) s.checkPoint = 0;
+}
+
+void FakeScmApi::RemoveIfDone(const std::wstring& name) {
+    const FakeService* s = Find(name);
+    if (!s || !s->markedForDelete || s->state != SERVICE_STOPPED) return;
+    for (const auto& [h, handle] : handles_)
+        if (!handle.isManager && _wcsicmp(handle.service.c_str(), s->name.c_str()) == 0) return;
+    Remove(s->name);
 }
 
 SC_HANDLE FakeScmApi::NewHandle(Handle handle) {
@@ -162,6 +227,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
     if (!m || !m->isManager) return Fail(ERROR_INVALID_HANDLE);
     if (refusesUserServiceBits && (typeMask & (0x40 | 0x80)) != 0) return Fail(ERROR_INVALID_PARAMETER);
     if (buffer && bufferSize > 0) {
+        enumBufferSizes.push_back(bufferSize);
         if (enumDataError && enumDataRequests_++ >= enumDataErrorOnPass) return Fail(enumDataError);
     } else if (enumSizingError) {
         return Fail(enumSizingError);
@@ -190,6 +256,7 @@ BOOL FakeScmApi::EnumServicesStatusEx(SC_HANDLE manager, DWORD typeMask, DWORD s
     DWORD used = 0;
     while (start + count < matching.size() && used + cost(matching[start + count]) <= bufferSize)
         used += cost(matching[start + count++]);
+    if (fillsAllOrNothing && start + count < matching.size()) count = 0;
     if (buffer) {
         auto* entries = reinterpret_cast<ENUM_SERVICE_STATUS_PROCESSW*>(buffer);
         BYTE* cursor = buffer + count * sizeof(ENUM_SERVICE_STATUS_PROCESSW);
@@ -248,10 +315,15 @@ BOOL FakeScmApi::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     Record("QueryServiceStatus");
     FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
     if (!s) return FALSE;
+    Read(*s);
     *status = {};
     status->dwServiceType = s->serviceType;
     status->dwCurrentState = s->state;
     if (s->state == SERVICE_RUNNING || s->state == SERVICE_PAUSED) status->dwControlsAccepted = s->controlsAccepted;
+    if (IsPending(s->state)) {
+        status->dwCheckPoint = s->checkPoint;
+        status->dwWaitHint = s->waitHint;
+    }
     return Succeed();
 }
 
@@ -260,10 +332,15 @@ BOOL FakeScmApi::QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS*
     calls.emplace_back("QueryServiceStatusEx");
     FakeService* s = ServiceOf(service, SERVICE_QUERY_STATUS);
     if (!s) return FALSE;
+    Read(*s);
     *status = {};
     status->dwServiceType = s->serviceType;
     status->dwCurrentState = s->state;
     status->dwProcessId = s->processId;
+    if (IsPending(s->state)) {
+        status->dwCheckPoint = s->checkPoint;
+        status->dwWaitHint = s->waitHint;
+    }
     return Succeed();
 }
 
@@ -271,26 +348,13 @@ BOOL FakeScmApi::EnumDependentServices(SC_HANDLE service, DWORD state, ENUM_SERV
                                        DWORD bufferSize, DWORD* bytesNeeded, DWORD* servicesReturned) {
     const std::lock_guard lock(mutex_);
     Record("EnumDependentServices");
+    if (beforeEnumDependents) beforeEnumDependents(enumDependentsCalls_);
+    ++enumDependentsCalls_;
     *bytesNeeded = 0;
     *servicesReturned = 0;
     const FakeService* s = ServiceOf(service, SERVICE_ENUMERATE_DEPENDENTS);
     if (!s) return FALSE;
-    // Every service that needs this one, directly or through another, the
-    // deepest first (each after whatever depends on it).
-    std::vector<const FakeService*> found;
-    const auto dependsOn = [](const FakeService& candidate, const std::wstring& name) {
-        return std::any_of(candidate.dependencies.begin(), candidate.dependencies.end(),
-                           [&](const std::wstring& d) { return _wcsicmp(d.c_str(), name.c_str()) == 0; });
-    };
-    std::function<void(const std::wstring&)> visit = [&](const std::wstring& name) {
-        for (const auto& candidate : services) {
-            if (!dependsOn(candidate, name) || std::find(found.begin(), found.end(), &candidate) != found.end())
-                continue;
-            visit(candidate.name);
-            found.push_back(&candidate);
-        }
-    };
-    visit(s->name);
+    const std::vector<FakeService*> found = DependentsOf(s->name);
     std::vector<const FakeService*> matching;
     for (const FakeService* d : found)
         if (MatchesState(d->state, state)) matching.push_back(d);
@@ -324,8 +388,21 @@ BOOL FakeScmApi::ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS
     if (s->state == SERVICE_STOPPED) return Fail(ERROR_SERVICE_NOT_ACTIVE);
     const DWORD needs = control == SERVICE_CONTROL_STOP ? SERVICE_ACCEPT_STOP : SERVICE_ACCEPT_PAUSE_CONTINUE;
     if ((s->controlsAccepted & needs) == 0) return Fail(ERROR_INVALID_SERVICE_CONTROL);
+    // Windows stops nothing that a running service needs.
+    if (control == SERVICE_CONTROL_STOP)
+        for (const FakeService* dependent : DependentsOf(s->name))
+            if (dependent->state != SERVICE_STOPPED) return Fail(ERROR_DEPENDENT_SERVICES_RUNNING);
     switch (control) {
-        case SERVICE_CONTROL_STOP: s->state = SERVICE_STOPPED; break;
+        case SERVICE_CONTROL_STOP:
+            if (s->stopReadings > 0) {
+                s->state = SERVICE_STOP_PENDING;
+                s->checkPoint = 1;
+                s->readingsLeft = s->stopReadings;
+                s->pendingEnd = s->stoppedState;
+            } else {
+                s->state = s->stoppedState;
+            }
+            break;
         case SERVICE_CONTROL_PAUSE: s->state = SERVICE_PAUSED; break;
         case SERVICE_CONTROL_CONTINUE: s->state = SERVICE_RUNNING; break;
         default: return Fail(ERROR_INVALID_SERVICE_CONTROL);
@@ -343,7 +420,15 @@ BOOL FakeScmApi::StartService(SC_HANDLE service) {
     if ((s->serviceType & kUserService) && !(s->serviceType & kUserServiceInstance)) return Fail(kTemplateStartError);
     if (s->startType == SERVICE_DISABLED) return Fail(ERROR_SERVICE_DISABLED);
     if (s->state != SERVICE_STOPPED) return Fail(ERROR_SERVICE_ALREADY_RUNNING);
-    s->state = s->startedState;
+    if (s->markedForDelete) return Fail(ERROR_SERVICE_MARKED_FOR_DELETE);
+    if (s->startReadings > 0) {
+        s->state = SERVICE_START_PENDING;
+        s->checkPoint = 1;
+        s->readingsLeft = s->startReadings;
+        s->pendingEnd = s->startedState;
+    } else {
+        s->state = s->startedState;
+    }
     return Succeed();
 }
 
@@ -354,11 +439,14 @@ BOOL FakeScmApi::ChangeServiceConfig(SC_HANDLE service, DWORD serviceType, DWORD
     FakeService* s = ServiceOf(service, SERVICE_CHANGE_CONFIG);
     if (!s) return FALSE;
     if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
+    if (s->markedForDelete) return Fail(ERROR_SERVICE_MARKED_FOR_DELETE);
     // Windows keeps a per-user instance's configuration for its template:
-    // a change of the instance's start type is "the parameter is incorrect".
-    constexpr DWORD kUserServiceInstance = 0x40 | 0x80;
-    if ((s->serviceType & kUserServiceInstance) == kUserServiceInstance && startType != SERVICE_NO_CHANGE)
-        return Fail(ERROR_INVALID_PARAMETER);
+    // any change of the instance is "the parameter is incorrect".
+    constexpr DWORD kInstanceBits = kUserService | kUserServiceInstance;
+    const bool changes =
+        serviceType != SERVICE_NO_CHANGE || startType != SERVICE_NO_CHANGE || errorControl != SERVICE_NO_CHANGE;
+    if ((s->serviceType & kInstanceBits) == kInstanceBits && changes) return Fail(ERROR_INVALID_PARAMETER);
+    if (serviceType != SERVICE_NO_CHANGE && !TypeAccepted(serviceType, *s)) return Fail(ERROR_INVALID_PARAMETER);
     if (serviceType != SERVICE_NO_CHANGE) s->serviceType = serviceType;
     if (startType != SERVICE_NO_CHANGE) s->startType = startType;
     if (errorControl != SERVICE_NO_CHANGE) s->errorControl = errorControl;
@@ -466,7 +554,9 @@ BOOL FakeScmApi::DeleteService(SC_HANDLE service) {
     FakeService* s = ServiceOf(service, DELETE);
     if (!s) return FALSE;
     if (s->launchProtected != 0) return Fail(ERROR_ACCESS_DENIED);
-    Remove(s->name);
+    if (s->markedForDelete) return Fail(ERROR_SERVICE_MARKED_FOR_DELETE);
+    // Gone once it has stopped and the last handle is closed (this one, at least, is open).
+    s->markedForDelete = true;
     return Succeed();
 }
 
@@ -478,8 +568,10 @@ BOOL FakeScmApi::CloseServiceHandle(SC_HANDLE handle) {
     if (it->second.isManager)
         for (const auto& [h, other] : handles_)
             if (!other.isManager && other.manager == handle) closedManagerBeforeService = true;
+    const std::wstring service = it->second.service;
     handles_.erase(it);
     notifications_.erase(handle);  // closing the handle cancels its request
+    if (!service.empty()) RemoveIfDone(service);
     return Succeed();
 }
 
@@ -490,6 +582,7 @@ DWORD FakeScmApi::NotifyServiceStatusChange(SC_HANDLE service, DWORD mask, SERVI
     if (!s) return lastError_;
     if (notifyError) return notifyError;
     if (const DWORD once = std::exchange(notifyErrorOnce, 0)) return once;
+    if (s->markedForDelete) return ERROR_SERVICE_MARKED_FOR_DELETE;
     if (notifications_.contains(service)) return ERROR_ALREADY_REGISTERED;
     notifications_.emplace(service, Notification{s->name, mask, block});
     return ERROR_SUCCESS;
@@ -513,6 +606,8 @@ int FakeScmApi::Announce(const std::wstring& name, DWORD triggered, DWORD status
         block.ServiceStatus.dwServiceType = s ? s->serviceType : 0;
         block.ServiceStatus.dwCurrentState = s ? s->state : 0;
         block.dwNotificationTriggered = triggered;
+        undelivered = &undeliveredNotices_;
+        ++undeliveredNotices_;
         QueueUserAPC(DeliverNotice, GetCurrentThread(), reinterpret_cast<ULONG_PTR>(&block));
         it = notifications_.erase(it);
         ++delivered;

@@ -10,6 +10,7 @@
 #include "service/ConfigLevels.h"
 #include "service/ScmApi.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -44,8 +45,25 @@ struct FakeService {
     DWORD state = SERVICE_STOPPED;
     // The id of the process the status reports (the manager's 0 when none runs it).
     DWORD processId = 0;
-    // The state a start leaves it in (a slow service: SERVICE_START_PENDING).
+    // The state a start leaves it in (a service that hangs: SERVICE_START_PENDING).
     DWORD startedState = SERVICE_RUNNING;
+    // The state a stop leaves it in (a service that hangs: SERVICE_STOP_PENDING).
+    DWORD stoppedState = SERVICE_STOPPED;
+    // A slow but healthy service: a stop (a start) leaves it pending for
+    // this many readings of its status, its check point one higher at each,
+    // before it reaches stoppedState (startedState); 0: at once.
+    int stopReadings = 0;
+    int startReadings = 0;
+    // What its status reports while it is pending.
+    DWORD checkPoint = 0;
+    DWORD waitHint = 0;
+    // Readings left of a slow stop or start, and the state they end in.
+    int readingsLeft = 0;
+    DWORD pendingEnd = 0;
+    // Deleted while it ran or was open: the manager keeps it (listed, opened,
+    // read; changed and deleted again only with 1072) until it has stopped
+    // and its last handle is closed.
+    bool markedForDelete = false;
     // A start fails with this code (0: as the state and start type say).
     DWORD startError = 0;
     // OpenService of this service fails with this code (0: it opens).
@@ -87,6 +105,9 @@ public:
     DWORD enumDataError = 0;          // a data request (buffer given) fails with it
     int enumDataErrorOnPass = 0;      // ... from this data request on (0 = first)
     DWORD extraBytesReported = 0;     // sizing reports this much more than used (as Wine does)
+    // A buffer too small for every service gets none of them (as Wine's
+    // manager answers, ignoring the resume position) rather than those that fit.
+    bool fillsAllOrNothing = false;
     // The delayed-start, trigger and launch-protected levels are answered
     // as Windows answers them; false answers them with ERROR_INVALID_LEVEL
     // (124), as Wine and old Windows do.
@@ -97,6 +118,10 @@ public:
 
     // Runs before each EnumServicesStatusEx; `call` counts from 0.
     std::function<void(int call)> beforeEnum;
+    // The buffer size of every EnumServicesStatusEx that gave one, in order.
+    std::vector<DWORD> enumBufferSizes;
+    // Runs before each EnumDependentServices; `call` counts from 0.
+    std::function<void(int call)> beforeEnumDependents;
     // Runs before each OpenService with the name and access asked for.
     std::function<void(const std::wstring& name, DWORD access)> beforeOpenService;
     // Runs between the sizing and the data query of QueryServiceConfig.
@@ -129,6 +154,11 @@ public:
 
     FakeService* Find(const std::wstring& name);
     void Remove(const std::wstring& name);
+    // The services that need `name`, directly or not, the deepest first
+    // (each before whatever it needs), as EnumDependentServices lists them.
+    std::vector<FakeService*> DependentsOf(const std::wstring& name);
+    // Notices queued to a thread whose callbacks have not run yet.
+    int UndeliveredNotices() const { return undeliveredNotices_.load(); }
 
     // Notification requests: refused with this code (0: accepted and kept
     // until Announce or the handle's closing); the next one only with
@@ -196,6 +226,11 @@ private:
                          DWORD* bytesNeeded);
     Handle* Get(SC_HANDLE handle);
     FakeService* ServiceOf(SC_HANDLE handle, DWORD access);
+    // A status reading: a slow stop or start takes one more step.
+    static void Read(FakeService& service);
+    // Lets a service marked for deletion go once it has stopped and no
+    // handle to it is open.
+    void RemoveIfDone(const std::wstring& name);
 
     mutable std::recursive_mutex mutex_;  // recursive: a hook may call Find or Remove
     std::map<SC_HANDLE, Handle> handles_;
@@ -209,6 +244,8 @@ private:
     static inline thread_local DWORD lastError_ = 0;
     int enumCalls_ = 0;
     int enumDataRequests_ = 0;
+    int enumDependentsCalls_ = 0;
+    static inline std::atomic<int> undeliveredNotices_{0};
 };
 
 }  // namespace varnicle::test

@@ -113,6 +113,40 @@ constexpr const wchar_t* kTriggeredOnFirstOnly[] = {L"lfsvc", L"PhoneSvc"};
 // ... and a custom one for these two.
 constexpr const wchar_t* kTriggeredOnSecondOnly[] = {L"Wecsvc", L"WerSvc"};
 
+// What each service needs, as a Windows of the file's build configures it
+// (the drivers among them, which the machine does not list, left out). A
+// stop of any of them while one of its dependents runs is refused (1051).
+struct DependencyChoice {
+    const wchar_t* name;
+    std::initializer_list<const wchar_t*> needs;
+};
+const DependencyChoice kDependencies[] = {
+    {L"Audiosrv", {L"AudioEndpointBuilder", L"RpcSs"}},
+    {L"BITS", {L"RpcSs"}},
+    {L"Browser", {L"LanmanWorkstation", L"LanmanServer"}},
+    {L"COMSysApp", {L"RpcSs", L"EventSystem", L"SENS"}},
+    {L"CryptSvc", {L"RpcSs"}},
+    {L"Dhcp", {L"nsi"}},
+    {L"Dnscache", {L"nsi"}},
+    {L"EventSystem", {L"rpcss"}},
+    {L"iphlpsvc", {L"RpcSS", L"nsi"}},
+    {L"LanmanServer", {L"SamSS"}},
+    {L"Netlogon", {L"LanmanWorkstation", L"LanmanServer"}},
+    {L"netprofm", {L"RpcSs", L"nsi"}},
+    {L"NlaSvc", {L"NSI", L"RpcSs", L"Dhcp", L"EventLog"}},
+    {L"Schedule", {L"RPCSS", L"SystemEventsBroker"}},
+    {L"SENS", {L"EventSystem"}},
+    {L"SessionEnv", {L"RPCSS", L"LanmanWorkstation"}},
+    {L"Spooler", {L"RPCSS"}},
+    {L"SystemEventsBroker", {L"RpcEptMapper", L"RpcSs"}},
+    {L"TermService", {L"RPCSS"}},
+    {L"UmRdpService", {L"TermService", L"RpcSs"}},
+    {L"Wcmsvc", {L"RpcSs", L"NSI"}},
+    {L"Winmgmt", {L"RPCSS"}},
+    {L"WinRM", {L"RPCSS"}},
+    {L"wuauserv", {L"rpcss"}},
+};
+
 struct DriverChoice {
     const wchar_t* name;
     const wchar_t* displayName;
@@ -204,6 +238,8 @@ FakeService ServiceOf(const DefaultService& row, SimulatedMachine machine) {
     s.delayedAutoStart = IsDelayed(row.name, machine);
     s.triggers = TriggersOf(row.name, machine);
     if (row.name == kProtectedService) s.launchProtected = SERVICE_LAUNCH_PROTECTED_ANTIMALWARE_LIGHT;
+    for (const DependencyChoice& choice : kDependencies)
+        if (row.name == choice.name) s.dependencies.assign(choice.needs.begin(), choice.needs.end());
     return s;
 }
 
@@ -255,6 +291,13 @@ void LoadSimulatedWindows(FakeScmApi& api, SimulatedMachine machine) {
     for (const TriggerChoice& choice : kTriggers) CheckNamed(api.services, {choice.name});
     for (const wchar_t* name : kTriggeredOnSecondOnly) CheckNamed(api.services, {name});
     CheckNamed(api.services, {kProtectedService});
+    for (const DependencyChoice& choice : kDependencies) {
+        CheckNamed(api.services, {choice.name});
+        for (const wchar_t* needed : choice.needs)
+            if (std::none_of(api.services.begin(), api.services.end(),
+                             [&](const FakeService& s) { return _wcsicmp(s.name.c_str(), needed) == 0; }))
+                throw std::runtime_error("simulated Windows: a dependency is not in the data file");
+    }
     // The manager lists the instances after the services of the registry.
     for (FakeService& instance : instances) api.services.push_back(std::move(instance));
     for (const DriverChoice& d : kDrivers) {

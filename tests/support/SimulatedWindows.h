@@ -3,7 +3,8 @@
 // per-user services of Windows 10/11) loaded into the fake manager, for
 // what Wine's manager cannot show: delayed automatic starts, trigger
 // starts, per-user templates and their instances, a launch-protected
-// service, drivers of every start. The services and their start types come
+// service, drivers of every start, services that need others (listed by
+// EnumDependentServices, their running dependents refusing a stop with 1051). The services and their start types come
 // from tests/data/windows-default-services.tsv (see its .md); what the
 // documentation leaves open (which services start delayed or on a trigger)
 // is a fixed choice listed in SimulatedWindows.cpp, so every run sees the

@@ -246,3 +246,35 @@ TEST_F(FillTest, PerUserBitsAreAskedForAndDroppedWhereRefused) {
         EXPECT_TRUE(said.empty());
     }
 }
+
+// The buffer of an enumeration is never larger than the 256 KB Windows
+// documents: a list that needs more comes in several passes from the
+// resume position, every service once and in order. A manager that fills
+// all or nothing (as Wine's) is then given the whole size it asked for.
+TEST_F(FillTest, TheEnumerationBufferStaysWithinItsDocumentedSize) {
+    constexpr DWORD kLargest = 256 * 1024;
+    for (const bool allOrNothing : {false, true}) {
+        SCOPED_TRACE(allOrNothing ? "all or nothing" : "in part");
+        api.services.clear();
+        std::vector<std::wstring> expected;
+        for (int i = 0; i < 2500; ++i) {
+            FakeService s = MakeService(L"Svc" + std::to_wstring(i));
+            s.displayName = std::wstring(100, L'名') + std::to_wstring(i);
+            api.services.push_back(s);
+            expected.push_back(s.name);
+        }
+        api.fillsAllOrNothing = allOrNothing;
+        api.enumBufferSizes.clear();
+        sink.rows.clear();
+        ASSERT_TRUE(Fill(0, kAllServiceTypes, kAllStates));
+        EXPECT_EQ(Names(), expected);
+        ASSERT_GE(api.enumBufferSizes.size(), 2u);
+        if (allOrNothing) {
+            EXPECT_EQ(api.enumBufferSizes.front(), kLargest);
+            EXPECT_GT(api.enumBufferSizes.back(), kLargest) << "the whole size, once the part came back empty";
+        } else {
+            for (const DWORD size : api.enumBufferSizes) EXPECT_LE(size, kLargest);
+        }
+    }
+    EXPECT_TRUE(said.empty());
+}

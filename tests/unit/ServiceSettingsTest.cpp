@@ -28,19 +28,19 @@ TEST(ServiceSettings, ApplySendsOnlyWhatTheBoxesChange) {
     struct Case {
         const char* label;
         SvcConfig record;
-        int type;
+        std::int32_t type;   // the service type's code
         std::int32_t start;  // the start type's code
         int error;
         std::int32_t sentType, sentStart, sentError;
     };
     const SvcConfig own = Record(L"16", L"2", L"1");
     const Case cases[] = {
-        {"untouched", own, 4, 2, 1, -1, -1, -1},
-        {"start only", own, 4, 4, 1, -1, 4, -1},
-        {"all three", own, 5, 3, 0, 32, 3, 0},
+        {"untouched", own, 16, 2, 1, -1, -1, -1},
+        {"start only", own, 16, 4, 1, -1, 4, -1},
+        {"all three", own, 32, 3, 0, 32, 3, 0},
         {"no entries chosen", own, -1, -1, -1, -1, -1, -1},
         {"type outside the box, untouched", Record(L"80", L"3", L"1"), -1, 3, 1, -1, -1, -1},
-        {"type outside the box, an entry picked", Record(L"80", L"3", L"1"), 0, 3, 1, 1, -1, -1},
+        {"type outside the box, an entry picked", Record(L"80", L"3", L"1"), 16, 3, 1, 16, -1, -1},
         // An unreadable record: its start type counts as 0.
         {"unreadable record", Record(L"", L"", L""), -1, 0, 2, -1, -1, 2},
     };
@@ -53,17 +53,65 @@ TEST(ServiceSettings, ApplySendsOnlyWhatTheBoxesChange) {
     }
 }
 
-TEST(ServiceSettings, BoxEntriesAndCodesMapBothWays) {
-    const std::pair<int, std::int32_t> table[] = {{0, 1}, {1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 32}, {6, 272}, {7, 288}};
-    for (auto [index, code] : table) {
-        EXPECT_EQ(ServiceTypeIndex(std::to_wstring(code)), index);
-        EXPECT_EQ(ServiceTypeCode(index), code);
-    }
-    for (const wchar_t* code : {L"80", L"0", L"", L"未知", L"16x"}) EXPECT_EQ(ServiceTypeIndex(code), -1) << code;
-    EXPECT_EQ(ServiceTypeCode(8), -1);
+// The type box offers what ChangeServiceConfig takes for the service: a
+// driver the two driver types, a service own and share process and, run
+// as LocalSystem, their interactive forms; a per-user service its own type
+// alone; besides, the service's own type wherever the box names it.
+TEST(ServiceSettings, TypeListsFollowTheKindOfServiceAndItsAccount) {
+    const auto codes = [](std::wstring_view type, std::wstring_view account) {
+        std::vector<std::int32_t> offered;
+        for (const ServiceTypeEntry& entry : ServiceTypesFor(type, account)) offered.push_back(entry.code);
+        return offered;
+    };
+    using Codes = std::vector<std::int32_t>;
+    struct Case {
+        const wchar_t* type;
+        const wchar_t* account;
+        Codes offered;
+    };
+    const Case cases[] = {
+        {L"1", L"无", {1, 2}},
+        {L"2", L"", {1, 2}},
+        {L"4", L"", {1, 2, 4}},  // an adapter keeps its own entry, and may become a driver
+        {L"8", L"", {1, 2, 8}},
+        {L"16", L"LocalSystem", {16, 32, 272, 288}},
+        {L"32", L"localsystem", {16, 32, 272, 288}},
+        {L"16", L".\\LocalSystem", {16, 32, 272, 288}},
+        {L"16", L"NT AUTHORITY\\LocalService", {16, 32}},
+        {L"32", L".\\operator", {16, 32}},
+        {L"272", L"LocalSystem", {16, 32, 272, 288}},
+        {L"288", L"NT AUTHORITY\\NetworkService", {16, 32, 288}},  // as it is, not to be chosen again
+        {L"80", L"", {80}},
+        {L"96", L"", {96}},
+        {L"208", L"", {208}},
+        {L"224", L"", {224}},
+        {L"未知", L"LocalSystem", {1, 2, 16, 32}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(codes(c.type, c.account), c.offered) << c.type << " " << c.account;
+    // Entries and codes map both ways within what is offered.
+    const std::vector<ServiceTypeEntry> service = ServiceTypesFor(L"16", L"LocalSystem");
+    EXPECT_EQ(ServiceTypeIndex(service, L"288"), 3);
+    EXPECT_EQ(ServiceTypeCode(service, 3), 288);
+    for (const wchar_t* code : {L"1", L"0", L"", L"未知", L"16x"}) EXPECT_EQ(ServiceTypeIndex(service, code), -1) << code;
+    EXPECT_EQ(ServiceTypeCode(service, 4), -1);
+    EXPECT_EQ(ServiceTypeCode(service, -1), -1);
+    EXPECT_STREQ(service[0].text, L"Win32 进程");
     EXPECT_EQ(LeadingNumber(L"12abc"), 12);
     EXPECT_EQ(LeadingNumber(L"-3"), -3);
     EXPECT_EQ(LeadingNumber(L"未知"), 0);
+}
+
+// A per-user instance (0xD0, 0xE0) is told by its type, never by its name,
+// and is sent to its template, named from the instance's name.
+TEST(ServiceSettings, AnInstanceIsToldByItsTypeAndNamesItsTemplate) {
+    for (const wchar_t* instance : {L"208", L"224"}) EXPECT_TRUE(IsUserServiceInstance(instance)) << instance;
+    for (const wchar_t* other : {L"80", L"96", L"16", L"128", L"", L"未知"}) EXPECT_FALSE(IsUserServiceInstance(other)) << other;
+    EXPECT_EQ(TemplateLine(L"CDPUserSvc_18f113"), L"请修改模板服务 CDPUserSvc");
+    EXPECT_EQ(TemplateLine(L"OneSyncSvc_484da"), L"请修改模板服务 OneSyncSvc");
+    EXPECT_EQ(TemplateLine(L"NoSuffix"), L"请修改其模板服务");
+    EXPECT_TRUE(RunsAsLocalSystem(L"LOCALSYSTEM"));
+    EXPECT_FALSE(RunsAsLocalSystem(L"LocalSystem2"));
+    EXPECT_FALSE(RunsAsLocalSystem(L"NT AUTHORITY\\SYSTEM x"));
 }
 
 // The description closes the details: its text in lines the box shows

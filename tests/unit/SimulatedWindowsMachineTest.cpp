@@ -2,6 +2,7 @@
 // with, and the newer configuration levels answered as Windows documents
 // them (sizing included), or with 124 as Wine answers them.
 #include "service/ConfigLevels.h"
+#include "service/NTServiceControl.h"
 #include "support/FakeScmApi.h"
 #include "support/SimulatedWindows.h"
 
@@ -225,4 +226,40 @@ TEST_F(SimulatedWindowsMachine, SetUpAsWineEveryNewerLevelAnswers124) {
     EXPECT_TRUE(Service(L"OneSyncSvc").delayedAutoStart);
     EXPECT_TRUE(api.QueryServiceConfig2(service, SERVICE_CONFIG_DESCRIPTION, buffer, sizeof(buffer), &needed));
     api.CloseServiceHandle(service);
+}
+
+// What services need one another, as Windows configures them: the manager
+// lists a service's dependents, directly or not, the deepest first (each
+// before whatever it needs), and refuses to stop a service while one of
+// them runs (1051).
+TEST_F(SimulatedWindowsMachine, DependentsComeDeepestFirstAndKeepWhatTheyNeedRunning) {
+    NTServiceControl control(api);
+    const auto names = [](const std::vector<Dependent>& dependents) {
+        std::vector<std::wstring> list;
+        for (const Dependent& d : dependents) list.push_back(d.name);
+        return list;
+    };
+    // netprofm needs nsi too, but is stopped; NlaSvc needs Dhcp as well.
+    EXPECT_EQ(names(control.ActiveDependents(L"nsi")),
+              (std::vector<std::wstring>{L"NlaSvc", L"Dhcp", L"Dnscache", L"iphlpsvc", L"Wcmsvc"}));
+    EXPECT_EQ(names(control.ActiveDependents(L"EventSystem")), std::vector<std::wstring>{L"SENS"});
+    EXPECT_EQ(control.DependenciesOf(L"COMSysApp").needs.size(), 3u);
+    // Deepest first over the whole machine: RpcSs's many dependents.
+    const std::vector<std::wstring> rpc = names(control.ActiveDependents(L"RpcSs"));
+    ASSERT_GT(rpc.size(), 10u);
+    for (size_t i = 0; i < rpc.size(); ++i)
+        for (const std::wstring& needed : Service(rpc[i]).dependencies) {
+            const auto at = std::find_if(rpc.begin(), rpc.end(),
+                                         [&](const std::wstring& n) { return _wcsicmp(n.c_str(), needed.c_str()) == 0; });
+            if (at != rpc.end()) {
+                EXPECT_GT(at - rpc.begin(), static_cast<std::ptrdiff_t>(i)) << rpc[i] << " needs " << needed;
+            }
+        }
+
+    EXPECT_EQ(control.StopSvc(L"nsi"), ERROR_DEPENDENT_SERVICES_RUNNING);
+    EXPECT_EQ(Service(L"nsi").state, DWORD{SERVICE_RUNNING});
+    for (const std::wstring& dependent : names(control.ActiveDependents(L"nsi")))
+        EXPECT_EQ(control.StopSvc(dependent), 0) << dependent;
+    EXPECT_EQ(control.StopSvc(L"nsi"), 0);
+    EXPECT_EQ(Service(L"nsi").state, DWORD{SERVICE_STOPPED});
 }

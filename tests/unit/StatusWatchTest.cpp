@@ -313,3 +313,20 @@ TEST_F(StatusWatchTest, DriversAreFollowedByPolling) {
     EXPECT_EQ(watch.Polled(), 0u);
     EXPECT_EQ(api.OpenHandles(), 2) << "the driver's handle is closed";
 }
+
+// A request let go of may have its notice queued already: the notice's
+// callback runs (and ignores it) while the request is let go of, before its
+// block is freed, and never afterwards.
+TEST_F(StatusWatchTest, ANoticeQueuedForARequestLetGoOfRunsBeforeItsBlockGoes) {
+    watch.Follow({L"A", L"B"});
+    told.clear();
+    const int wakesBefore = wakes;
+    Change(L"A", SERVICE_RUNNING);
+    ASSERT_EQ(api.UndeliveredNotices(), 1);
+    watch.Follow({L"B"});
+    EXPECT_EQ(api.UndeliveredNotices(), 0) << "delivered while A was let go of";
+    EXPECT_EQ(wakes, wakesBefore) << "to no registration";
+    SleepEx(0, TRUE);
+    watch.Drain();
+    EXPECT_TRUE(told.empty());
+}

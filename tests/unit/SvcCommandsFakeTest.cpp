@@ -1,9 +1,12 @@
 // The commands over the fake manager: the exact access each asks for, the
-// request it sends, the order in which it closes, and refusals at each step.
+// request it sends, the order in which it closes, and refusals at each step;
+// an uninstall that keeps what its stop did and says when the service is
+// only marked for deletion.
 #include "service/NTServiceControl.h"
 #include "support/FakeScmApi.h"
 #include "support/RecordingPrompter.h"
 #include "support/RecordingScmApi.h"
+#include "support/TestPacers.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +49,8 @@ const CommandCase kCommands[] = {
      {"ControlService 2"}},
     {"continue", [](NTServiceControl& c, const std::wstring& n) { return c.ContinueSvc(n); }, SERVICE_PAUSED, "64",
      {"ControlService 3"}},
-    {"delete", [](NTServiceControl& c, const std::wstring& n) { return c.DeleteSvc(n); }, SERVICE_RUNNING, "65568",
-     {"ControlService 1", "DeleteService"}},
+    {"uninstall", [](NTServiceControl& c, const std::wstring& n) { return c.Uninstall(n).code; }, SERVICE_RUNNING,
+     "65572", {"ControlService 1", "DeleteService"}},
     {"config", [](NTServiceControl& c, const std::wstring& n) { return c.SetSvcConfig(n, -1, 2, -1, 0); },
      SERVICE_STOPPED, "2", {"ChangeServiceConfig -1 2 -1 notag"}},
 };
@@ -97,21 +100,129 @@ TEST_F(CommandsTest, RefusedRequestGivesTheManagersCodeAndChangesNothing) {
     EXPECT_EQ(api.Only("Close").size(), 6u);
 }
 
-// A service granting the uninstall's rights and no others is uninstalled.
-TEST_F(CommandsTest, DeleteNeedsOnlyTheRightsToDeleteAndStop) {
-    FakeService guarded = MakeService(L"Guarded", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
-    guarded.granted = DELETE | SERVICE_STOP;
-    fake.services = {guarded};
-    EXPECT_EQ(control.SetSvcConfig(L"Guarded", -1, SERVICE_DISABLED, -1, nullptr), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(control.DeleteSvc(L"Guarded"), 0);
-    EXPECT_EQ(fake.Find(L"Guarded"), nullptr);
+// An uninstall asks for the rights to delete, stop and read the state at
+// once. A service whose security grants fewer is uninstalled with what it
+// grants: delete alone, the stop on a handle of its own (whose refusal is
+// the stop's outcome), the state read where it may be. Only a refused
+// delete leaves it as it was.
+TEST_F(CommandsTest, UninstallUsesTheRightsTheServiceGrants) {
+    struct Case {
+        const char* label;
+        DWORD granted;
+        Strings opens;  // the accesses asked for, in order
+        std::int32_t code, stopCode, state;
+        bool marked;
+    };
+    constexpr DWORD kAll = DELETE | SERVICE_STOP | SERVICE_QUERY_STATUS;
+    const Case cases[] = {
+        {"every right", kAll, {"65572"}, 0, 0, SERVICE_STOPPED, false},
+        {"delete and stop", DELETE | SERVICE_STOP, {"65572", "65536", "36", "32", "4"}, 0, 0, 0, false},
+        // Windows keeps a running service it may not stop: marked only.
+        {"delete alone", DELETE, {"65572", "65536", "36", "32", "4"}, 0, 5, 0, true},
+        {"delete and read", DELETE | SERVICE_QUERY_STATUS, {"65572", "65536", "36", "32", "4"}, 0, 5,
+         SERVICE_RUNNING, true},
+        {"stop and read, no delete", SERVICE_STOP | SERVICE_QUERY_STATUS, {"65572", "65536"}, 5, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeService guarded = MakeService(L"Guarded", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+        guarded.granted = c.granted;
+        fake.services = {guarded};
+        api.calls.clear();
+        const NTServiceControl::UninstallOutcome outcome = control.Uninstall(L"Guarded");
+        EXPECT_EQ(outcome.code, c.code);
+        EXPECT_EQ(outcome.stopCode, c.stopCode);
+        EXPECT_EQ(outcome.state, c.state);
+        EXPECT_EQ(outcome.marked, c.marked);
+        Strings opens;
+        for (const std::string& call : api.Only("OpenService ")) opens.push_back(call.substr(call.rfind(' ') + 1));
+        EXPECT_EQ(opens, c.opens);
+        // Gone once its last handle closed, unless it still runs; untouched when the delete was refused.
+        EXPECT_EQ(fake.Find(L"Guarded") != nullptr, c.marked || c.code != 0);
+        EXPECT_EQ(api.Only("Close manager"), Strings{"Close manager"}) << "one manager, closed last";
+        EXPECT_EQ(api.calls.back(), "Close manager");
+    }
 }
 
-TEST_F(CommandsTest, DeleteOfAStoppedServiceIgnoresTheRefusedStop) {
+// A running service that running services need cannot stop (1051), as on
+// Windows: the delete marks it, the outcome keeps the stop's refusal, and
+// it is listed until it stops and its last handle is closed.
+TEST_F(CommandsTest, UninstallOfAServiceOthersNeedIsMarkedAndSaysWhy) {
+    FakeService needed = MakeService(L"Needed", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+    FakeService user = MakeService(L"User", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+    user.dependencies = {L"Needed"};
+    fake.services = {needed, user};
+    const NTServiceControl::UninstallOutcome outcome = control.Uninstall(L"Needed");
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.stopCode, ERROR_DEPENDENT_SERVICES_RUNNING);
+    EXPECT_EQ(outcome.state, SERVICE_RUNNING);
+    EXPECT_TRUE(outcome.marked);
+    ASSERT_NE(fake.Find(L"Needed"), nullptr) << "kept while it runs";
+    EXPECT_EQ(control.Uninstall(L"Needed").code, ERROR_SERVICE_MARKED_FOR_DELETE) << "a second delete";
+    EXPECT_EQ(control.SetSvcConfig(L"Needed", -1, SERVICE_DISABLED, -1), ERROR_SERVICE_MARKED_FOR_DELETE);
+
+    // Once nothing needs it, it stops and goes.
+    EXPECT_EQ(control.StopSvc(L"User"), 0);
+    EXPECT_EQ(control.StopSvc(L"Needed"), 0);
+    EXPECT_EQ(fake.Find(L"Needed"), nullptr);
+}
+
+// With a pacer the uninstall waits for a slow stop (its check point
+// advancing) and deletes a stopped service, which goes at once; without
+// one it deletes while the service still stops, and says it is marked.
+TEST_F(CommandsTest, UninstallWaitsForASlowStopWhenGivenAPacer) {
+    for (const bool paced : {true, false}) {
+        SCOPED_TRACE(paced ? "paced" : "not paced");
+        FakeService slow = MakeService(L"Slow", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+        slow.stopReadings = 40;
+        slow.waitHint = 3000;
+        fake.services = {slow};
+        SteppedPacer pacer;
+        const NTServiceControl::UninstallOutcome outcome = control.Uninstall(L"Slow", paced ? &pacer : nullptr);
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(outcome.stopCode, 0);
+        EXPECT_EQ(outcome.state, paced ? SERVICE_STOPPED : SERVICE_STOP_PENDING);
+        EXPECT_EQ(outcome.marked, !paced);
+        EXPECT_EQ(fake.Find(L"Slow") == nullptr, paced);
+        EXPECT_EQ(pacer.pauses.size(), paced ? 39u : 0u);
+    }
+}
+
+TEST_F(CommandsTest, UninstallOfAStoppedServiceTakesItsRefusedStopForNone) {
     fake.services = {MakeService(L"Stopped")};
-    EXPECT_EQ(control.DeleteSvc(L"Stopped"), 0);
+    const NTServiceControl::UninstallOutcome outcome = control.Uninstall(L"Stopped");
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.stopCode, 0);
+    EXPECT_FALSE(outcome.marked);
     EXPECT_EQ(api.Only("ControlService"), Strings{"ControlService 1"});
     EXPECT_EQ(fake.Find(L"Stopped"), nullptr);
+}
+
+// The dependents' list is read again when it grew between the sizing and
+// the reading (a service made to need it meanwhile), not taken for none.
+TEST_F(CommandsTest, DependentsThatGrewMeanwhileAreReadAgain) {
+    FakeService needed = MakeService(L"Needed", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+    FakeService first = MakeService(L"First", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+    first.dependencies = {L"Needed"};
+    FakeService later = MakeService(L"Later", SERVICE_WIN32_OWN_PROCESS, SERVICE_RUNNING);
+    fake.services = {needed, first, later};
+    int grown = 0;
+    fake.beforeEnumDependents = [&](int call) {
+        // Twice: after the sizing, and after the first reading.
+        if (call == 1) fake.Find(L"Later")->dependencies = {L"Needed"};
+        if (call == 2) fake.Find(L"Later")->displayName = std::wstring(60, L'长');
+        grown = call;
+    };
+    const std::vector<Dependent> dependents = control.ActiveDependents(L"Needed");
+    ASSERT_EQ(dependents.size(), 2u);
+    EXPECT_EQ(dependents[0].name, L"First");
+    EXPECT_EQ(dependents[1].name, L"Later");
+    EXPECT_EQ(dependents[1].displayName, std::wstring(60, L'长'));
+    EXPECT_EQ(grown, 3) << "sized once, read three times";
+
+    // A list that keeps growing is given up after a few requests: none.
+    fake.beforeEnumDependents = [&](int) { fake.Find(L"Later")->displayName += std::wstring(60, L'长'); };
+    EXPECT_TRUE(control.ActiveDependents(L"Needed").empty());
 }
 
 TEST_F(CommandsTest, ConfigChangeLeavesEveryNoChangeCodeAsItIs) {
