@@ -8,6 +8,8 @@
 #include "profiles/UndoPoints.h"
 #include "service/SvcCodes.h"
 
+#include <algorithm>
+
 namespace varnicle {
 
 std::variant<MadeUndoPoint, std::int32_t> ProfileRuns::SaveUndoPoint(const std::wstring& applied,
@@ -16,8 +18,13 @@ std::variant<MadeUndoPoint, std::int32_t> ProfileRuns::SaveUndoPoint(const std::
     const LocalTime at = host_.Surroundings().Now();
     const std::vector<ServiceRecord>& records = host_.Table().Records();
     const auto [kindFilter, stateFilter] = host_.FilterTexts();
-    ProfileBuilder profile(at, static_cast<int>(records.size()), kindFilter, stateFilter);
+    // A service whose configuration could not be read (deleted during the
+    // reading) has no start type to go back to, and the apply leaves it alone.
+    const auto readable = std::count_if(records.begin(), records.end(),
+                                        [](const ServiceRecord& record) { return record.configReadable; });
+    ProfileBuilder profile(at, static_cast<int>(readable), kindFilter, stateFilter);
     for (size_t i = 0; i < records.size(); ++i) {
+        if (!records[i].configReadable) continue;
         const PlannedEntry& entry = plan.entries.at(i);
         profile.AddRow(entry.name, entry.description, entry.startType);
         // The delays the apply may change: the undo sets them back. A start

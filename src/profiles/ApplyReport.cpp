@@ -199,24 +199,7 @@ std::wstring PathAndFailure(const std::wstring& path, std::int32_t systemErrorCo
 
 }  // namespace
 
-std::wstring QuotedServiceName(std::wstring_view name) {
-    std::wstring quoted = L"\"";
-    for (const wchar_t c : name) {
-        if (c == L'\r') {
-            quoted += L"\\r";
-        } else if (c == L'\n') {
-            quoted += L"\\n";
-        } else if (c == L'\t') {
-            quoted += L"\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            constexpr wchar_t kHex[] = L"0123456789ABCDEF";
-            quoted += {L'\\', L'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + L"\"";
-}
+std::wstring QuotedServiceName(std::wstring_view name) { return L"\"" + EscapedForLine(name) + L"\""; }
 
 std::wstring UnreadableProfileLine(const std::wstring& path, std::int32_t systemErrorCode) {
     return L"无法读取配置文件: " + PathAndFailure(path, systemErrorCode);
