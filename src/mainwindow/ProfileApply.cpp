@@ -198,14 +198,15 @@ ApplyOutcome ProfileRuns::Apply(const std::wstring& path, RunMode mode, ApplyKin
     host_.ReadEveryService();
 
     ApplyReport report(preview ? ApplyReportMode::Preview : ApplyReportMode::Apply);
-    // Said, not passed over: a profile that cannot be read applies nothing.
+    // Said, not passed over: a profile that cannot be read, or that lies
+    // where anyone may have written it, applies nothing.
+    const std::wstring refusal = open              ? OpenPlaceText(*open)
+                                 : unreadable != 0 ? UnreadableProfileLine(path, unreadable)
+                                                   : std::wstring();
     const PlanResult result =
-        open              ? PlanResult{{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1},
-                                       OpenPlaceText(*open) + L"\r\n"}
-        : unreadable != 0 ? PlanResult{{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1},
-                                       UnreadableProfileLine(path, unreadable) + L"\r\n"}
-                          : PlanAndChange(path, mode, preview, profile, fileBytes, report, window,
-                                          kept ? &*kept : nullptr);
+        refusal.empty()
+            ? PlanAndChange(path, mode, preview, profile, fileBytes, report, window, kept ? &*kept : nullptr)
+            : PlanResult{{.readable = false, .errors = 1, .checkExitCode = 1, .exitCode = 1}, refusal + L"\r\n"};
 
     const bool closing = work_.CloseRequested();
     if (!result.declined && !closing) {

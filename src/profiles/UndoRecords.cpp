@@ -4,6 +4,7 @@
 
 #include <sddl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace varnicle {
@@ -63,10 +64,9 @@ std::optional<std::wstring> TextOf(HKEY key, const std::wstring& name) {
 }
 
 bool IsHexDigest(std::wstring_view text) {
-    if (text.size() != 64) return false;
-    for (const wchar_t c : text)
-        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
-    return true;
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](wchar_t c) {
+               return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
+           });
 }
 
 }  // namespace
