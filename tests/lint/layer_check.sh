@@ -55,6 +55,9 @@ case_ sideways 'printf "#include \"service/Scm.h\"\n" >>ui/Control.cpp' 1 \
   "ui/Control.cpp:3: ui includes service (service/Scm.h)"
 case_ through_dotdot 'printf "#include \"../profiles/Ini.h\"\n" >>service/Scm.cpp' 1 \
   "service/Scm.cpp:5: service includes profiles (../profiles/Ini.h)"
+case_ named_then_up 'printf "#include \"service/../../profiles/profiles/Ini.h\"\n" >>service/Scm.cpp' 1 \
+  "service/Scm.cpp:5: service includes profiles (service/../../profiles/profiles/Ini.h)"
+case_ named_then_up_within_its_own 'printf "#include \"service/../service/Local.h\"\n" >>service/Scm.cpp' 0
 case_ angle_brackets_from_a_header 'printf "#include <ui/Control.h>\n" >>platform/Handles.h' 1 \
   "platform/Handles.h:3: platform includes ui (ui/Control.h)"
 case_ every_fault_said 'printf "#include \"ui/Control.h\"\n" >>service/Scm.h; printf "#include \"ui/Control.h\"\n" >>profiles/Ini.cpp' 1 \
