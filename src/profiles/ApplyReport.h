@@ -31,7 +31,7 @@ struct StartTypeDecision {
     bool CannotApply() const noexcept { return action == ApplyAction::NotRecognised && startType >= 0; }
 };
 // For a described row: the stored start type against the start-type cell,
-// for a row of the given kind (from its type cell: KindOfTypeCell). Of Other
+// for a row of the given kind (KindOfServiceType of its record's type). Of Other
 // nothing is assumed: the manager is left to refuse what it cannot take.
 StartTypeDecision DecideStartType(std::wstring_view storedStartType, std::wstring_view startTypeCell,
                                   ServiceKind kind = ServiceKind::Other);

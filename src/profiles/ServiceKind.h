@@ -1,8 +1,7 @@
 #pragma once
-// What kind of service a row is, from its type cell or its type code: a
-// driver, a Win32 service, or neither (an adapter, a type not known). The
-// boot and system start types belong to drivers only.
-#include <string_view>
+// What kind of service a row is, from its type code: a driver, a Win32
+// service, or neither (an adapter, a type not known). The boot and system
+// start types belong to drivers only.
 
 namespace varnicle {
 
@@ -13,8 +12,5 @@ enum class ServiceKind {
 };
 
 ServiceKind KindOfServiceType(long long typeCode);
-// The cell holds the type column's text (the texts of SvcTypeText); a text
-// that is no such text is Other.
-ServiceKind KindOfTypeCell(std::wstring_view typeCell);
 
 }  // namespace varnicle

@@ -1,12 +1,11 @@
-// A row's kind from its type code and from the type column's text of it.
+// A row's kind from its type code.
 #include "profiles/ServiceKind.h"
-#include "service/SvcCodes.h"
 
 #include <gtest/gtest.h>
 
 using namespace varnicle;
 
-TEST(ServiceKind, FromTheTypeCodeAndItsCell) {
+TEST(ServiceKind, FromTheTypeCode) {
     const std::pair<long long, ServiceKind> cases[] = {
         {0x1, ServiceKind::Driver},         // kernel driver
         {0x2, ServiceKind::Driver},         // file system driver
@@ -22,25 +21,5 @@ TEST(ServiceKind, FromTheTypeCodeAndItsCell) {
     for (const auto& [code, kind] : cases) {
         SCOPED_TRACE(code);
         EXPECT_EQ(KindOfServiceType(code), kind);
-        // The table shows the code through its text; the text tells the same.
-        EXPECT_EQ(KindOfTypeCell(SvcTypeText(code)), kind) << testing::PrintToString(SvcTypeText(code));
-        EXPECT_EQ(KindOfTypeCell(SvcTypeText(std::to_wstring(code))), kind);
     }
-}
-
-TEST(ServiceKind, ACellThatIsNoTypeTextTellsNothing) {
-    const std::wstring driver = SvcTypeText(1);
-    const std::wstring cells[] = {
-        L"",
-        kUnknownText,                                   // a service deleted while listed
-        L"内核模块驱动服务",                            // without its blanks
-        driver + L" ",
-        L"未知  1",                                     // the unknown form cut short
-        L"未知  1 服务类型",
-        L"未知  1 服务类型    ",                     // a code with a text of its own, written as unknown
-        L"未知  x 服务类型    ",
-        L"未知   1 服务类型    ",
-        L"未知  99999999999999999999999 服务类型    ",
-    };
-    for (const std::wstring& cell : cells) EXPECT_EQ(KindOfTypeCell(cell), ServiceKind::Other) << testing::PrintToString(cell);
 }
