@@ -1,11 +1,12 @@
 #include "mainwindow/PlanRunner.h"
 
 #include "platform/RightsTexts.h"
-#include "service/LaunchProtection.h"
-#include "service/DelayedStarts.h"
-#include "service/SvcCodes.h"
+#include "platform/SystemErrors.h"
 #include "profiles/ProgressSteps.h"
 #include "profiles/StartTypeTable.h"
+#include "service/DelayedStarts.h"
+#include "service/LaunchProtection.h"
+#include "service/SvcCodes.h"
 #include "ui/QueueStatus.h"
 
 #include <optional>
@@ -131,12 +132,12 @@ void PlanRunner::Run(const ProfilePlan& plan, bool preview, ApplyReport& report)
 }
 
 std::wstring PlanRunner::FailureText(const std::wstring& name, std::int32_t code) {
-    if (code != ERROR_ACCESS_DENIED) return SvcErrorText(code);
+    if (code != ERROR_ACCESS_DENIED) return SystemErrorText(code);
     // Windows refuses every change of a launch-protected service: said so,
     // not as a bare access denied. Any other refusal says whose it is: the
     // service's own settings, or the rights this program runs without.
     if (IsLaunchProtected(services_.Port(), name)) return std::wstring(kProtectedServiceText) + L"\r\n";
-    return SvcErrorLine(code) + L" " + AccessDeniedLine(window_.administrator) + L"\r\n";
+    return SystemErrorLine(code) + L" " + AccessDeniedLine(window_.administrator) + L"\r\n";
 }
 
 bool PlanRunner::ChangeMoreAndReport(const PlannedEntry& e, bool preview, ApplyReport& report) {

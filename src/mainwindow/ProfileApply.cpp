@@ -6,6 +6,7 @@
 #include "mainwindow/ServiceTable.h"
 #include "platform/AppInfo.h"
 #include "platform/RightsTexts.h"
+#include "platform/SystemErrors.h"
 #include "profiles/ApplyReport.h"
 #include "profiles/FolderSecurity.h"
 #include "profiles/IniFile.h"
@@ -95,8 +96,7 @@ std::optional<std::wstring> ProfileRuns::SaveUndoPointFor(const ProfilePlan& pla
     }
     // Without a way back, nothing is changed.
     const std::int32_t code = std::get<std::int32_t>(undo);
-    return L"无法建立撤销点, 未作任何更改: " + SvcErrorLine(code) + L" = " +
-           std::to_wstring(FileErrorNumber(code)) + L"\r\n";
+    return L"无法建立撤销点, 未作任何更改: " + SystemErrorWithNumber(code, FileErrorNumber(code)) + L"\r\n";
 }
 
 bool ProfileRuns::EveryChangeRefusedForRights(const ProfilePlan& plan, NTServiceControl::KeptServices& kept) {

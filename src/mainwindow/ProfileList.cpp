@@ -2,6 +2,7 @@
 // button's tooltip; the events of the profile buttons are bound here.
 #include "mainwindow/Form1.h"
 #include "mainwindow/ProfileBoxes.h"
+#include "platform/SystemErrors.h"
 #include "profiles/ProfileFolder.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ProfileNames.h"
@@ -78,7 +79,7 @@ void Form1::FillProfileList(const std::wstring& folder, const std::wstring& endi
         error = CreateProfileFolder(WithoutTrailingBackslash(folder));
         if (error == 0) return;
     }
-    prompter_.Show({kFolderErrorText + SvcErrorLine(error) + L" = " + std::to_wstring(FileErrorNumber(error)),
+    prompter_.Show({kFolderErrorText + SystemErrorWithNumber(error, FileErrorNumber(error)),
                     kNoticeTitle, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 

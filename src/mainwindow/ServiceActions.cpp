@@ -6,6 +6,7 @@
 #include "mainwindow/ServiceTable.h"
 #include "mainwindow/StateActionTable.h"
 #include "platform/RightsTexts.h"
+#include "platform/SystemErrors.h"
 #include "service/SvcCodes.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ std::wstring NotAcceptedLine(std::int32_t aimedState, const NTServiceControl::Sv
 std::wstring RefusalText(const std::wstring& service, std::int32_t aimedState, std::int32_t code, bool elevated,
                          const NTServiceControl::SvcStatus& now = {}) {
     std::wstring text =
-        service + L" = " + SvcStateText(aimedState) + L"\r\n" + SvcErrorLine(code) + L" = " + std::to_wstring(code);
+        service + L" = " + SvcStateText(aimedState) + L"\r\n" + SystemErrorWithCode(code);
     if (code == ERROR_INVALID_SERVICE_CONTROL) text += NotAcceptedLine(aimedState, now);
     if (code == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + AccessDeniedLine(elevated);
     return text;
@@ -308,7 +309,7 @@ bool ServiceActions::StartAgain(const std::vector<Dependent>& stopped, std::wstr
     for (auto it = stopped.rbegin(); it != stopped.rend(); ++it) {
         const std::int32_t result = services_.StartSvc(it->name);
         if (result != 0 && result != ERROR_SERVICE_ALREADY_RUNNING) {
-            failures += L"\r\n    " + NameOf(*it) + L": " + SvcErrorLine(result) + L" = " + std::to_wstring(result);
+            failures += L"\r\n    " + NameOf(*it) + L": " + SystemErrorWithCode(result);
             ShowCurrentState(it->name, -1);
             continue;
         }
@@ -356,7 +357,7 @@ void ServiceActions::Uninstall(const std::wstring& service) {
     ShowState(service, -1, outcome.state, kMarkedForDeleteText);
     std::wstring text = service + L"\r\n已标记为删除, 在服务停止并重新启动计算机后移除";
     if (outcome.stopCode != 0) {
-        text += L"\r\n\r\n它没有停止: " + SvcErrorLine(outcome.stopCode) + L" = " + std::to_wstring(outcome.stopCode);
+        text += L"\r\n\r\n它没有停止: " + SystemErrorWithCode(outcome.stopCode);
         if (outcome.stopCode == ERROR_ACCESS_DENIED) text += std::wstring(L"\r\n") + AccessDeniedLine(host_.Elevated());
         if (const std::vector<Dependent> running = services_.ActiveDependents(service); !running.empty())
             text += L"\r\n以下依赖它的服务仍在运行:" + ListOf(running);

@@ -1,5 +1,6 @@
 #include "profiles/ApplyReport.h"
 
+#include "platform/SystemErrors.h"
 #include "profiles/CommandLine.h"
 #include "profiles/LineEscapes.h"
 #include "profiles/ProfileEncoding.h"
@@ -130,7 +131,7 @@ void ApplyReport::AddFailed(std::wstring_view name, std::wstring_view errorText)
 }
 
 void ApplyReport::AddFailed(std::wstring_view name, std::int32_t systemErrorCode) {
-    AddFailed(name, SvcErrorText(systemErrorCode));
+    AddFailed(name, SystemErrorText(systemErrorCode));
 }
 
 void ApplyReport::SetUndoPoint(std::wstring_view fileName, std::int32_t recordError) {
@@ -168,7 +169,7 @@ std::wstring ApplyReport::Text(std::wstring_view storedCount) const {
         text += L"撤销点: " + undoPoint_ + L"\r\n撤销命令: " + LoadCommandLine(undoPoint_) +
                 L"\r\n撤销命令 (PowerShell): " + LoadCommandLineForPowerShell(undoPoint_) + L"\r\n";
         if (undoRecordError_ != 0)
-            text += L"撤销点未能记录 (" + SvcErrorLine(undoRecordError_) + L" = " + std::to_wstring(undoRecordError_) +
+            text += L"撤销点未能记录 (" + SystemErrorWithCode(undoRecordError_) +
                     L"), 应用它时按普通配置文件检查\r\n";
         text += L"\r\n";
     }
@@ -192,9 +193,9 @@ namespace {
 // "PATH (the system's text = code)", on one line: the system's text loses
 // the line break it ends in.
 std::wstring PathAndFailure(const std::wstring& path, std::int32_t systemErrorCode) {
-    const std::wstring description = systemErrorCode == kUndecodableProfile ? std::wstring(kUndecodableProfileText)
-                                                                            : SvcErrorLine(systemErrorCode);
-    return path + L" (" + description + L" = " + std::to_wstring(systemErrorCode) + L")";
+    if (systemErrorCode == kUndecodableProfile)
+        return path + L" (" + kUndecodableProfileText + L" = " + std::to_wstring(systemErrorCode) + L")";
+    return path + L" (" + SystemErrorWithCode(systemErrorCode) + L")";
 }
 
 }  // namespace

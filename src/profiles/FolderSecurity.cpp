@@ -1,5 +1,6 @@
 #include "profiles/FolderSecurity.h"
 
+#include "platform/SystemErrors.h"
 #include "service/SvcCodes.h"
 
 #include <windows.h>
@@ -186,8 +187,8 @@ std::optional<OpenPlace> FirstOpenPlace(const FolderSecurity& security, const st
 
 std::wstring OpenPlaceText(const OpenPlace& place) {
     if (place.group.empty())
-        return L"无法确认谁可以写入配置文件所在的位置, 未应用:\r\n" + place.path + L" (" + SvcErrorLine(place.error) +
-               L" = " + std::to_wstring(place.error) + L")";
+        return L"无法确认谁可以写入配置文件所在的位置, 未应用:\r\n" + place.path + L" (" +
+               SystemErrorWithCode(place.error) + L")";
     const std::wstring what = place.folder ? L"配置文件夹" : L"配置文件";
     std::wstring text = what + L"可被所有用户写入, 未应用:\r\n" + place.path + L"\r\n(" + place.group +
                         L" 有写入权限)\r\n任何用户都能在这里放入或改动配置文件和撤销点, 再由管理员或计划任务应用。\r\n"

@@ -2,9 +2,10 @@
 
 #include "platform/RightsTexts.h"
 #include "platform/SkipOnFailure.h"
+#include "platform/SystemErrors.h"
+#include "profiles/UserServices.h"
 #include "properties/OwnedWindow.h"
 #include "properties/ServiceSettings.h"
-#include "profiles/UserServices.h"
 #include "service/SvcCodes.h"
 #include "ui/AccessKeys.h"
 
@@ -272,7 +273,7 @@ std::int32_t Form2::Apply(bool always) {
     // The dialog shows what is in force now, whether or not the change was made.
     SkipOnFailure([this] { Refresh(); });
     if (result != 0)
-        prompter_.Show({SvcErrorText(result) + (result == ERROR_ACCESS_DENIED ? AccessDeniedLine(host_.elevated) : L""),
+        prompter_.Show({SystemErrorText(result) + (result == ERROR_ACCESS_DENIED ? AccessDeniedLine(host_.elevated) : L""),
                         L"错误", PromptIcon::Exclamation, PromptButtons::Ok, 1});
     return result;
 }

@@ -1,5 +1,6 @@
 #include "properties/ReportWindow.h"
 
+#include "platform/SystemErrors.h"
 #include "profiles/ReportFile.h"
 #include "profiles/WholeFile.h"
 #include "properties/OwnedWindow.h"
@@ -20,7 +21,7 @@ constexpr wchar_t kSaveTitle[] = L"保存报告";
 // What a failed save of the report says: where, the system's text and
 // number, and that the report is still there to be saved elsewhere.
 std::wstring SaveFailureText(const std::wstring& path, std::int32_t code) {
-    return L"无法保存报告:\r\n" + path + L"\r\n\r\n" + SvcErrorLine(code) + L" = " + std::to_wstring(code) +
+    return L"无法保存报告:\r\n" + path + L"\r\n\r\n" + SystemErrorWithCode(code) +
            L"\r\n\r\n报告仍在窗口中, 可另选位置再保存 (Ctrl+S)。";
 }
 

@@ -1,5 +1,6 @@
 #include "service/NTServiceControl.h"
 
+#include "platform/SystemErrors.h"
 #include "service/RowReader.h"
 #include "service/ScHandle.h"
 #include "service/Shares.h"
@@ -24,16 +25,6 @@ bool IsWinNT() {
 }
 
 std::wstring PtrToStr(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
-
-std::wstring SvcErrorText(std::int32_t code) {
-    if (code == 0) return L"NO_ERROR";
-    if (code == ERROR_SERVICE_DATABASE_LOCKED) return L"ERROR_DATABASE_LOCKED";
-    wchar_t buffer[256];
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                        static_cast<DWORD>(code), 0, buffer, 256, nullptr);
-    if (length > 0) return std::wstring(buffer, length);
-    return L"UNKNOWN_ERROR " + std::to_wstring(code);
-}
 
 namespace {
 
@@ -164,9 +155,7 @@ NTServiceControl::SvcStatus NTServiceControl::GetSvcStatus(const std::wstring& n
 }
 
 std::wstring FillFailureText(const FillFailure& failure) {
-    // The system's own words without the line end they come with, and the number.
-    const std::wstring system = SvcErrorLine(failure.code);
-    return L"API 读取失败 " + failure.step + L"\r\n" + system + L" = " + std::to_wstring(failure.code);
+    return L"API 读取失败 " + failure.step + L"\r\n" + SystemErrorWithCode(failure.code);
 }
 
 FillResult NTServiceControl::FillSvcLists(ServiceRecordSink& sink, std::int32_t RequiredType,

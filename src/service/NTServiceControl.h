@@ -38,9 +38,6 @@ inline constexpr std::int32_t kAllStates = 3;
 bool IsWinNT();
 // The zero-terminated text at an address the platform handed over, whole.
 std::wstring PtrToStr(const wchar_t* text);
-// The system's message for an error code, or a fixed name for 0 and 1055,
-// or "UNKNOWN_ERROR " and the code.
-std::wstring SvcErrorText(std::int32_t code);
 
 // A running service that needs another one.
 struct Dependent {

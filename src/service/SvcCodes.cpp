@@ -136,10 +136,5 @@ std::wstring SvcTypeText(std::wstring_view code) {
     return text ? text : TypeFallback(code);
 }
 
-std::wstring SvcErrorLine(std::int32_t code) {
-    std::wstring text = SvcErrorText(code);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    return text;
-}
 
 }  // namespace varnicle

@@ -35,8 +35,4 @@ std::wstring SvcStateText(std::wstring_view code);
 std::wstring SvcTypeText(long long code);
 std::wstring SvcTypeText(std::wstring_view code);
 
-// The system's text for an error code (SvcErrorText) as one line of a box
-// or a report: without the line end and blanks the system ends it with.
-std::wstring SvcErrorLine(std::int32_t code);
-
 }  // namespace varnicle

@@ -2,6 +2,7 @@
 // enumeration never asks for it, so a reload pays nothing for it).
 #include "service/SvcDescription.h"
 
+#include "platform/SystemErrors.h"
 #include "service/NTServiceControl.h"
 #include "service/ScHandle.h"
 #include "service/SvcCodes.h"
@@ -23,7 +24,7 @@ std::int32_t Code(DWORD error) { return static_cast<std::int32_t>(error); }
 std::wstring DescriptionText(const SvcDescription& description) {
     if (description.ResultCode == 0) return description.Text.empty() ? L"无" : description.Text;
     // The system's words without the line end they come with, and the number.
-    return L"无法读取: " + SvcErrorLine(description.ResultCode) + L" = " + std::to_wstring(description.ResultCode);
+    return L"无法读取: " + SystemErrorWithCode(description.ResultCode);
 }
 
 SvcDescription GetSvcDescription(ScmApi& api, const std::wstring& name) {

@@ -3,13 +3,14 @@
 // show), the start types a driver and a service are offered, the compact
 // settings window, the minimum size, and the report window with its
 // countdown (driven tick by tick, and once by a fast real timer).
-#include "platform/RightsTexts.h"
-#include "WindowFixture.h"
-#include "TestSeams.h"
-#include "support/WindowTree.h"
-#include "service/SvcCodes.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
+#include "TestSeams.h"
+#include "WindowFixture.h"
+#include "platform/RightsTexts.h"
+#include "platform/SystemErrors.h"
+#include "service/SvcCodes.h"
+#include "support/WindowTree.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST_F(PropertiesDialogFakeTest, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
                                         : elevated                     ? kRefusedByServiceLine
                                                                        : kNeedsAdministratorLine;
             ASSERT_EQ(prompter.shown.size(), 1u);
-            EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(static_cast<std::int32_t>(refusal)) + advice, L"错误",
+            EXPECT_EQ(prompter.shown[0], (Prompt{SystemErrorText(static_cast<std::int32_t>(refusal)) + advice, L"错误",
                                                  PromptIcon::Exclamation, PromptButtons::Ok, 1}));
             EXPECT_EQ(fake.Find(L"Svc0")->startType, DWORD{SERVICE_DEMAND_START});
             dialog.Close();

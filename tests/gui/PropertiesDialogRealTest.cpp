@@ -4,11 +4,12 @@
 // arrow, then OK, Enter or Esc), the process that runs it, and a service
 // deleted while its dialog is open.
 #include "InputDriving.h"
-#include "WindowFixture.h"
-#include "service/SvcCodes.h"
-#include "support/ServiceFixture.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
+#include "WindowFixture.h"
+#include "platform/SystemErrors.h"
+#include "service/SvcCodes.h"
+#include "support/ServiceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ TEST_F(PropertiesDialogRealTest, ServiceDeletedWhileOpenGivesTheRefusalAndEmptyR
     ASSERT_TRUE(dialog.ChooseStartType(SERVICE_AUTO_START));
     Click(dialog.Command1);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0], (Prompt{SvcErrorText(ERROR_SERVICE_DOES_NOT_EXIST), L"错误", PromptIcon::Exclamation,
+    EXPECT_EQ(prompter.shown[0], (Prompt{SystemErrorText(ERROR_SERVICE_DOES_NOT_EXIST), L"错误", PromptIcon::Exclamation,
                                          PromptButtons::Ok, 1}));
     // The type, start, description and error lines are left out; the boxes
     // keep what they showed.

@@ -7,6 +7,7 @@
 #include "ProfileWindowFixture.h"
 #include "TestSeams.h"
 #include "WindowPicture.h"
+#include "platform/SystemErrors.h"
 #include "platform/Win32Environment.h"
 #include "profiles/CommandLine.h"
 #include "profiles/UndoPoints.h"
@@ -291,7 +292,7 @@ TEST_F(ReportWindowTest, AFailedSaveIsSaidWithTheSystemsTextAndNumberAndLosesNot
         ASSERT_NE(equals, std::wstring::npos) << testing::PrintToString(box.text);
         const int code = std::stoi(box.text.substr(equals + 3));
         EXPECT_NE(code, 0);
-        EXPECT_EQ(box.text.substr(head.size(), equals - head.size()), SvcErrorLine(code));
+        EXPECT_EQ(box.text.substr(head.size(), equals - head.size()), SystemErrorLine(code));
         EXPECT_NE(box.text.find(L"Ctrl+S"), std::wstring::npos) << "it says what to do next";
         EXPECT_TRUE(report.IsOpen());
         EXPECT_EQ(report.Text1.Text(), text);

@@ -5,6 +5,7 @@
 #include "ProfileWindowFixture.h"
 #include "platform/ConsoleBreaks.h"
 #include "platform/RightsTexts.h"
+#include "platform/SystemErrors.h"
 #include "service/SvcCodes.h"
 #include "support/StandardStreamCapture.h"
 
@@ -100,7 +101,7 @@ TEST_F(ScriptRunsTest, AnAdministratorRefusedEveryChangeGetsTheReportNotTheAdvic
     environment.administrator = true;
     EXPECT_EQ(Run(L"Load=off.ini"), 1);
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_NE(reportWindow.find(L"One / " + SvcErrorLine(ERROR_ACCESS_DENIED) + L" " + kRefusedByServiceLine),
+    EXPECT_NE(reportWindow.find(L"One / " + SystemErrorLine(ERROR_ACCESS_DENIED) + L" " + kRefusedByServiceLine),
               std::wstring::npos)
         << testing::PrintToString(reportWindow);
     EXPECT_EQ(api.Find(L"One")->startType, DWORD{SERVICE_DEMAND_START});

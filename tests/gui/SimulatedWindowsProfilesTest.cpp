@@ -3,12 +3,13 @@
 // their templates; a launch-protected service's refusal said in words; and
 // on a manager set up as Wine, nothing of it.
 #include "ProfileWindowFixture.h"
+#include "platform/RightsTexts.h"
+#include "platform/SystemErrors.h"
 #include "profiles/AnsiblePlaybook.h"
 #include "profiles/ApplyReport.h"
-#include "platform/RightsTexts.h"
+#include "profiles/UndoPoints.h"
 #include "service/NTServiceControl.h"
 #include "service/SvcCodes.h"
-#include "profiles/UndoPoints.h"
 #include "support/SimulatedWindows.h"
 
 #include <cstdlib>
@@ -221,7 +222,7 @@ TEST_F(SimulatedWindowsProfiles, AChangeRefusedForRightsSaysWhoseRefusalItIs) {
         ApplyOutcome outcome;
         const std::wstring report = Run(L"refused.ini", ApplyKind::Apply, &outcome);
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_TRUE(Has(report, std::wstring(kPromptService) + L" / " + SvcErrorLine(ERROR_ACCESS_DENIED) + L" " +
+        EXPECT_TRUE(Has(report, std::wstring(kPromptService) + L" / " + SystemErrorLine(ERROR_ACCESS_DENIED) + L" " +
                                     AccessDeniedLine(administrator) + L"\r\n"))
             << testing::PrintToString(report);
         EXPECT_NE(Service(kPromptService).startType, DWORD{SERVICE_DISABLED});
@@ -272,7 +273,7 @@ TEST_F(SimulatedWindowsProfiles, AUserGivenTheRightOnSomeServicesChangesThemAndE
         SCOPED_TRACE(testing::PrintToString(name));
         const bool refused = name == names.back();
         EXPECT_EQ(Service(name).startType, refused ? DWORD{SERVICE_DEMAND_START} : DWORD{SERVICE_DISABLED});
-        EXPECT_EQ(Has(report, name + L" / " + SvcErrorLine(ERROR_ACCESS_DENIED) + L" " + kNeedsAdministratorLine +
+        EXPECT_EQ(Has(report, name + L" / " + SystemErrorLine(ERROR_ACCESS_DENIED) + L" " + kNeedsAdministratorLine +
                                   L"\r\n"),
                   refused)
             << testing::PrintToString(report);
@@ -314,7 +315,7 @@ TEST_F(SimulatedWindowsProfiles, AProtectedServiceIsSaidSoAndTheApplyGoesOn) {
     const std::wstring report = Run(L"protected.ini", ApplyKind::Apply, &outcome);
     EXPECT_TRUE(Has(report, std::wstring(kProtectedService) + L" / 受保护的服务, 不能更改\r\n"))
         << testing::PrintToString(report);
-    EXPECT_FALSE(Has(report, SvcErrorText(ERROR_ACCESS_DENIED)));
+    EXPECT_FALSE(Has(report, SystemErrorText(ERROR_ACCESS_DENIED)));
     EXPECT_EQ(outcome.errors, 1);
     EXPECT_EQ(Service(kPromptService).startType, DWORD{SERVICE_DEMAND_START}) << "the apply went on";
 }

@@ -4,14 +4,15 @@
 // for minutes (a clock the test runs), services that stop keeping their
 // promise, an uninstall that only marks, the selection checks and the
 // menu's road.
-#include "platform/RightsTexts.h"
+#include "MenuDriving.h"
+#include "TableDriving.h"
+#include "TestSeams.h"
 #include "WindowFixture.h"
+#include "mainwindow/StateActionTable.h"
+#include "platform/RightsTexts.h"
+#include "platform/SystemErrors.h"
 #include "profiles/ProfileFolder.h"
 #include "service/SvcCodes.h"
-#include "TableDriving.h"
-#include "mainwindow/StateActionTable.h"
-#include "MenuDriving.h"
-#include "TestSeams.h"
 #include "support/SimulatedWindows.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace {
 
 // A refusal's system part: the system's text without its line end, " = " and the code.
 std::wstring SystemWords(DWORD code) {
-    return SvcErrorLine(static_cast<std::int32_t>(code)) + L" = " + std::to_wstring(code);
+    return SystemErrorLine(static_cast<std::int32_t>(code)) + L" = " + std::to_wstring(code);
 }
 
 // The waits' clock is the test's: a pause moves it on and serves the

@@ -1,12 +1,13 @@
 // Service actions from the main window on Wine's real manager with the
 // project's test service: each command, its polling to the aimed state, the
 // uninstall question, refused commands, and a selection moved while polling.
-#include "WindowFixture.h"
-#include "service/SvcCodes.h"
-#include "support/ServiceFixture.h"
 #include "MenuDriving.h"
 #include "TableDriving.h"
 #include "TestSeams.h"
+#include "WindowFixture.h"
+#include "platform/SystemErrors.h"
+#include "service/SvcCodes.h"
+#include "support/ServiceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 // A refusal's system part: the system's text without its line end, " = " and the code.
 std::wstring SystemWords(std::int32_t code) {
-    return SvcErrorLine(code) + L" = " + std::to_wstring(code);
+    return SystemErrorLine(code) + L" = " + std::to_wstring(code);
 }
 
 struct StateActionsRealTest : WindowFixture<OverRecordedRealManager> {
@@ -195,7 +196,7 @@ TEST_F(StateActionsRealTest, RefusedCommandShowsTheSystemsTextAndTouchesNothing)
         EXPECT_EQ(box.icon, PromptIcon::Exclamation);
         EXPECT_EQ(box.buttons, PromptButtons::Ok);
         // The platform's own text, not the fallback.
-        EXPECT_EQ(SvcErrorText(c.code).find(L"UNKNOWN_ERROR"), std::wstring::npos);
+        EXPECT_EQ(SystemErrorText(c.code).find(L"UNKNOWN_ERROR"), std::wstring::npos);
         EXPECT_EQ(form.Table().List1[2].List(row), L"marker");
         EXPECT_EQ(StateCell(row), c.cell);
         EXPECT_FALSE(view.Timer2().Enabled());

@@ -4,6 +4,7 @@
 // applies the rest. The preview lists them without asking.
 #include "ProfileWindowFixture.h"
 #include "TestSeams.h"
+#include "platform/SystemErrors.h"
 #include "service/SvcCodes.h"
 
 #include <system_error>
@@ -75,7 +76,7 @@ TEST_F(SystemNeedsApplyTest, ChangeThreadsThatCannotStartEndTheRunWithEveryChang
     const std::wstring report = Run(ApplyKind::Apply);
     EXPECT_EQ(api.CallCount("ChangeServiceConfig"), 0);
     for (const wchar_t* name : {L"Disk", L"EventLog", L"Keeper", L"Plain"}) {
-        EXPECT_NE(report.find(std::wstring(name) + L" / " + SvcErrorText(ERROR_TOO_MANY_TCBS).substr(0, 4)),
+        EXPECT_NE(report.find(std::wstring(name) + L" / " + SystemErrorText(ERROR_TOO_MANY_TCBS).substr(0, 4)),
                   std::wstring::npos)
             << name << testing::PrintToString(report);
     }

@@ -1,5 +1,6 @@
 // The enumeration over the fake manager: the multi-pass logic (Wine ignores
 // the resume position), the filters, and the failure messages.
+#include "platform/SystemErrors.h"
 #include "service/NTServiceControl.h"
 #include "service/SvcCodes.h"
 #include "support/CollectingRowSink.h"
@@ -169,7 +170,7 @@ TEST_F(FillTest, UnreadableConfigurationIsListedFromTheEntry) {
 // the number, as the platform gives them.
 TEST_F(FillTest, FailureMessagesSayTheSystemsTextAndNumberAndKeepEarlierRows) {
     const auto box = [](const std::wstring& reason, std::int32_t code) {
-        const std::wstring system = SvcErrorLine(code);
+        const std::wstring system = SystemErrorLine(code);
         EXPECT_FALSE(system.empty());
         return L"API 读取失败 " + reason + L"\r\n" + system + L" = " + std::to_wstring(code);
     };

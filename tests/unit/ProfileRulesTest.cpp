@@ -1,5 +1,7 @@
 // The pure rules of profiles: start-type words, the per-row decision, the
 // report text, save names, the bar step, the command line, the summary.
+#include "platform/SystemErrors.h"
+#include "platform/Win32Environment.h"
 #include "profiles/ApplyReport.h"
 #include "profiles/CommandLine.h"
 #include "profiles/ProfileEncoding.h"
@@ -9,7 +11,6 @@
 #include "profiles/ProgressSteps.h"
 #include "profiles/StartTypeTable.h"
 #include "profiles/UndoPoints.h"
-#include "platform/Win32Environment.h"
 #include "service/NTServiceControl.h"
 #include "service/SvcCodes.h"
 
@@ -150,7 +151,7 @@ TEST(ProfileRules, PreviewReportAndUndoPointLine) {
 // A failed change keeps the error text as the system gives it, closing
 // line break included; by code it is the system's own text.
 TEST(ProfileRules, FailedChangeKeepsTheSystemTextWhole) {
-    const std::wstring systemText = SvcErrorText(5);
+    const std::wstring systemText = SystemErrorText(5);
     ASSERT_EQ(systemText.substr(systemText.size() - 2), L"\r\n");
     ApplyReport byText, byCode;
     byText.AddFailed(L"B", systemText);
@@ -242,14 +243,14 @@ TEST(ProfileRules, CheckExitCodes) {
 
 TEST(ProfileRules, UnreadableProfileLineIsOneLineWithTheSystemText) {
     const std::wstring line = UnreadableProfileLine(L"C:\\p\\Configurations\\typo.ini", 2);
-    EXPECT_EQ(line, L"无法读取配置文件: C:\\p\\Configurations\\typo.ini (" + SvcErrorLine(2) + L" = 2)");
+    EXPECT_EQ(line, L"无法读取配置文件: C:\\p\\Configurations\\typo.ini (" + SystemErrorLine(2) + L" = 2)");
     EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
 }
 
 // A failure names the operation, the path and the system's text.
 TEST(ProfileRules, FileFailureLines) {
     const std::wstring path = L"C:\\p\\Configurations\\x.ini";
-    std::wstring denied = SvcErrorText(ERROR_ACCESS_DENIED);
+    std::wstring denied = SystemErrorText(ERROR_ACCESS_DENIED);
     while (!denied.empty() && (denied.back() == L'\n' || denied.back() == L'\r')) denied.pop_back();
     EXPECT_EQ(UnwritableFileLine(path, ERROR_ACCESS_DENIED), L"无法写入文件: " + path + L" (" + denied + L" = 5)");
     EXPECT_EQ(UnreadableProfileLine(path, kUndecodableProfile),

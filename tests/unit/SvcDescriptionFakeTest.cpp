@@ -1,6 +1,7 @@
 // A service's description over the fake manager: what Wine's manager cannot
 // be made to show on demand (a refused right, a description that grows
 // between the sizing and the reading, a manager that answers oddly).
+#include "platform/SystemErrors.h"
 #include "service/NTServiceControl.h"
 #include "service/SvcCodes.h"
 #include "service/SvcDescription.h"
@@ -76,7 +77,7 @@ TEST_F(DescriptionTest, ShownAsTheTextNoneOrTheSystemsTextAndNumber) {
     EXPECT_EQ(DescriptionText({0, L"提供打印服务。"}), L"提供打印服务。");
     EXPECT_EQ(DescriptionText({0, L""}), L"无");
     const std::wstring failure = DescriptionText({ERROR_SERVICE_DOES_NOT_EXIST, L""});
-    EXPECT_EQ(failure, L"无法读取: " + SvcErrorLine(ERROR_SERVICE_DOES_NOT_EXIST) + L" = 1060");
+    EXPECT_EQ(failure, L"无法读取: " + SystemErrorLine(ERROR_SERVICE_DOES_NOT_EXIST) + L" = 1060");
     EXPECT_EQ(failure.find(L'\n'), std::wstring::npos);
 }
 
