@@ -79,16 +79,9 @@ public:
     // The profile folder, ending in a backslash.
     std::wstring Folder() const;
 
-    // Where the undo points' records are kept and how the folder's rights
-    // are read: the system's unless a test gives its own.
-    void SetTrust(UndoRecords& records, FolderSecurity& security) noexcept {
-        records_ = &records;
-        security_ = &security;
-    }
-
 
 private:
-    friend struct Form1TestSeam;  // makes the threads of an apply's changes fail to start
+    friend struct Form1TestSeam;  // the threads of an apply's changes, the trust of its profiles
 
     // The window during a run (RunScope.h).
     class RunScope;
@@ -143,6 +136,8 @@ private:
     ProfileRunHost& host_;
     WindowWork& work_;
     StartTypeChanges::ThreadStarter changeThreads_;  // empty: the standard one
+    // Where the undo points' records are kept and how folders' rights are
+    // read: the system's (a test seam gives others).
     UndoRecords* records_ = &SystemUndoRecords();
     FolderSecurity* security_ = &SystemFolderSecurity();
 };

@@ -31,6 +31,13 @@ struct FileCloser {
 struct FindCloser {
     void operator()(HANDLE find) const noexcept { FindClose(find); }
 };
+struct LocalFreer {
+    void operator()(void* memory) const noexcept { LocalFree(memory); }
+};
+// Memory the system allocated for the caller with LocalAlloc (security
+// descriptors and SIDs converted from text and back, among others).
+using UniqueLocal = std::unique_ptr<void, LocalFreer>;
+
 // Null for "no file": wrap CreateFileW's INVALID_HANDLE_VALUE with AdoptFile.
 using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 using UniqueFind = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;

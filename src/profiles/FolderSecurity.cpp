@@ -1,7 +1,7 @@
 #include "profiles/FolderSecurity.h"
 
+#include "platform/Handles.h"
 #include "platform/SystemErrors.h"
-#include "service/SvcCodes.h"
 
 #include <windows.h>
 
@@ -15,10 +15,6 @@
 namespace varnicle {
 namespace {
 
-struct LocalFreer {
-    void operator()(void* memory) const noexcept { LocalFree(memory); }
-};
-using LocalMemory = std::unique_ptr<void, LocalFreer>;
 
 // The rights that let a group put a file of its own where a profile is
 // looked for, change one, or give itself those rights.
@@ -41,16 +37,27 @@ using SidBuffer = std::array<BYTE, SECURITY_MAX_SID_SIZE>;
 bool SidOfAlias(const wchar_t* alias, SidBuffer& sid) {
     PSID converted = nullptr;
     if (!ConvertStringSidToSidW(alias, &converted)) return false;
-    const LocalMemory owner(converted);
+    const UniqueLocal owner(converted);
     return CopySid(static_cast<DWORD>(sid.size()), sid.data(), converted) != FALSE;
 }
 
-const wchar_t* BroadGroupOf(PSID sid) {
-    for (const BroadGroup& group : kBroadGroups) {
-        SidBuffer known{};
-        if (SidOfAlias(group.sddl, known) && EqualSid(sid, known.data())) return group.name;
-    }
-    return nullptr;
+// The broad groups' SIDs, made once: every entry of every list is compared with them.
+const std::array<SidBuffer, kBroadGroups.size()>& BroadGroupSids() {
+    static const auto sids = [] {
+        std::array<SidBuffer, kBroadGroups.size()> all{};
+        for (size_t g = 0; g < kBroadGroups.size(); ++g) SidOfAlias(kBroadGroups[g].sddl, all[g]);
+        return all;
+    }();
+    return sids;
+}
+
+// The place of `sid` among the broad groups, or kBroadGroups.size().
+size_t BroadGroupIndex(PSID sid) {
+    const auto& sids = BroadGroupSids();
+    for (size_t g = 0; g < sids.size(); ++g)
+        if (IsValidSid(const_cast<BYTE*>(sids[g].data())) && EqualSid(sid, const_cast<BYTE*>(sids[g].data())))
+            return g;
+    return kBroadGroups.size();
 }
 
 std::wstring WithoutTrailingBackslash(std::wstring path) {
@@ -66,11 +73,11 @@ std::variant<std::wstring, std::int32_t> Win32FolderSecurity::AccessListOf(const
     const DWORD rc = GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, what, nullptr, nullptr, nullptr, nullptr,
                                            &descriptor);
     if (rc != ERROR_SUCCESS) return static_cast<std::int32_t>(rc);
-    const LocalMemory owner(descriptor);
+    const UniqueLocal owner(descriptor);
     LPWSTR text = nullptr;
     if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, what, &text, nullptr))
         return static_cast<std::int32_t>(GetLastError());
-    const LocalMemory textOwner(text);
+    const UniqueLocal textOwner(text);
     return std::wstring(text);
 }
 
@@ -78,7 +85,7 @@ std::int32_t Win32FolderSecurity::CreateFolder(const std::wstring& path, const s
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
         return static_cast<std::int32_t>(GetLastError());
-    const LocalMemory owner(descriptor);
+    const UniqueLocal owner(descriptor);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     return CreateDirectoryW(path.c_str(), &attributes) ? 0 : static_cast<std::int32_t>(GetLastError());
 }
@@ -99,7 +106,7 @@ std::wstring Win32FolderSecurity::NonAdministratorSid() const {
     if (needed == 0 || !GetTokenInformation(process, TokenUser, user.data(), needed, &needed)) return {};
     LPWSTR text = nullptr;
     if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text)) return {};
-    const LocalMemory textOwner(text);
+    const UniqueLocal textOwner(text);
     return text;
 }
 
@@ -123,11 +130,11 @@ std::optional<std::wstring> BroadGroupThatMayWrite(std::wstring_view sddl) {
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(std::wstring(sddl).c_str(), SDDL_REVISION_1,
                                                               &descriptor, nullptr))
         return L"Everyone";
-    const LocalMemory owner(descriptor);
+    const UniqueLocal owner(descriptor);
     PSID ownerSid = nullptr;
     BOOL defaulted = FALSE;
     if (GetSecurityDescriptorOwner(descriptor, &ownerSid, &defaulted) && ownerSid)
-        if (const wchar_t* group = BroadGroupOf(ownerSid)) return group;
+        if (const size_t g = BroadGroupIndex(ownerSid); g < kBroadGroups.size()) return kBroadGroups[g].name;
     BOOL present = FALSE;
     PACL dacl = nullptr;
     if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) return L"Everyone";
@@ -144,14 +151,12 @@ std::optional<std::wstring> BroadGroupThatMayWrite(std::wstring_view sddl) {
         // Both kinds keep the mask and the SID at the same places.
         const auto* ace = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
         PSID sid = const_cast<DWORD*>(&ace->SidStart);
-        for (size_t g = 0; g < kBroadGroups.size(); ++g) {
-            SidBuffer known{};
-            if (!SidOfAlias(kBroadGroups[g].sddl, known) || !EqualSid(sid, known.data())) continue;
-            if (header->AceType == ACCESS_DENIED_ACE_TYPE)
-                denied[g] |= ace->Mask;
-            else
-                allowed[g] |= ace->Mask & ~denied[g];
-        }
+        const size_t g = BroadGroupIndex(sid);
+        if (g == kBroadGroups.size()) continue;
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE)
+            denied[g] |= ace->Mask;
+        else
+            allowed[g] |= ace->Mask & ~denied[g];
     }
     for (size_t g = 0; g < kBroadGroups.size(); ++g)
         if (allowed[g] & kWriteRights) return kBroadGroups[g].name;

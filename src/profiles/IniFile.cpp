@@ -1,5 +1,7 @@
 #include "profiles/IniFile.h"
 
+#include "profiles/FileBytes.h"
+
 #include "platform/CodePages.h"
 #include "platform/Handles.h"
 #include "profiles/IniDocument.h"
@@ -22,28 +24,6 @@ UniqueFile Open(const std::wstring& path, DWORD access, DWORD disposition) {
 }
 
 std::int32_t LastError() { return static_cast<std::int32_t>(GetLastError()); }
-
-// The whole file from its first byte, or the error code. A held file's
-// position stands behind the last write, so it is always moved to the start
-// first: reading from where it stood would give only what others appended.
-std::int32_t ReadAll(HANDLE file, std::string& bytes) {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size)) return LastError();
-    if (size.QuadPart > 0x7fffffff) return ERROR_FILE_TOO_LARGE;
-    const LARGE_INTEGER start{};
-    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return LastError();
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
-            return LastError();
-        if (read == 0) break;  // shortened meanwhile
-        done += read;
-    }
-    bytes.resize(done);
-    return 0;
-}
 
 // The last file read or written, parsed, while its size and time of last
 // writing stay what they were: a save appends to one file key by key, and
@@ -155,10 +135,7 @@ std::wstring ReadProfileValue(const std::wstring& path, std::wstring_view sectio
     const IniDocument* document = Cached(path, StampOf(path));
     if (!document) {
         std::string bytes;
-        {
-            const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
-            if (!file || ReadAll(file.get(), bytes) != 0) return std::wstring(fallback);
-        }
+        if (ReadFileBytes(path, bytes) != 0) return std::wstring(fallback);
         ProfileFileText text = ProfileTextOfFile(std::move(bytes));
         if (!text.decodable) return std::wstring(fallback);
         Remember(path, IniDocument(std::move(text.bytes), text.charset), text.converted, StampOf(path));
@@ -186,11 +163,7 @@ std::wstring ProfileValueText(const std::optional<std::string>& stored, std::wst
 
 std::int32_t ReadProfileDocument(const std::wstring& path, IniDocument& document, std::string* fileBytes) {
     std::string bytes;
-    {
-        const UniqueFile file = Open(path, GENERIC_READ, OPEN_EXISTING);
-        if (!file) return LastError();
-        if (const std::int32_t rc = ReadAll(file.get(), bytes); rc != 0) return rc;
-    }
+    if (const std::int32_t rc = ReadFileBytes(path, bytes); rc != 0) return rc;
     if (fileBytes) *fileBytes = bytes;
     ProfileFileText text = ProfileTextOfFile(std::move(bytes));
     if (!text.decodable) return kUndecodableProfile;
@@ -217,7 +190,7 @@ std::int32_t WriteProfileValue(const std::wstring& path, std::wstring_view secti
         Cache().path.clear();
     } else {
         std::string bytes;
-        if (const std::int32_t rc = ReadAll(file, bytes); rc != 0) return rc;
+        if (const std::int32_t rc = ReadAllBytes(file, bytes); rc != 0) return rc;
         before = bytes.size();
         ProfileFileText text = ProfileTextOfFile(std::move(bytes));
         // Written over, what the file held would be lost unread.

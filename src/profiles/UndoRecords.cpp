@@ -1,5 +1,7 @@
 #include "profiles/UndoRecords.h"
 
+#include "platform/Handles.h"
+
 #include <windows.h>
 
 #include <sddl.h>
@@ -15,9 +17,6 @@ struct KeyCloser {
 };
 using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
-struct LocalFreer {
-    void operator()(void* memory) const noexcept { LocalFree(memory); }
-};
 
 // The same key from a 32-bit build on a 64-bit system as from a 64-bit one.
 constexpr REGSAM kView = KEY_WOW64_64KEY;
@@ -38,7 +37,7 @@ std::int32_t CreateKey(const std::wstring& subKey, UniqueKey& key) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kKeyAccess, SDDL_REVISION_1, &descriptor, nullptr))
         return static_cast<std::int32_t>(GetLastError());
-    const std::unique_ptr<void, LocalFreer> owner(descriptor);
+    const UniqueLocal owner(descriptor);
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     HKEY created = nullptr;
     const LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | kView,

@@ -26,7 +26,8 @@ struct Form1TestSeam {
     static const ColorScheme& Colors(const Form1& form) { return form.colors_; }
     // Where the profile runs keep undo points' records and read folders' rights.
     static void SetProfileTrust(Form1& form, UndoRecords& records, FolderSecurity& security) {
-        form.runs_.SetTrust(records, security);
+        form.runs_.records_ = &records;
+        form.runs_.security_ = &security;
     }
     // The report window as a profile application opens it.
     static void ShowReport(Form1& form, const std::wstring& report, RunMode mode, const ReportAbout& about = {}) {
